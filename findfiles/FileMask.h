@@ -1,0 +1,58 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Raised for a mask that cannot be compiled. The message reads
+// "'<mask>' is an invalid mask at (<position>)"; Position() gives the number alone.
+class TMaskError : public std::runtime_error {
+ public:
+  TMaskError(const std::string& mask, int position);
+  int Position() const { return FPosition; }
+
+ private:
+  int FPosition;
+};
+
+// A file-name wildcard mask, compiled once and then tried against many names.
+//
+//   *      any run of characters, also none
+//   ?      exactly one character
+//   [set]  one character of the set; "a-f" in a set is a range; a leading "!" negates it
+//   other  itself; the letters a to z match in either case
+//
+// The whole name must match. "*.*" matches every name, also one without a dot, because it is the
+// conventional "all files" mask. Names and masks are UTF-8 where they are valid; a byte that is
+// not part of a valid sequence counts as one character of its own, so any name can be matched.
+class TFileMask {
+ public:
+  // Throws TMaskError. The position it reports is the 1-based character position of the "["
+  // that opens the faulty set: every malformation is a faulty set, and that is where the user
+  // has to look.
+  explicit TFileMask(std::string_view mask);
+
+  bool Matches(std::string_view name) const;
+
+ private:
+  enum class TKind : unsigned char { Literal, AnyOne, AnyRun, Set };
+  struct TRange {
+    char32_t Lo, Hi;
+  };
+  struct TToken {
+    TKind Kind;
+    bool Negated = false;
+    char32_t Ch = 0;        // Literal, already upper case
+    std::size_t First = 0;  // Set: its ranges are FRanges[First, First + Count)
+    std::size_t Count = 0;
+  };
+
+  template <typename TChars>
+  bool MatchChars(const TChars& name) const;
+  bool TokenMatches(const TToken& t, char32_t c) const;
+
+  std::vector<TToken> FTokens;
+  std::vector<TRange> FRanges;
+  bool FMatchAll = false;
+};
