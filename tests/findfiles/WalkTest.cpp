@@ -1,0 +1,224 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QTest>
+#include <QThread>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "FindFiles.h"
+#include "TreeFixture.h"
+
+namespace {
+
+using Paths = std::vector<std::string>;
+
+// The walk tests run twice: on the caller's thread, and with one worker per start folder while
+// the caller runs its event loop.
+class WalkTest : public ::testing::TestWithParam<bool> {
+ protected:
+  WalkTest() {
+    Finder.SetThreadingOption(GetParam() ? toMultiple : toNone);
+    Finder.OnMatch = [this](const std::string& path, const TSearchRec& sr) {
+      Matches.push_back(path + sr.Name);
+    };
+  }
+
+  void Run() {
+    Finder.Execute();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Finder.Busy(); }, 20000));
+  }
+
+  TFindFiles Finder;
+  Paths Matches;
+};
+
+TEST_P(WalkTest, NoStartFoldersIsAnErrorBeforeAnyEvent) {
+  int events = 0;
+  Finder.OnStart = Finder.OnStop = [&](QObject*) { ++events; };
+  Finder.OnNewPath = [&](const std::string&) { ++events; };
+  try {
+    Finder.Execute();
+    ADD_FAILURE() << "no error";
+  } catch (const TFindFilesError& e) {
+    EXPECT_STREQ(e.what(), "No paths specified!");
+  }
+  EXPECT_EQ(events, 0);
+  EXPECT_EQ(Finder.Filter(), Paths{"*.*"});
+}
+
+TEST_P(WalkTest, MaskMatchesNamesInEitherCaseOnly) {
+  TTree tree{"a.gif", "B.Gif", "C.GIF", "d.gif.bak", "e.jpg"};
+  Finder.SetFilter({"*.GIF"});
+  Finder.SetSearchPaths({tree.Root()});
+  Run();
+  const Paths expected{"B.Gif", "C.GIF", "a.gif"};
+  EXPECT_EQ(tree.Relative(Finder.FoundFiles()), expected);
+  EXPECT_EQ(tree.Relative(Matches), expected);
+}
+
+TEST_P(WalkTest, RecursiveEntersFoldersButNeverReportsThemAndSkipsDotFolders) {
+  TTree tree{"top.gif", "pics.gif/inside.gif", ".cache/hidden.gif", "sub/deep/x.gif", "sub/y.txt"};
+  Paths entered;
+  Finder.OnChangeDir = [&](const std::string& path) { entered.push_back(path); };
+  Finder.SetFilter({"*.gif"});
+  Finder.SetSearchPaths({tree.Root()});
+  Finder.SetRecursive(true);
+  Run();
+  EXPECT_EQ(tree.Relative(Finder.FoundFiles()),
+            (Paths{"pics.gif/inside.gif", "sub/deep/x.gif", "top.gif"}));
+  // Folders are named without the trailing separator when entered.
+  EXPECT_EQ(tree.Relative(entered), (Paths{"pics.gif", "sub", "sub/deep"}));
+}
+
+TEST_P(WalkTest, WithoutRecursiveFoldersAreEntriesLikeFiles) {
+  TTree tree{"top.gif", "pics.gif/inside.gif", "sub/x.gif", "readme"};
+  int entered = 0;
+  Finder.OnChangeDir = [&](const std::string&) { ++entered; };
+  Finder.SetSearchPaths({tree.Root()});
+  Run();
+  // The empty filter became the all-files mask; "." and ".." are never reported.
+  EXPECT_EQ(Finder.Filter(), Paths{"*.*"});
+  EXPECT_EQ(tree.Relative(Finder.FoundFiles()), (Paths{"pics.gif", "readme", "sub", "top.gif"}));
+  EXPECT_EQ(entered, 0);
+
+  Finder.SetFilter({"*.gif"});
+  Run();
+  EXPECT_EQ(tree.Relative(Finder.FoundFiles()), (Paths{"pics.gif", "top.gif"}));
+}
+
+TEST_P(WalkTest, EmptyFilterFindsEveryFileOfTheTree) {
+  TTree tree{"a", "b.txt", "s/c.gif", "s/t/.d"};
+  Finder.SetSearchPaths({tree.Root()});
+  Finder.SetRecursive(true);
+  Run();
+  EXPECT_EQ(tree.Relative(Finder.FoundFiles()), (Paths{"a", "b.txt", "s/c.gif", "s/t/.d"}));
+}
+
+TEST_P(WalkTest, StartFolderWithoutSeparatorListsItsParentByPrefix) {
+  TTree tree{"DATA/inner.txt", "DATAfile.txt", "data2/x.txt", "other.txt"};
+  Paths folders;
+  Finder.OnMatch = [&](const std::string& path, const TSearchRec&) { folders.push_back(path); };
+  Finder.SetSearchPaths({tree["DATA"]});
+  Finder.SetRecursive(true);
+  Run();
+  EXPECT_EQ(tree.Relative(Finder.FoundFiles()),
+            (Paths{"DATA/inner.txt", "DATAfile.txt", "data2/x.txt"}));
+  for (const std::string& path : Finder.FoundFiles())
+    EXPECT_TRUE(std::filesystem::exists(path)) << path;
+  EXPECT_EQ(Sorted(folders), Sorted(Paths{tree["DATA/"], tree["data2/"], tree.Root()}));
+}
+
+TEST_P(WalkTest, StartFolderTwiceMatchesTwiceButListsOnce) {
+  TTree tree{"a.gif", "b.gif"};
+  Finder.SetSearchPaths({tree.Root(), tree.Root()});
+  Run();
+  EXPECT_EQ(tree.Relative(Matches), (Paths{"a.gif", "a.gif", "b.gif", "b.gif"}));
+  EXPECT_EQ(tree.Relative(Finder.FoundFiles()), (Paths{"a.gif", "b.gif"}));
+}
+
+TEST_P(WalkTest, PathsDifferingOnlyInCaseAreListedOnce) {
+  TTree tree{"a/x.gif", "A/X.GIF"};
+  Finder.SetSearchPaths({tree["a/"], tree["A/"]});
+  Run();
+  EXPECT_EQ(Finder.FoundFiles().size(), 1u);
+  EXPECT_EQ(Matches.size(), 2u);
+}
+
+TEST_P(WalkTest, LinkLoopsAreNotFollowedAndLinksToFilesAreFound) {
+  TTree tree{"a/f.gif", "a/up -> ..", "a/self -> .", "a/lnk.gif -> f.gif", "a/gone.gif -> nowhere"};
+  Paths entered;
+  Finder.OnChangeDir = [&](const std::string& path) { entered.push_back(path); };
+  Finder.SetFilter({"*.gif"});
+  Finder.SetSearchPaths({tree.Root()});
+  Finder.SetRecursive(true);
+  Run();
+  EXPECT_EQ(tree.Relative(Matches), (Paths{"a/f.gif", "a/gone.gif", "a/lnk.gif"}));
+  EXPECT_EQ(tree.Relative(entered), Paths{"a"});
+}
+
+TEST_P(WalkTest, NamesThatAreNotUtf8KeepTheirBytes) {
+  const std::string odd = "\xff\xfe-\xe9.gif";
+  TTree tree{"s/" + odd};
+  Finder.SetFilter({"*.gif"});
+  Finder.SetSearchPaths({tree.Root()});
+  Finder.SetRecursive(true);
+  Run();
+  ASSERT_EQ(Finder.FoundFiles(), Paths{tree["s/" + odd]});
+  const int fd = open(Finder.FoundFiles()[0].c_str(), O_RDONLY);
+  EXPECT_GE(fd, 0);
+  if (fd >= 0) close(fd);
+}
+
+TEST_P(WalkTest, UnreadableFolderIsSkippedSilently) {
+  TTree tree{"open/x.gif", "locked/secret.gif"};
+  chmod(tree["locked"].c_str(), 0);
+  // Permissions do not bind the superuser, so the walk runs as an ordinary user then.
+  const uid_t uid = geteuid();
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  std::filesystem::current_path("/");
+  if (uid == 0) {
+    ASSERT_EQ(seteuid(65534), 0);
+  }
+  Paths entered;
+  Finder.OnChangeDir = [&](const std::string& path) { entered.push_back(path); };
+  Finder.SetSearchPaths({tree.Root()});
+  Finder.SetRecursive(true);
+  Run();
+  if (uid == 0) {
+    ASSERT_EQ(seteuid(0), 0);
+  }
+  std::filesystem::current_path(cwd);
+  chmod(tree["locked"].c_str(), 0755);
+  EXPECT_EQ(tree.Relative(Finder.FoundFiles()), Paths{"open/x.gif"});
+  EXPECT_EQ(tree.Relative(entered), (Paths{"locked", "open"}));
+}
+
+TEST_P(WalkTest, RelativeStartFoldersWorkAtEveryDepth) {
+  TTree tree{"pics/a.gif", "pics/sub/deeper/b.gif"};
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  std::filesystem::current_path(tree.Root());
+  Finder.SetFilter({"*.gif"});
+  Finder.SetSearchPaths({"pics/"});
+  Finder.SetRecursive(true);
+  Run();
+  EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(tree.Root()).parent_path());
+  std::filesystem::current_path(cwd);
+  EXPECT_EQ(Sorted(Finder.FoundFiles()), (Paths{"pics/a.gif", "pics/sub/deeper/b.gif"}));
+}
+
+TEST_P(WalkTest, BadMaskIsReportedBeforeTheWalkEvenWithNothingToMatch) {
+  TTree tree{"empty/"};
+  bool started = false;
+  Finder.OnStart = [&](QObject*) { started = true; };
+  Finder.SetFilter({"*.gif", "[abc"});
+  Finder.SetSearchPaths({tree["empty/"]});
+  EXPECT_THROW(Finder.Execute(), TMaskError);
+  EXPECT_FALSE(started);
+}
+
+TEST_P(WalkTest, MatchEventGetsTheEntryWithItsDetails) {
+  TTree tree{".hidden.gif", "dir.gif/"};
+  std::vector<TSearchRec> recs;
+  Finder.OnMatch = [&](const std::string&, const TSearchRec& sr) { recs.push_back(sr); };
+  Finder.SetFilter({"*.gif"});
+  Finder.SetSearchPaths({tree.Root()});
+  Run();
+  ASSERT_EQ(recs.size(), 2u);
+  std::sort(recs.begin(), recs.end(), [](auto& a, auto& b) { return a.Name < b.Name; });
+  EXPECT_EQ(recs[0].Name, ".hidden.gif");
+  EXPECT_TRUE(recs[0].Has(faHidden));
+  EXPECT_FALSE(recs[0].IsDirectory());
+  EXPECT_EQ(recs[0].Size, 4);
+  EXPECT_NEAR(double(recs[0].Time), double(time(nullptr)), 60.0);
+  EXPECT_TRUE(recs[1].IsDirectory());
+  EXPECT_FALSE(recs[1].Has(faHidden));
+}
+
+INSTANTIATE_TEST_SUITE_P(Walk, WalkTest, ::testing::Values(false, true), [](const auto& info) {
+  return info.param ? "Threaded" : "OnCallerThread";
+});
+
+}  // namespace
