@@ -1,0 +1,23 @@
+#pragma once
+// Text forms of patterns and character codes, shared by the memo and the training file.
+// Strings hold Windows-1252 bytes: a character is its byte in that code page.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+// Pixel: the three bytes of one 24-bit pixel, in any channel order.
+inline bool IsWhite(const uint8_t* Pixel) {
+  return Pixel[0] == 255 && Pixel[1] == 255 && Pixel[2] == 255;
+}
+
+// Bits HighBit down to 0 of Value as '0' and '1', highest first; empty for a negative HighBit.
+std::string IntToBin(int32_t Value, int32_t HighBit);
+// The low byte of Value as eight binary digits.
+std::string ByteToBin(int32_t Value);
+
+// One pattern row as "%d " per cell, padded with "0 " up to MaxX cells, trailing blanks cut.
+std::string PatternRowText(std::span<const int32_t> Row, int32_t MaxX);
+// The eight digits of Code's low byte separated by blanks, " Actual Ch: ", then Character.
+std::string CodeLineText(int32_t Code, std::string_view Character);

@@ -1,0 +1,71 @@
+#include <exception>
+
+#include "Boundary.h"
+#include "CharTable.h"
+#include "Encoding.h"
+#include "SafeFile.h"
+
+namespace {
+
+const TMessage kNothingToSave{TMsgIcon::Error, TMsgButtons::Ok, "You need to generate data first!"};
+constexpr std::string_view kLineEnd = "\r\n";
+
+}  // namespace
+
+TSaveResult TCharacterTable::Save(const std::filesystem::path& Folder) {
+  TSaveResult Result;
+  if (FCharCount == 0) {
+    Result.Message = kNothingToSave;
+    return Result;
+  }
+  try {
+    SaveNeuralData(Folder);
+    TSafeFile Measures(Folder / kMeasuresName);
+    TSafeFile Training(Folder / kTrainingName);
+    const int32_t Used = UsedCount();
+    // Line 2 tells a reader how many blocks follow. FCharCount may be larger (a store with
+    // a repeated code or a cut record), so the blocks are counted instead.
+    Training.Write(std::to_string(FMaxX) + ' ' + std::to_string(FMaxY) + " 8\r\n" +
+                   std::to_string(Used) + "\r\n");
+    Measures.Write(std::to_string(Used) + "\r\n");
+
+    const std::vector<int32_t> FillerRow(static_cast<size_t>(FMaxX), 0);
+    const std::string Filler = PatternRowText(FillerRow, FMaxX) + std::string(kLineEnd);
+    int32_t Ordinal = 0;
+    std::string Lines;
+    for (int Code = 0; Code < 256; ++Code) {
+      TDynamicData& Slot = FCharacters[Code];
+      if (!Slot.Used) continue;
+      const std::string Character(1, static_cast<char>(Code));
+      const int32_t Width = Slot.Area.Width();
+      const int32_t Height = Slot.Area.Height();
+      Lines.clear();
+      for (int32_t r = 0; r < Height; ++r) {
+        Lines += PatternRowText(Slot.Area[r], FMaxX);
+        Lines += kLineEnd;
+      }
+      for (int32_t r = Height; r < FMaxY; ++r) Lines += Filler;
+      Lines += CodeLineText(Ordinal, Character);
+      Lines += kLineEnd;
+      Training.Write(Lines);
+
+      // The tracer writes its normalised shape back into the table's own pattern.
+      TBoundary Tracer(Slot.Area, FMaxX + 1);
+      Tracer.FindBoundary();
+      const int32_t Components = Tracer.CountComponents();
+      const int32_t Pixels = Tracer.CountPixels();
+      Measures.Write(std::to_string(Height) + ' ' + std::to_string(Width) + ' ' +
+                     std::to_string(Components) + ' ' + std::to_string(Pixels) + ' ' +
+                     std::to_string(Tracer.LastColumn()) + ' ' + std::to_string(Tracer.LastRow()) +
+                     ' ' + std::to_string(Code) + " \"" + Character + "\"\r\n");
+      ++Ordinal;
+    }
+    Measures.Close();
+    Training.Close();
+    Measures.Replace();
+    Training.Replace();
+  } catch (const std::exception& Failure) {
+    Result.Error = Failure.what();
+  }
+  return Result;
+}

@@ -1,0 +1,72 @@
+#include "SafeFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+TSafeFile::TWriteCall TSafeFile::WriteCall = ::write;
+
+namespace {
+constexpr size_t kBufferBytes = 1 << 16;
+}
+
+TSafeFile::TSafeFile(std::filesystem::path Target)
+    : FTarget(std::move(Target)),
+      FTemp(FTarget.parent_path() /
+            ("." + FTarget.filename().string() + ".tmp" + std::to_string(::getpid()))) {
+  FFd = ::open(FTemp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (FFd < 0) Fail("Cannot create file", errno);
+  FBuffer.reserve(kBufferBytes);
+}
+
+TSafeFile::~TSafeFile() {
+  if (FFd >= 0) ::close(FFd);
+  if (!FReplaced) ::unlink(FTemp.c_str());
+}
+
+void TSafeFile::Fail(const char* What, int Errno) {
+  throw std::system_error(Errno, std::generic_category(),
+                          std::string(What) + " \"" + FTarget.string() + "\"");
+}
+
+void TSafeFile::Flush() {
+  const char* Bytes = FBuffer.data();
+  size_t Left = FBuffer.size();
+  while (Left > 0) {
+    const ssize_t Done = WriteCall(FFd, Bytes, Left);
+    if (Done < 0) {
+      if (errno == EINTR) continue;
+      Fail("Cannot write file", errno);
+    }
+    if (Done == 0) Fail("Cannot write file", ENOSPC);
+    Bytes += Done;
+    Left -= static_cast<size_t>(Done);
+  }
+  FBuffer.clear();
+}
+
+void TSafeFile::Write(std::string_view Bytes) {
+  if (FBuffer.size() + Bytes.size() > kBufferBytes) Flush();
+  if (Bytes.size() >= kBufferBytes) {
+    FBuffer.assign(Bytes);
+    Flush();
+  } else {
+    FBuffer.append(Bytes);
+  }
+}
+
+void TSafeFile::Close() {
+  Flush();
+  // Without the sync a full disk may only show when the data reaches it, after the rename.
+  if (::fsync(FFd) != 0 && errno != EINVAL && errno != EROFS) Fail("Cannot write file", errno);
+  const int Fd = FFd;
+  FFd = -1;
+  if (::close(Fd) != 0) Fail("Cannot close file", errno);
+}
+
+void TSafeFile::Replace() {
+  if (std::rename(FTemp.c_str(), FTarget.c_str()) != 0) Fail("Cannot replace file", errno);
+  FReplaced = true;
+}

@@ -1,0 +1,104 @@
+// NEURAL.DAT: records back to back, no header. A record is the code byte, Width and Height
+// as little-endian signed 32-bit integers, then Width x Height little-endian signed 32-bit
+// cells row by row.
+
+#include <cstring>
+#include <fstream>
+
+#include "CharTable.h"
+#include "SafeFile.h"
+
+namespace {
+
+constexpr int64_t kHeadBytes = 9;
+// No picture is wider or higher than this, so a larger record is not one we wrote.
+constexpr int64_t kMaxPictureSide = 65535;
+// A record cut short is still sized as the loader always did, but never larger than this:
+// a few damaged bytes must not claim gigabytes.
+constexpr int64_t kMaxCutCells = int64_t{1} << 24;
+
+int32_t ReadInt32(const unsigned char* Bytes) {
+  return static_cast<int32_t>(
+      static_cast<uint32_t>(Bytes[0]) | static_cast<uint32_t>(Bytes[1]) << 8 |
+      static_cast<uint32_t>(Bytes[2]) << 16 | static_cast<uint32_t>(Bytes[3]) << 24);
+}
+
+void AppendInt32(std::string& Out, int32_t Value) {
+  const auto Bits = static_cast<uint32_t>(Value);
+  for (int Shift = 0; Shift < 32; Shift += 8) Out += static_cast<char>((Bits >> Shift) & 255);
+}
+
+}  // namespace
+
+std::string TCharacterTable::LoadNeuralData(const std::filesystem::path& Folder) {
+  try {
+    LoadRecords(Folder / kStoreName);
+  } catch (...) {
+    // A damaged store ends the load quietly; what was read completely stays.
+  }
+  return ShowAssignedCharacters();
+}
+
+void TCharacterTable::LoadRecords(const std::filesystem::path& File) {
+  std::ifstream In(File, std::ios::binary);
+  if (!In) return;
+  In.seekg(0, std::ios::end);
+  const int64_t Size = In.tellg();
+  In.seekg(0);
+  if (Size <= 0) return;
+
+  int64_t Position = 0;
+  std::vector<unsigned char> Cells;
+  while (Position < Size) {
+    ++FCharCount;  // counted before anything of the record is read
+    unsigned char Head[kHeadBytes];
+    if (Size - Position < kHeadBytes || !In.read(reinterpret_cast<char*>(Head), kHeadBytes)) {
+      return;
+    }
+    Position += kHeadBytes;
+    const uint8_t Code = Head[0];
+    const int32_t Width = ReadInt32(Head + 1);
+    const int32_t Height = ReadInt32(Head + 5);
+    if (Width < 0 || Height < 0) return;
+    const int64_t CellCount = int64_t{Width} * Height;
+    const bool Complete = CellCount * 4 <= Size - Position;
+    if (CellCount == 0) continue;  // a slot without rows or columns could not be written back
+    if (!Complete &&
+        (Width > kMaxPictureSide || Height > kMaxPictureSide || CellCount > kMaxCutCells)) {
+      return;  // a size that cannot be allocated
+    }
+
+    TDynamicData& Slot = FCharacters[Code];
+    Slot.Area.SetLength(Height, Width);
+    Slot.Used = true;
+    FMaxY = std::max(FMaxY, Height);
+    FMaxX = std::max(FMaxX, Width);
+    if (!Complete) return;  // cut short: the slot keeps its sized cells
+
+    Cells.resize(static_cast<size_t>(CellCount) * 4);
+    if (!In.read(reinterpret_cast<char*>(Cells.data()),
+                 static_cast<std::streamsize>(Cells.size()))) {
+      return;
+    }
+    Position += static_cast<int64_t>(Cells.size());
+    const auto Target = Slot.Area.Cells();
+    for (size_t i = 0; i < Target.size(); ++i) Target[i] = ReadInt32(Cells.data() + 4 * i);
+  }
+}
+
+void TCharacterTable::SaveNeuralData(const std::filesystem::path& Folder) const {
+  TSafeFile Out(Folder / kStoreName);
+  std::string Record;
+  for (int Code = 0; Code < 256; ++Code) {
+    const TDynamicData& Slot = FCharacters[Code];
+    if (!Slot.Used) continue;
+    Record.clear();
+    Record += static_cast<char>(Code);
+    AppendInt32(Record, Slot.Area.Width());
+    AppendInt32(Record, Slot.Area.Height());
+    for (int32_t Cell : Slot.Area.Cells()) AppendInt32(Record, Cell);
+    Out.Write(Record);
+  }
+  Out.Close();
+  Out.Replace();
+}

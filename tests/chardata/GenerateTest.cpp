@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include "CharDataTestKit.h"
+
+namespace {
+
+// L (3 x 4, left column and bottom row) at columns 0-2, I (1 x 4) at column 4, and a
+// W-sized 5 x 4 block at columns 6-10.
+const TPicture kLIW(
+    "1 0 0 0 1 0 1 0 0 0 1 / 1 0 0 0 1 0 1 0 0 0 1 / 1 0 0 0 1 0 1 0 1 0 1 / 1 1 1 0 1 0 0 1 0 1 "
+    "0");
+const TRect kL{0, 0, 2, 3}, kI{4, 0, 4, 3}, kW{6, 0, 10, 3};
+
+TEST(GenerateTest, EchoesEachBlockIntoTheMemo) {
+  TSession S;
+  TGenerateResult L = S.Generate(kLIW, "L", kL);
+  EXPECT_EQ(L.Panel1, "Max Y:  4 X 3");
+  EXPECT_EQ(L.Panel0, "L");
+  EXPECT_TRUE(L.FocusEdit1);
+  EXPECT_FALSE(L.Message || L.Error);
+  EXPECT_EQ(PatternText(S.Table.Slot('L').Area), "1 0 0 / 1 0 0 / 1 0 0 / 1 1 1");
+
+  S.Generate(kLIW, "I", kI);
+  EXPECT_EQ(S.Memo, (std::vector<std::string>{"3 4 8", "2", "1 0 0", "1 0 0", "1 0 0", "1 1 1",
+                                              "0 1 0 0 1 1 0 0 Actual Ch: L", "1 0 0", "1 0 0",
+                                              "1 0 0", "1 0 0", "0 1 0 0 1 0 0 1 Actual Ch: I"}));
+
+  // A wider character widens only its own rows; the header and earlier rows stay.
+  TGenerateResult W = S.Generate(kLIW, "W", kW);
+  EXPECT_EQ(W.Panel1, "Max Y:  4 X 5");
+  EXPECT_EQ(W.Panel0, "ILW");
+  ASSERT_EQ(S.Memo.size(), 17u);
+  EXPECT_EQ(S.Memo[0], "3 4 8");
+  EXPECT_EQ(S.Memo[1], "3");
+  EXPECT_EQ(S.Memo[2], "1 0 0");
+  EXPECT_EQ(S.Memo[12], "1 0 0 0 1");
+  EXPECT_EQ(S.Memo[15], "0 1 0 1 0");
+  EXPECT_EQ(S.Table.CharCount(), 3);
+  EXPECT_EQ(S.Table.MaxX(), 5);
+  EXPECT_EQ(S.Table.MaxY(), 4);
+  EXPECT_EQ(S.Asked, 0);
+}
+
+TEST(GenerateTest, IgnoreOverwritesAUsedSlotWithoutCountingIt) {
+  TSession S;
+  S.Generate(kLIW, "A", kL);
+  S.Answer = TMsgAnswer::Ignore;
+  S.Generate(kLIW, "A", kI);
+  EXPECT_EQ(S.Asked, 1);
+  EXPECT_EQ(S.Table.CharCount(), 1);
+  EXPECT_EQ(PatternText(S.Table.Slot('A').Area), "1 / 1 / 1 / 1");
+  EXPECT_EQ(S.Table.MaxX(), 3);  // maxima never shrink
+  EXPECT_EQ(S.Memo[1], "2");
+  EXPECT_EQ(S.Memo.back(), "0 1 0 0 0 0 0 1 Actual Ch: A");
+  EXPECT_EQ(S.Memo[S.Memo.size() - 2], "1 0 0");
+}
+
+TEST(GenerateTest, PixelsAreInkUnlessPureWhite) {
+  TPicture Picture("0 0 0 / 0 0 0");
+  Picture.SetPixel(1, 0, 254, 255, 255);
+  Picture.SetPixel(2, 1, 255, 255, 254);
+  TSession S;
+  S.Generate(Picture, "a", {0, 0, 2, 1});
+  EXPECT_EQ(PatternText(S.Table.Slot('a').Area), "0 1 0 / 0 0 1");
+  EXPECT_EQ(S.Memo.back(), "0 1 1 0 0 0 0 1 Actual Ch: a");
+
+  // All white still fills the slot; a code above 127 is its own index.
+  S.Generate(Picture, "\xC9", {0, 0, 0, 1});
+  EXPECT_TRUE(S.Table.Slot(0xC9).Used);
+  EXPECT_EQ(PatternText(S.Table.Slot(0xC9).Area), "0 / 0");
+  EXPECT_EQ(S.Memo.back(), "1 1 0 0 1 0 0 1 Actual Ch: \xC9");
+  EXPECT_EQ(S.Table.ShowAssignedCharacters(), "a\xC9");
+}
+
+TEST(GenerateTest, TypedSizesReadFromTheSelectionsCorner) {
+  TSession S;
+  // Selection I's corner with a typed 3 x 2 size.
+  TGenerateResult R = S.GenerateSized(kLIW, "x", kI, 3, 2);
+  EXPECT_EQ(PatternText(S.Table.Slot('x').Area), "1 0 1 / 1 0 1");
+  EXPECT_EQ(R.Panel1, "Max Y:  2 X 3");
+
+  TPicture Tall(
+      "0 0 0 0 0 0 0 0 0 0 / 0 0 0 0 0 0 0 0 0 0 / 0 0 0 0 0 0 0 0 0 0 / 0 0 0 0 0 0 0 "
+      "0 0 0 / 0 0 0 0 0 0 0 0 0 0 / 0 0 0 0 0 0 0 0 0 0 / 0 0 0 0 0 0 0 0 0 0 / 0 0 0 0 "
+      "0 0 0 0 0 0 / 0 0 0 0 0 0 0 0 0 0 / 0 0 0 0 0 0 0 0 0 0 / 0 0 0 0 0 0 0 0 0 0 / 0 "
+      "0 0 0 0 0 0 0 0 0 / 0 0 0 0 0 0 0 0 0 0");
+  EXPECT_EQ(S.GenerateSized(Tall, "y", {0, 0, 8, 11}, 9, 12).Panel1, "Max Y: 12 X 9");
+  // Two cells are enough.
+  EXPECT_EQ(S.Generate(kLIW, "z", {0, 3, 1, 3}).Panel0, "xyz");
+  EXPECT_EQ(PatternText(S.Table.Slot('z').Area), "1 1");
+}
+
+TEST(GenerateTest, AnEmptiedMemoGetsAFreshHeader) {
+  TSession S;
+  S.Generate(kLIW, "W", kW);
+  S.Memo.clear();
+  S.Generate(kLIW, "I", kI);
+  EXPECT_EQ(S.Memo, (std::vector<std::string>{"5 4 8", "1", "1 0 0 0 0", "1 0 0 0 0", "1 0 0 0 0",
+                                              "1 0 0 0 0", "0 1 0 0 1 0 0 1 Actual Ch: I"}));
+}
+
+// Every refusal leaves the table, the counters and the memo as they were.
+TEST(GenerateTest, RefusalsChangeNothing) {
+  const TMessage NoPicture{TMsgIcon::Error, TMsgButtons::Ok,
+                           "You need to select a file\r\nfrom the \"Files currently selected\" "
+                           "first!"};
+  const TMessage BadSize{TMsgIcon::Error, TMsgButtons::Ok,
+                         "The character's width and height must be 1 or more!"};
+  const TMessage PastEdge{TMsgIcon::Error, TMsgButtons::Ok,
+                          "The character's block reaches past the edge of the picture!"};
+  struct {
+    const char* Name;
+    bool Picture;
+    const char* Character;
+    TRect Sel;
+    int32_t CharX, CharY;
+    TMsgAnswer Answer;
+    std::vector<std::string> Memo;  // empty: the memo as the setup left it
+    int Asked;
+    std::optional<TMessage> Message;
+    std::optional<std::string> Error;
+  } const Cases[] = {
+      {"no picture, even with an empty box",
+       false,
+       "",
+       kL,
+       3,
+       4,
+       TMsgAnswer::Ignore,
+       {},
+       0,
+       NoPicture,
+       {}},
+      {"empty box, cancel", true, "", kL, 3, 4, TMsgAnswer::Cancel, {}, 1, {}, {}},
+      // The table is keyed by the character and the box holds none.
+      {"empty box, ignore", true, "", kL, 3, 4, TMsgAnswer::Ignore, {}, 1, {}, {}},
+      {"used slot, cancel", true, "A", kI, 1, 4, TMsgAnswer::Cancel, {}, 1, {}, {}},
+      {"single cell", true, "B", {1, 1, 1, 1}, 1, 1, TMsgAnswer::Cancel, {}, 0, {}, {}},
+      {"zero width", true, "B", kL, 0, 4, TMsgAnswer::Cancel, {}, 0, BadSize, {}},
+      {"negative height", true, "B", kL, 3, -2, TMsgAnswer::Cancel, {}, 0, BadSize, {}},
+      {"past the right edge", true, "B", kW, 6, 4, TMsgAnswer::Cancel, {}, 0, PastEdge, {}},
+      {"past the bottom edge", true, "B", kL, 3, 5, TMsgAnswer::Cancel, {}, 0, PastEdge, {}},
+      {"used slot past the edge", true, "A", kI, 1, 9, TMsgAnswer::Ignore, {}, 1, PastEdge, {}},
+      {"memo line 2 not a number",
+       true,
+       "B",
+       kW,
+       5,
+       4,
+       TMsgAnswer::Cancel,
+       {"3 4 8", "two"},
+       0,
+       {},
+       "'two' is not a valid whole number"},
+      {"memo of one line",
+       true,
+       "A",
+       kW,
+       5,
+       4,
+       TMsgAnswer::Ignore,
+       {"3 4 8"},
+       1,
+       {},
+       "'' is not a valid whole number"},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TSession S;
+    S.Generate(kLIW, "A", kL);
+    if (!Case.Memo.empty()) S.Memo = Case.Memo;
+    const std::vector<std::string> MemoBefore = S.Memo;
+    S.Answer = Case.Answer;
+
+    TGenerateResult R =
+        S.GenerateSized(kLIW, Case.Character, Case.Sel, Case.CharX, Case.CharY, Case.Picture);
+    EXPECT_EQ(S.Asked, Case.Asked);
+    EXPECT_EQ(R.Message, Case.Message);
+    EXPECT_EQ(R.Error, Case.Error);
+    EXPECT_FALSE(R.Panel0 || R.Panel1 || R.FocusEdit1);
+    EXPECT_EQ(S.Memo, MemoBefore);
+    EXPECT_EQ(S.Table.CharCount(), 1);
+    EXPECT_EQ(S.Table.ShowAssignedCharacters(), "A");
+    EXPECT_EQ(PatternText(S.Table.Slot('A').Area), "1 0 0 / 1 0 0 / 1 0 0 / 1 1 1");
+    EXPECT_EQ(S.Table.Slot('B').Area.Height(), 0);
+    EXPECT_EQ(S.Table.MaxX(), 3);
+    EXPECT_EQ(S.Table.MaxY(), 4);
+  }
+}
+
+TEST(GenerateTest, MemoLine2AcceptsBlanksAndSigns) {
+  struct {
+    const char* Line2;
+    const char* Raised;
+  } const Cases[] = {{" 7 ", "8"}, {"+4", "5"}, {"-1", "0"}, {"0", "1"}};
+  for (const auto& Case : Cases) {
+    TSession S;
+    S.Memo = {"3 4 8", Case.Line2};
+    S.Generate(kLIW, "L", kL);
+    EXPECT_EQ(S.Memo[1], Case.Raised);
+  }
+  TSession S;
+  S.Memo = {"3 4 8", "2147483647"};
+  EXPECT_EQ(S.Generate(kLIW, "L", kL).Error, "'2147483647' is too large a block count");
+  EXPECT_EQ(S.Table.CharCount(), 0);
+}
+
+}  // namespace
