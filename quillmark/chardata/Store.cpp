@@ -61,7 +61,7 @@ void TCharacterTable::LoadRecords(const std::filesystem::path& File) {
     const int32_t Height = ReadInt32(Head + 5);
     if (Width < 0 || Height < 0) return;
     const int64_t CellCount = int64_t{Width} * Height;
-    const bool Complete = CellCount * 4 <= Size - Position;
+    const bool Complete = CellCount <= (Size - Position) / 4;
     if (CellCount == 0) continue;  // a slot without rows or columns could not be written back
     if (!Complete &&
         (Width > kMaxPictureSide || Height > kMaxPictureSide || CellCount > kMaxCutCells)) {

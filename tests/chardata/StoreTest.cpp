@@ -113,6 +113,7 @@ TEST_F(StoreTest, DamagedRecordsAreHandledSafely) {
       {"zero height, huge width", Hex("41 FFFFFF7F 00000000") + kStoreL, 2, "L", 3, 4, ""},
       // Cells that cannot be in the file and a size no picture has: not allocatable.
       {"huge cut record", Hex("41 70110100 70110100 01000000"), 1, "", 0, 0, ""},
+      {"largest sides", Hex("41 FFFFFF7F FFFFFF7F 01000000"), 1, "", 0, 0, ""},
       {"huge area of small sides, cut", Hex("41 01100000 00100000"), 1, "", 0, 0, ""},
       // A cut record of a picture's size is sized and used, cells 0.
       {"cut record of picture size", Hex("41 02000000 02000000 01000000"), 1, "A", 2, 2,
