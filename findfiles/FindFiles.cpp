@@ -286,10 +286,25 @@ void TFindFileThread::RequestStop() {
 }
 
 void TFindFileThread::Join() {
-  std::lock_guard lock(FMutex);
+  std::unique_lock lock(FExit->Mutex);
+  FExit->Exited.wait(lock, [this] { return FExit->Done; });
 }
 
 void TFindFileThread::run() {
+  // Thread-local objects are destroyed when the thread exits, after QThread has finished with
+  // it, so this one opens the latch that Join waits for.
+  struct TExitSignal {
+    std::shared_ptr<TExitLatch> Latch;
+    ~TExitSignal() {
+      if (!Latch) return;
+      std::lock_guard lock(Latch->Mutex);
+      Latch->Done = true;
+      Latch->Exited.notify_all();
+    }
+  };
+  thread_local TExitSignal exitSignal;
+  exitSignal.Latch = FExit;
+
   try {
     Walk(FSettings.StartPath);
   } catch (const std::exception& e) {
@@ -305,8 +320,6 @@ void TFindFileThread::run() {
     }
     HandOver("ReportError");
   }
-  // Released last, so that Join orders everything the worker did before the owner deletes it.
-  std::lock_guard lock(FMutex);
 }
 
 void TFindFileThread::Walk(const std::string& path) {

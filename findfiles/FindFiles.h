@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_set>
@@ -161,8 +162,9 @@ class TFindFileThread : public QThread {
 
   // Called on the owner's thread: makes the walk end at its next entry or hand-over.
   void RequestStop();
-  // Called on the owner's thread after wait(): orders everything the worker did before the
-  // caller's next steps (deleting it).
+  // Called on the owner's thread after wait(): returns once the worker's thread has run to its
+  // very end, past the platform's own clean-up, so the worker may be deleted. QThread::wait()
+  // alone orders that clean-up through primitives that race detectors cannot see.
   void Join();
 
  protected:
@@ -179,6 +181,14 @@ class TFindFileThread : public QThread {
 
   const TSettings FSettings;
   std::atomic<bool> FStopping{false};
+
+  struct TExitLatch {
+    std::mutex Mutex;
+    std::condition_variable Exited;
+    bool Done = false;
+  };
+  // Shared with a thread-local object of the worker's thread, which opens it on thread exit.
+  std::shared_ptr<TExitLatch> FExit = std::make_shared<TExitLatch>();
 
   // Everything below is guarded by FMutex; it carries the entry or error being handed over.
   std::mutex FMutex;

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "FileMask.h"
 
 namespace {
@@ -100,6 +105,55 @@ TEST(FileMask, RejectsMalformedMasksWithThePositionOfTheFaultySet) {
       EXPECT_EQ(std::string(e.what()), "'" + std::string(c.Mask) + "' is an invalid mask at (" +
                                            std::to_string(c.Position) + ")");
     }
+  }
+}
+
+// A plain recursive matcher over mask pieces, against which the compiled mask is checked on many
+// random masks and names.
+struct TPiece {
+  const char* Text;
+  std::function<bool(char)> One;  // null for "*"
+};
+
+char Upper(char c) {
+  return (c >= 'a' && c <= 'z') ? char(c - 32) : c;
+}
+
+bool ReferenceMatch(const std::vector<const TPiece*>& mask, std::size_t m, const std::string& name,
+                    std::size_t n) {
+  if (m == mask.size()) return n == name.size();
+  if (!mask[m]->One) {
+    for (std::size_t k = n; k <= name.size(); ++k)
+      if (ReferenceMatch(mask, m + 1, name, k)) return true;
+    return false;
+  }
+  return n < name.size() && mask[m]->One(name[n]) && ReferenceMatch(mask, m + 1, name, n + 1);
+}
+
+TEST(FileMask, AgreesWithAPlainMatcherOnRandomMasks) {
+  const std::vector<TPiece> pieces = {
+      {"*", nullptr},
+      {"?", [](char) { return true; }},
+      {"a", [](char c) { return Upper(c) == 'A'; }},
+      {"B", [](char c) { return Upper(c) == 'B'; }},
+      {".", [](char c) { return c == '.'; }},
+      {"[ab]", [](char c) { return Upper(c) == 'A' || Upper(c) == 'B'; }},
+      {"[!a-c]", [](char c) { return Upper(c) < 'A' || Upper(c) > 'C'; }},
+  };
+  const std::string nameChars = "aAbBcx.";
+  std::mt19937 random(20240611);
+  for (int round = 0; round < 20000; ++round) {
+    std::vector<const TPiece*> mask(random() % 7);
+    std::string text;
+    for (auto& piece : mask) {
+      piece = &pieces[random() % pieces.size()];
+      text += piece->Text;
+    }
+    std::string name(random() % 9, ' ');
+    for (char& c : name) c = nameChars[random() % nameChars.size()];
+    const bool expected = text == "*.*" || ReferenceMatch(mask, 0, name, 0);
+    ASSERT_EQ(TFileMask(text).Matches(name), expected)
+        << "mask '" << text << "', name '" << name << "'";
   }
 }
 
