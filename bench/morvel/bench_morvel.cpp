@@ -1,0 +1,94 @@
+// Morvel's training cycle against the plain reference: start-up and cycles per second, and a
+// soak of a million cycles that watches memory and the range of the means.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <vector>
+
+#include "ReferenceTrainer.h"
+#include "Trainer.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr std::uint32_t kSeed = 20261216;
+
+double Seconds(const std::function<void()>& work) {
+  auto start = Clock::now();
+  work();
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The smallest of several runs: the least disturbed by the rest of the machine.
+double BestSeconds(int runs, const std::function<void()>& work) {
+  double best = 1e300;
+  for (int i = 0; i < runs; ++i) best = std::min(best, Seconds(work));
+  return best;
+}
+
+long ResidentKiB() {
+  std::ifstream statm("/proc/self/statm");
+  long size = 0, resident = 0;
+  statm >> size >> resident;
+  return resident * 4;
+}
+
+void Figure(const char* name, double value) {
+  std::printf("%s: %.6g\n", name, value);
+}
+
+}  // namespace
+
+int main() {
+  tTrainerView quiet;
+
+  double startup = BestSeconds(5, [&] {
+    tTrainer t(quiet);
+    t.FormCreate(kSeed);
+  });
+  double referenceStartup = BestSeconds(3, [] {
+    reference::Trainer t;
+    t.FormCreate(kSeed);
+  });
+
+  const int cycles = 200000;
+  tTrainer trainer(quiet);
+  trainer.FormCreate(kSeed);
+  double ours = Seconds([&] {
+    for (int i = 0; i < cycles; ++i) trainer.OnIdle();
+  });
+
+  const int referenceCycles = 5000;
+  reference::Trainer ref;
+  ref.FormCreate(kSeed);
+  double theirs = Seconds([&] {
+    for (int i = 0; i < referenceCycles; ++i) ref.OnIdle();
+  });
+
+  // Soak: the same trainer on to a million cycles.
+  long residentBefore = ResidentKiB();
+  while (trainer.Cycle < 1000000) trainer.OnIdle();
+  long residentAfter = ResidentKiB();
+  double maxAbsMean = 0.0;
+  for (const auto& table : trainer.TableList)
+    for (std::size_t k = 0; k < table->Count(); ++k)
+      maxAbsMean =
+          std::max({maxAbsMean, std::fabs(table->TrueMean[k]), std::fabs(table->FalseMean[k])});
+
+  double perSecond = cycles / ours;
+  double referencePerSecond = referenceCycles / theirs;
+  Figure("morvel_startup_ms", startup * 1000);
+  Figure("morvel_reference_startup_ms", referenceStartup * 1000);
+  Figure("morvel_startup_speedup", referenceStartup / startup);
+  Figure("morvel_cycles_per_second", perSecond);
+  Figure("morvel_reference_cycles_per_second", referencePerSecond);
+  Figure("morvel_speedup", perSecond / referencePerSecond);
+  Figure("morvel_soak_cycles", static_cast<double>(trainer.Cycle));
+  Figure("morvel_soak_resident_growth_kib", static_cast<double>(residentAfter - residentBefore));
+  Figure("morvel_soak_max_abs_mean", maxAbsMean);
+  return 0;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Subjects.h"
+
+// The truth value of every subject on one board, one byte (0 or 1) per subject in list order.
+class tSubjectValues {
+ public:
+  explicit tSubjectValues(std::size_t count) : FValues(count) {}
+  bool operator[](std::size_t k) const { return FValues[k] != 0; }
+  void Set(std::size_t k) { FValues[k] = 1; }
+  const std::uint8_t* Data() const { return FValues.data(); }
+  std::uint8_t* Data() { return FValues.data(); }
+
+ private:
+  std::vector<std::uint8_t> FValues;
+};
+
+// Evaluates the finished network as the trainer needs it. Every gate's value is a function of
+// the inputs alone, and the inputs of the board alone, so each board's values are computed once,
+// in list order exactly as EvaluateSubjects does, and remembered. The network must not change
+// after this is built. Boards hold marks 0 to 2 only.
+class tEvaluator {
+ public:
+  explicit tEvaluator(const tSubjectList& list);
+  const tSubjectValues& Values(const TBoard& board);
+  std::size_t BoardsKnown() const { return FBoardsKnown; }
+
+ private:
+  struct Gate {
+    std::int32_t Kind, First, Second;  // operands as list positions
+  };
+  std::size_t FCount;
+  std::vector<Gate> FGates;                             // for list positions 27 and on
+  std::vector<std::unique_ptr<tSubjectValues>> FKnown;  // by EncodeBoard
+  std::size_t FBoardsKnown = 0;
+};

@@ -1,0 +1,61 @@
+#include "Opponent.h"
+
+#include <cmath>
+#include <limits>
+
+tOpponent::tOpponent()
+    : FMax(BoardEncodings, std::numeric_limits<double>::quiet_NaN()),
+      FMin(BoardEncodings, std::numeric_limits<double>::quiet_NaN()) {}
+
+double tOpponent::MaxScore(const TBoard& board) {
+  return Score(board, true);
+}
+double tOpponent::MinScore(const TBoard& board) {
+  return Score(board, false);
+}
+
+// The recursion of the plain search with every result remembered: a board's value depends on
+// the board and the side to move alone, so remembering changes no value.
+double tOpponent::Score(const TBoard& board, bool opponentToMove) {
+  double& known = (opponentToMove ? FMax : FMin)[EncodeBoard(board)];
+  if (!std::isnan(known)) return known;
+  double best;
+  switch (CheckBoard(board)) {
+    case OpponentLine:
+      best = 10.0;
+      break;
+    case LearnerLine:
+      best = -10.0;
+      break;
+    case BoardFull:
+      best = 0.0;
+      break;
+    default:
+      best = opponentToMove ? -10000000000.0 : 10000000000.0;
+      for (int p = 0; p < 9; ++p) {
+        if (board[p] != MarkEmpty) continue;
+        TBoard copy = board;
+        copy[p] = opponentToMove ? MarkOpponent : MarkLearner;
+        double v = Score(copy, !opponentToMove);
+        if (opponentToMove ? v > best : v < best) best = v;
+      }
+  }
+  known = best;
+  return best;
+}
+
+TBoard tOpponent::OpponentMove(const TBoard& board) {
+  double best = -10000000000.0;
+  TBoard kept = board;
+  for (int p = 0; p < 9; ++p) {
+    if (board[p] != MarkEmpty) continue;
+    TBoard trial = board;
+    trial[p] = MarkOpponent;
+    double v = MinScore(trial);
+    if (v > best) {
+      best = v;
+      kept = trial;
+    }
+  }
+  return kept;
+}

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include "TableItems.h"
+
+namespace {
+
+struct Group {
+  double Mean, Sum, Weight;
+};
+
+TEST(TableItems, ReinforcementFoldsRewardsIntoTheTracedGroup) {
+  tTableRec table;
+  for (int k = 0; k < 3; ++k) table.Add(nullptr);
+  auto play = [&](int reward) {
+    table.Trace = {1.0, -1.0, 0.0};  // true at the move, false at the move, cell not taken
+    Reinforce(table, reward);
+  };
+  auto truth = [](const tTableItem& i) { return Group{i.TrueMean, i.TrueSum, i.TrueWeight}; };
+  auto falsehood = [](const tTableItem& i) {
+    return Group{i.FalseMean, i.FalseSum, i.FalseWeight};
+  };
+  auto expect = [](Group g, Group want, const char* what) {
+    EXPECT_EQ(g.Mean, want.Mean) << what;
+    EXPECT_EQ(g.Sum, want.Sum) << what;
+    EXPECT_EQ(g.Weight, want.Weight) << what;
+  };
+
+  play(+1);  // a draw
+  expect(truth(table.Item(0)), {0.5, 1.0, 2.0}, "true after a draw");
+  expect(falsehood(table.Item(0)), {0.0, 0.0, 1.0}, "false group untouched");
+  expect(falsehood(table.Item(1)), {0.5, 1.0, 2.0}, "false after a draw");
+  play(-1);  // then a loss
+  expect(truth(table.Item(0)), {0.0, 0.0, 3.0}, "true after a draw and a loss");
+  expect(falsehood(table.Item(1)), {0.0, 0.0, 3.0}, "false after a draw and a loss");
+  expect(truth(table.Item(1)), {0.0, 0.0, 1.0}, "true group untouched");
+  play(-1);
+  expect(falsehood(table.Item(1)), {-0.25, -1.0, 4.0}, "false after another loss");
+  expect(truth(table.Item(2)), {0.0, 0.0, 1.0}, "untraced item");
+  expect(falsehood(table.Item(2)), {0.0, 0.0, 1.0}, "untraced item");
+  EXPECT_EQ(table.Item(2).Trace, 0.0);
+}
+
+TEST(TableItems, MarkAndClearTraces) {
+  tTableRec table;
+  for (int k = 0; k < 70; ++k) table.Add(nullptr);
+  tSubjectValues values(70);
+  values.Set(0);
+  values.Set(64);
+  MarkTraces(table, values);
+  for (int k = 0; k < 70; ++k) EXPECT_EQ(table.Trace[k], k == 0 || k == 64 ? 1.0 : -1.0) << k;
+  ClearTraces(table);
+  for (double trace : table.Trace) EXPECT_EQ(trace, 0.0);
+}
+
+// Tables of two items each; subject 0 true and subject 1 false on the board.
+struct PolicyCase {
+  const char* board;
+  // Per cell, the means that the values select: item 0's TrueMean, item 1's FalseMean.
+  std::vector<std::pair<double, double>> means;
+  int cell;
+};
+
+TEST(TableItems, PolicyScoresHighestPlusLowestAndKeepsTheLowestCellOnTies) {
+  const PolicyCase cases[] = {
+      {".../.../...", {}, 0},  // untrained: the first empty cell
+      {"CA./.../...", {}, 2},
+      // +0.5 and -0.5 score 0.0; all 0.25 score 0.5 and win.
+      {".../.../...", {{0.5, -0.5}, {0.25, 0.25}}, 1},
+      // Equal best scores: the lower cell number stays.
+      {".../.../...", {{0, 0}, {0, 0}, {0.1, 0.1}, {0.1, 0.1}}, 2},
+      // A taken cell never plays, however good its statistics.
+      {"..C/.../...", {{0, 0}, {0, 0}, {0.9, 0.9}, {0.2, 0.0}}, 3},
+      // Everything bad: the least bad empty cell.
+      {".../.../...",
+       {{-0.9, -0.9},
+        {-0.5, -0.9},
+        {-0.6, -0.6},
+        {-0.9, -0.9},
+        {-0.9, -0.9},
+        {-0.9, -0.9},
+        {-0.9, -0.9},
+        {-0.9, -0.9},
+        {-0.9, -0.9}},
+       2},
+  };
+  for (const auto& c : cases) {
+    tTableList tables;
+    for (int t = 0; t < 9; ++t) {
+      tables.push_back(std::make_unique<tTableRec>());
+      tables[t]->Add(nullptr);
+      tables[t]->Add(nullptr);
+      if (t < static_cast<int>(c.means.size())) {
+        tables[t]->TrueMean = {c.means[t].first, 0.99};    // subject 1 is false: 0.99 unused
+        tables[t]->FalseMean = {0.99, c.means[t].second};  // subject 0 is true: 0.99 unused
+      }
+    }
+    tSubjectValues values(2);
+    values.Set(0);
+    EXPECT_EQ(PolicyCell(ParseBoard(c.board), tables, values), c.cell) << c.board;
+  }
+}
+
+TEST(TableItems, RandomIndexTakesOnlyEmptyCells) {
+  tRandom random(3);
+  TBoard b = ParseBoard("CAC/A.C/ACA");  // only the centre is free
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(RandomIndex(b, random), 4);
+  int seen[9] = {};
+  TBoard empty{};
+  for (int i = 0; i < 900; ++i) ++seen[RandomIndex(empty, random)];
+  for (int p = 0; p < 9; ++p) EXPECT_GT(seen[p], 50) << p;
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "ReferenceTrainer.h"
+#include "Trainer.h"
+
+namespace {
+
+// Keeps what the trainer shows: the nine board labels, the three number labels, the console.
+class tRecordingView : public tTrainerView {
+ public:
+  void ShowCell(int label, const char* text) override {
+    Cells[label] = text;
+    if (label == 8) Boards.push_back(Cells);
+  }
+  void ShowSubjects(int count) override { Subjects = std::to_string(count); }
+  void ShowCycle(std::int64_t cycle) override { CycleText = std::to_string(cycle); }
+  void ShowScore(const std::string& text) override { Score = text; }
+  void WriteConsole(const std::string& text) override { Console += text; }
+
+  std::vector<std::string> Cells = std::vector<std::string>(9, " ");
+  std::vector<std::vector<std::string>> Boards;  // every complete redraw
+  std::string Subjects = "0", CycleText = "0", Score = "0", Console;
+};
+
+TEST(Trainer, CreationBuildsTablesAndNetworkAndWritesTheFirstLine) {
+  tRecordingView view;
+  tTrainer trainer(view);
+  trainer.FormCreate(11);
+  EXPECT_EQ(view.Console, "Making new subjects...Done!\n");
+  EXPECT_EQ(view.Subjects, std::to_string(trainer.SubjectList.size()));
+  ASSERT_EQ(trainer.TableList.size(), 9u);
+  for (const auto& table : trainer.TableList) {
+    ASSERT_EQ(table->Count(), trainer.SubjectList.size());
+    for (std::size_t k = 0; k < table->Count(); ++k)
+      ASSERT_EQ(table->Subject[k], trainer.SubjectList[k].get());
+  }
+  EXPECT_TRUE(trainer.NewGame);
+  EXPECT_FALSE(trainer.Testing || trainer.UsePolicy);
+  EXPECT_EQ(trainer.Board, TBoard{});
+  trainer.OnIdle();
+  EXPECT_EQ(view.CycleText, "1");
+}
+
+// Follows the test rounds from the outside: games begun and lost while the policy plays.
+TEST(Trainer, TestRoundsEveryHundredAndTwentyCycles) {
+  tRecordingView view;
+  tTrainer trainer(view);
+  trainer.FormCreate(2024);
+  const std::string firstLine = "Making new subjects...Done!\n";
+
+  for (int cycle = 1; cycle < 120; ++cycle) {
+    trainer.OnIdle();
+    ASSERT_FALSE(trainer.Testing || trainer.UsePolicy) << cycle;
+  }
+  EXPECT_EQ(view.Score, "0");
+  EXPECT_TRUE(view.Boards.empty());  // training games are not shown
+
+  std::string expectedConsole = firstLine;
+  std::vector<std::string> opening(9, " ");
+  opening[4] = "C";
+  int testsWithLosses = 0;
+  for (int test = 0; test < 8; ++test) {
+    int losses = 0, gamesBegun = 0;
+    do {  // the first pass is the trigger cycle: 120, 240, ...
+      bool starting = trainer.NewGame;
+      std::size_t shown = view.Boards.size();
+      trainer.OnIdle();
+      if (trainer.Cycle % 120 == 0) {
+        ASSERT_TRUE(trainer.Testing);
+      }
+      if (starting && trainer.Testing) {
+        ++gamesBegun;
+        ASSERT_EQ(trainer.TestGame, gamesBegun);
+        ASSERT_TRUE(trainer.UsePolicy);
+        // An odd game's first board shown is the opponent's opening in the centre.
+        if (gamesBegun % 2 == 1) {
+          ASSERT_LT(shown, view.Boards.size());
+          EXPECT_EQ(view.Boards[shown], opening);
+        }
+      }
+      if (trainer.NewGame && trainer.UsePolicy && CheckBoard(trainer.Board) == OpponentLine)
+        ++losses;
+      ASSERT_LT(trainer.Cycle % 120, 119);
+    } while (trainer.Testing);
+    // The eleventh game start ended the test and began a training game.
+    EXPECT_EQ(gamesBegun, 10);
+    EXPECT_EQ(trainer.TestGame, 11);
+    EXPECT_FALSE(trainer.UsePolicy);
+    EXPECT_EQ(trainer.TestLosses, losses);
+    EXPECT_EQ(view.Score, "0/" + std::to_string(losses));
+    expectedConsole += "Total score in 10 games: 0 - " + std::to_string(losses) + "\n";
+    EXPECT_EQ(view.Console, expectedConsole);
+    if (losses > 0) ++testsWithLosses;
+    while (trainer.Cycle % 120 != 119) trainer.OnIdle();
+  }
+  EXPECT_GT(testsWithLosses, 0);
+}
+
+// The trainer against the plain cycle: same seed, same network, same statistics, same console.
+TEST(Trainer, AgreesWithThePlainCycle) {
+  for (std::uint32_t seed : {1u, 99u}) {
+    tRecordingView view;
+    tTrainer trainer(view);
+    trainer.FormCreate(seed);
+    reference::Trainer plain;
+    plain.FormCreate(seed);
+    ASSERT_EQ(trainer.SubjectList.size(), plain.SubjectList.size());
+    for (std::size_t k = InputCount; k < plain.SubjectList.size(); ++k) {
+      const tSubject& a = *trainer.SubjectList[k];
+      const tSubject& b = *plain.SubjectList[k];
+      ASSERT_EQ(a.Kind, b.Kind) << k;
+      // Operands as list positions: the Users lists of the operands say where they stand.
+      auto position = [](const tSubjectList& l, const tSubject* s) {
+        for (std::size_t i = 0; i < l.size(); ++i)
+          if (l[i].get() == s) return static_cast<long>(i);
+        return -1L;
+      };
+      ASSERT_EQ(position(trainer.SubjectList, a.Operand1), position(plain.SubjectList, b.Operand1));
+      ASSERT_EQ(position(trainer.SubjectList, a.Operand2), position(plain.SubjectList, b.Operand2));
+    }
+
+    for (int cycle = 0; cycle < 2000; ++cycle) {
+      trainer.OnIdle();
+      plain.OnIdle();
+      ASSERT_EQ(trainer.Board, plain.Board) << "cycle " << cycle + 1;
+    }
+    EXPECT_EQ(view.Console, plain.Console);
+    EXPECT_EQ(view.Score, plain.Score);
+    EXPECT_EQ(trainer.TestLosses, plain.TestLosses);
+    EXPECT_EQ(trainer.NewGame, plain.NewGame);
+    for (int t = 0; t < 9; ++t)
+      for (std::size_t k = 0; k < plain.SubjectList.size(); ++k) {
+        const tTableItem a = trainer.TableList[t]->Item(k);
+        const reference::Item& b = *plain.TableList[t]->Items[k];
+        ASSERT_EQ(a.TrueMean, b.TrueMean) << t << "/" << k;
+        ASSERT_EQ(a.TrueSum, b.TrueSum) << t << "/" << k;
+        ASSERT_EQ(a.TrueWeight, b.TrueWeight) << t << "/" << k;
+        ASSERT_EQ(a.FalseMean, b.FalseMean) << t << "/" << k;
+        ASSERT_EQ(a.FalseSum, b.FalseSum) << t << "/" << k;
+        ASSERT_EQ(a.FalseWeight, b.FalseWeight) << t << "/" << k;
+        ASSERT_EQ(a.Trace, b.Trace) << t << "/" << k;
+      }
+  }
+}
+
+TEST(Trainer, TeardownLeavesEveryOperandsUsersInOrder) {
+  tTrainerView quiet;
+  tTrainer trainer(quiet);
+  trainer.FormCreate(8);
+  std::size_t slots = 0, users = 0;
+  for (const auto& s : trainer.SubjectList) {
+    if (!s->IsInput) slots += s->Kind == KindNot ? 1 : 2;
+    users += s->Users.size();
+  }
+  EXPECT_EQ(users, slots);
+  // Freeing the newest gate takes each of its slots out of its operand's list; the destructor
+  // frees the rest in the same order, which the sanitizer build checks.
+  const tSubject* gate = trainer.SubjectList.back().get();
+  tSubject* operand = gate->Operand1;
+  auto slotsOfGate = std::count(operand->Users.begin(), operand->Users.end(), gate);
+  std::size_t before = operand->Users.size();
+  trainer.SubjectList.pop_back();
+  EXPECT_EQ(operand->Users.size(), before - slotsOfGate);
+}
+
+}  // namespace
