@@ -1,0 +1,195 @@
+#include "Unit1.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QIcon>
+#include <QMessageBox>
+#include <QPixmap>
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+#include "MorvelIcon.xpm"
+
+// Client-area rectangles of the window's design.
+const QRect kRowBevels[3] = {{8, 8, 161, 25}, {8, 40, 161, 25}, {8, 72, 161, 25}};
+const QRect kRowLabels[3] = {{16, 16, 41, 13}, {16, 48, 26, 13}, {16, 80, 28, 13}};
+const QRect kSubjectsRect{96, 16, 6, 13};
+const QRect kCycleRect{96, 48, 6, 13};
+const QRect kScoreRect{96, 80, 6, 13};
+constexpr int kCellLeft[3] = {8, 64, 120};
+constexpr int kCellTop[3] = {104, 160, 216};
+
+QFont DesignFont(int pixels) {
+  QFont font(QStringLiteral("MS Sans Serif"));
+  // Where the design's face is missing, the system's own sans face stands in.
+  font.setFamilies({QStringLiteral("MS Sans Serif"),
+                    QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()});
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(pixels);
+  return font;
+}
+
+QFrame* MakeBevel(QWidget* parent, const QString& name, const QRect& rect) {
+  auto* bevel = new QFrame(parent);
+  bevel->setObjectName(name);
+  // A one-pixel lowered box: shadow on the top and left edges, light on the others.
+  bevel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  bevel->setLineWidth(1);
+  bevel->setGeometry(rect);
+  return bevel;
+}
+
+}  // namespace
+
+TAutoSizeLabel::TAutoSizeLabel(QWidget* parent, const QRect& design, const QString& text)
+    : QLabel(text, parent), DesignWidth(design.width()) {
+  setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  setGeometry(design);
+  FitWidth();
+}
+
+void TAutoSizeLabel::FitWidth() {
+  int wanted = std::max(DesignWidth, fontMetrics().horizontalAdvance(text()));
+  if (wanted != width()) resize(wanted, height());
+}
+
+void TAutoSizeLabel::SetCaption(const QString& text) {
+  if (text == this->text()) return;
+  setText(text);
+  FitWidth();
+}
+
+TForm1::TForm1(std::uint32_t seed, std::ostream& console, QWidget* parent)
+    : QWidget(parent), Seed(seed), Console(console) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QStringLiteral("Morvel"));
+  setWindowIcon(QIcon(QPixmap(MorvelIcon)));
+  setFont(DesignFont(11));
+  setFixedSize(ClientWidth, ClientHeight);
+  setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+
+  // Bevels first, so that the labels lie above them.
+  Bevel1 = MakeBevel(this, QStringLiteral("Bevel1"), kRowBevels[0]);
+  Bevel2 = MakeBevel(this, QStringLiteral("Bevel2"), kRowBevels[1]);
+  Bevel3 = MakeBevel(this, QStringLiteral("Bevel3"), kRowBevels[2]);
+  for (int n = 0; n < 9; ++n)
+    CellBevels[n] = MakeBevel(this, QStringLiteral("Bevel%1").arg(4 + n),
+                              QRect(kCellLeft[n % 3], kCellTop[n / 3], 49, 49));
+
+  Label1 = new TAutoSizeLabel(this, kRowLabels[0], QStringLiteral("Subjects"));
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label2 = new TAutoSizeLabel(this, kRowLabels[1], QStringLiteral("Cycle"));
+  Label2->setObjectName(QStringLiteral("Label2"));
+  Label3 = new TAutoSizeLabel(this, kRowLabels[2], QStringLiteral("Score"));
+  Label3->setObjectName(QStringLiteral("Label3"));
+  Lsubjects = new TAutoSizeLabel(this, kSubjectsRect, QStringLiteral("0"));
+  Lsubjects->setObjectName(QStringLiteral("Lsubjects"));
+  LCycle = new TAutoSizeLabel(this, kCycleRect, QStringLiteral("0"));
+  LCycle->setObjectName(QStringLiteral("LCycle"));
+  Lscore = new TAutoSizeLabel(this, kScoreRect, QStringLiteral("0"));
+  Lscore->setObjectName(QStringLiteral("Lscore"));
+
+  const QFont cellFont = DesignFont(32);
+  for (int n = 0; n < 9; ++n) {
+    Cells[n] = new TAutoSizeLabel(this, QRect(kCellLeft[n % 3] + 8, kCellTop[n / 3] + 8, 9, 37),
+                                  n == 0 ? QString() : QStringLiteral(" "));
+    Cells[n]->setObjectName(QStringLiteral("Label%1").arg(4 + n));
+    Cells[n]->setFont(cellFont);
+    Cells[n]->FitWidth();
+  }
+
+  Idle.setInterval(0);
+  connect(&Idle, &QTimer::timeout, this, &TForm1::IdleTick);
+  CycleFrame.setSingleShot(true);
+  CycleFrame.setInterval(CycleFrameMs);
+  connect(&CycleFrame, &QTimer::timeout, this, &TForm1::CycleFrameEnd);
+
+  FormCreate();
+}
+
+TForm1::~TForm1() {
+  FormDestroy();
+}
+
+void TForm1::FormCreate() {
+  FTrainer = std::make_unique<tTrainer>(*this);
+  FTrainer->FormCreate(Seed);
+  StartIdle();
+}
+
+void TForm1::FormDestroy() {
+  StopIdle();
+  CycleFrame.stop();
+  // The trainer frees the tables first, then the subjects from the last made to the first.
+  FTrainer.reset();
+}
+
+void TForm1::StartIdle() {
+  Idle.start();
+}
+
+void TForm1::StopIdle() {
+  Idle.stop();
+}
+
+void TForm1::IdleTick() {
+  bool done = true;
+  try {
+    OnIdle(done);
+  } catch (const std::exception& error) {
+    // The message box runs an event loop of its own; no cycle runs until it is closed.
+    StopIdle();
+    QMessageBox::critical(this, windowTitle(), QString::fromLocal8Bit(error.what()));
+    StartIdle();
+    return;
+  }
+  if (done) StopIdle();
+}
+
+void TForm1::OnIdle(bool& Done) {
+  Done = false;
+  FTrainer->OnIdle();
+}
+
+void TForm1::ShowBoard() {
+  FTrainer->ShowBoard();
+}
+
+void TForm1::ShowCell(int label, const char* text) {
+  TAutoSizeLabel* cell = Cells[label];
+  cell->SetCaption(QString::fromLatin1(text));
+  cell->repaint();
+}
+
+void TForm1::ShowSubjects(int count) {
+  Lsubjects->SetCaption(QString::number(count));
+}
+
+void TForm1::ShowCycle(std::int64_t cycle) {
+  // Cycles come far faster than a screen shows frames: the first count after a quiet frame is
+  // shown at once, later ones when the frame ends.
+  PendingCycle = cycle;
+  if (CycleFrame.isActive()) return;
+  ShownCycle = cycle;
+  LCycle->SetCaption(QString::number(cycle));
+  CycleFrame.start();
+}
+
+void TForm1::CycleFrameEnd() {
+  if (PendingCycle == ShownCycle) return;
+  ShownCycle = PendingCycle;
+  LCycle->SetCaption(QString::number(ShownCycle));
+  CycleFrame.start();
+}
+
+void TForm1::ShowScore(const std::string& text) {
+  Lscore->SetCaption(QString::fromStdString(text));
+}
+
+void TForm1::WriteConsole(const std::string& text) {
+  Console << text << std::flush;
+}

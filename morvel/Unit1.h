@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTimer>
+#include <QWidget>
+#include <cstdint>
+#include <iostream>
+#include <memory>
+
+#include "Trainer.h"
+
+class QFrame;
+
+// A label that grows to the right with its text and never shrinks below its designed width,
+// as a fixed-position caption that sizes itself to what it shows.
+class TAutoSizeLabel : public QLabel {
+ public:
+  TAutoSizeLabel(QWidget* parent, const QRect& design, const QString& text);
+  void SetCaption(const QString& text);
+  // Wide enough for the text in the label's own font, and never narrower than designed.
+  void FitWidth();
+
+ private:
+  int DesignWidth;
+};
+
+// Morvel's window: the trainer's counters, the last test score and the board of the running
+// test game. The trainer runs one cycle per pass of the event loop once the form is created.
+class TForm1 : public QWidget, public tTrainerView {
+ public:
+  static constexpr int ClientWidth = 178;
+  static constexpr int ClientHeight = 275;
+  // Shortest time between two repaints of the cycle count: about one frame of a screen.
+  static constexpr int CycleFrameMs = 16;
+
+  // The network is grown from seed; the console lines go to console.
+  explicit TForm1(std::uint32_t seed, std::ostream& console = std::cout, QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  void FormCreate();
+  void FormDestroy();
+  // One training cycle. Done stays false, so the next cycle follows once pending events are
+  // handled.
+  void OnIdle(bool& Done);
+  void ShowBoard();
+
+  // Idle cycles run while the event loop turns; stopping them leaves the window responsive.
+  void StartIdle();
+  void StopIdle();
+  bool IdleRunning() const { return Idle.isActive(); }
+
+  tTrainer* Trainer() const { return FTrainer.get(); }
+
+  void ShowCell(int label, const char* text) override;
+  void ShowSubjects(int count) override;
+  void ShowCycle(std::int64_t cycle) override;
+  void ShowScore(const std::string& text) override;
+  void WriteConsole(const std::string& text) override;
+
+  QFrame* Bevel1;
+  QFrame* Bevel2;
+  QFrame* Bevel3;
+  TAutoSizeLabel* Label1;
+  TAutoSizeLabel* Label2;
+  TAutoSizeLabel* Label3;
+  TAutoSizeLabel* Lsubjects;
+  TAutoSizeLabel* LCycle;
+  TAutoSizeLabel* Lscore;
+  QFrame* CellBevels[9];     // Bevel4 to Bevel12
+  TAutoSizeLabel* Cells[9];  // Label4 to Label12: cell number n on Cells[n]
+
+ private:
+  void IdleTick();
+  void CycleFrameEnd();
+
+  std::uint32_t Seed;
+  std::ostream& Console;
+  std::unique_ptr<tTrainer> FTrainer;
+  QTimer Idle;
+  // The cycle count is set on LCycle at most once per frame; the newest count waits here.
+  QTimer CycleFrame;
+  std::int64_t PendingCycle = 0;
+  std::int64_t ShownCycle = 0;
+};
