@@ -1,0 +1,120 @@
+#include "BigHintWindow.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScreen>
+#include <QToolTip>
+
+namespace {
+
+constexpr int kHidePauseMs = 10000;
+
+// Answers tool-tip events with the hint window and hides it when the user acts.
+class THintFilter : public QObject {
+ public:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    switch (Event->type()) {
+      case QEvent::ToolTip:
+        if (auto* Widget = qobject_cast<QWidget*>(Watched)) {
+          // Like the platform, a control without a hint shows its parent's.
+          QWidget* Owner = Widget;
+          while (Owner && Owner->toolTip().isEmpty() && !Owner->isWindow())
+            Owner = Owner->parentWidget();
+          const QString Hint = Owner ? Owner->toolTip() : QString();
+          if (Hint.isEmpty()) {
+            FWindow.hide();
+          } else {
+            const auto* Help = static_cast<QHelpEvent*>(Event);
+            FWindow.ActivateHint(Help->globalPos() + QPoint(0, 20), Hint);
+          }
+          return true;
+        }
+        break;
+      case QEvent::Leave:
+      case QEvent::MouseButtonPress:
+      case QEvent::KeyPress:
+      case QEvent::Wheel:
+      case QEvent::WindowDeactivate:
+      case QEvent::Hide:
+        if (Watched != &FWindow && FWindow.isVisible()) FWindow.hide();
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+  TBigHintWindow FWindow;
+};
+
+QPointer<THintFilter> GFilter;
+
+}  // namespace
+
+TBigHintWindow::TBigHintWindow()
+    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setPalette(QToolTip::palette());
+  setFont(QToolTip::font());
+  FHideTimer.setSingleShot(true);
+  QObject::connect(&FHideTimer, &QTimer::timeout, this, &QWidget::hide);
+}
+
+int TBigHintWindow::TextFlags() const {
+  // No Qt::TextShowMnemonic: "&" stays an ordinary character.
+  return Qt::TextWordWrap | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+}
+
+QRect TBigHintWindow::CalcHintRect(int MaxWidth, const QString& Hint) const {
+  const QScreen* Screen = QGuiApplication::primaryScreen();
+  return CalcHintRect(MaxWidth, Hint, Screen ? Screen->geometry().width() : 1024);
+}
+
+QRect TBigHintWindow::CalcHintRect(int, const QString& Hint, int ScreenWidth) const {
+  const QRect Text = fontMetrics().boundingRect(QRect(0, 0, ScreenWidth / 4, 0), TextFlags(), Hint);
+  // Text spans [0, right] inclusive; the window's right edge lies one past it.
+  return QRect(QPoint(0, 0), QSize(Text.right() + 1 + 6, Text.bottom() + 1 + 2));
+}
+
+void TBigHintWindow::ActivateHint(QPoint At, const QString& Hint) {
+  FHint = Hint;
+  QRect Rect = CalcHintRect(0, Hint).translated(At);
+  if (const QScreen* Screen = QGuiApplication::screenAt(At)) {
+    const QRect Avail = Screen->availableGeometry();
+    if (Rect.right() > Avail.right()) Rect.moveRight(Avail.right());
+    if (Rect.bottom() > Avail.bottom()) Rect.moveBottom(At.y() - 24);
+    if (Rect.left() < Avail.left()) Rect.moveLeft(Avail.left());
+    if (Rect.top() < Avail.top()) Rect.moveTop(Avail.top());
+  }
+  setGeometry(Rect);
+  show();
+  raise();
+  update();
+  FHideTimer.start(kHidePauseMs);
+}
+
+void TBigHintWindow::Install() {
+  if (GFilter) return;
+  GFilter = new THintFilter;
+  qApp->installEventFilter(GFilter);
+  // Gone while the application can still tear a widget down.
+  qAddPostRoutine([] { delete GFilter.data(); });
+}
+
+TBigHintWindow* TBigHintWindow::Instance() {
+  return GFilter ? &GFilter->FWindow : nullptr;
+}
+
+void TBigHintWindow::paintEvent(QPaintEvent*) {
+  QPainter Painter(this);
+  Painter.fillRect(rect(), palette().brush(QPalette::ToolTipBase));
+  Painter.setPen(palette().color(QPalette::ToolTipText));
+  Painter.drawRect(rect().adjusted(0, 0, -1, -1));
+  // The text keeps the layout that CalcHintRect measured at the quarter-screen width.
+  const QScreen* Screen = QGuiApplication::primaryScreen();
+  const int Limit = (Screen ? Screen->geometry().width() : 1024) / 4;
+  Painter.drawText(QRect(3, 1, Limit, height()), TextFlags(), FHint);
+}

@@ -1,0 +1,115 @@
+#pragma once
+// The main window: the image list, the pixel grid, the size boxes, the memo and the buttons
+// that carry a character from a picture into the character table and out to its files.
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "CharTable.h"
+#include "Dialogs.h"
+#include "FindFiles.h"
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QStatusBar;
+class QToolButton;
+class TCharGridModel;
+class TCharGridView;
+
+// What the creator of the window decides: where the data files lie, which boxes answer, and
+// what the image list starts with.
+struct TFormSettings {
+  QString AppDir;               // the executable's folder; a trailing separator is added
+  TDialogs* Dialogs = nullptr;  // not owned; must outlive the window
+  // Folders to search for pictures at start-up, each ending with "/"; unset means the three
+  // default folders under the home folder.
+  std::optional<std::vector<std::string>> SearchPaths;
+  QStringList Files;  // listed as given, beside the search results
+};
+
+// The hidden picture holder: the picture exactly as loaded, and whether it holds a graphic
+// (true from the first pick on, even when that pick failed to load).
+struct TPictureHolder {
+  QImage Picture;
+  bool HasGraphic = false;
+};
+
+class TForm1 : public QWidget {
+ public:
+  explicit TForm1(const TFormSettings& Settings, QWidget* Parent = nullptr);
+  ~TForm1() override;
+
+  // Event handlers, named after their control and event.
+  void FormCreate();
+  void FormDestroy();
+  void ListBox1Click();
+  void DrawGridCharAreaMouseMove(QPoint Pos);
+  void DrawGridCharAreaMouseUp();
+  void UpdateCharSize();
+  void ActionGenerateNeuralDataExecute();
+  void ButtonSaveClick();
+  void BitBtnSelectFilesClick();
+  void SpeedButtonExitClick();
+
+  const TCharacterTable& Characters() const { return FCharacters; }
+  const QString& AppDir() const { return FAppDir; }
+  const QImage& WorkBitmap() const { return FWorkBitmap; }
+  const TPictureHolder& Image1() const { return FImage1; }
+  const TOpenDialogSettings& OpenDialog1() const { return FOpenDialog1; }
+  const TFindFiles& FindFiles1() const { return *FFindFiles1; }
+  QAction* ActionGenerateNeuralData() const { return FActionGenerateNeuralData; }
+
+  // The controls, for whoever drives the window.
+  QListWidget* ListBox1 = nullptr;
+  TCharGridView* DrawGridCharArea = nullptr;
+  QSpinBox* CharX = nullptr;
+  QSpinBox* CharY = nullptr;
+  QLineEdit* Edit1 = nullptr;
+  QPlainTextEdit* MemoNeural = nullptr;
+  QPushButton* Button2GenerateData = nullptr;
+  QPushButton* BitBtnSelectFiles = nullptr;
+  QPushButton* ButtonSave = nullptr;
+  QToolButton* SpeedButtonExit = nullptr;
+  QGroupBox* GroupBox2 = nullptr;
+  QStatusBar* StatusBar1 = nullptr;
+  QLabel* Panels[3] = {};
+
+ protected:
+  void resizeEvent(QResizeEvent* Event) override;
+
+ private:
+  void BuildControls();
+  // Runs a handler's body; an error that escapes it goes to the standard error box.
+  template <typename TBody>
+  void Guard(TBody&& Body);
+  void ShowError(const std::exception& Error);
+  void ShowMessage(const TMessage& Message);
+  std::vector<std::string> MemoLines() const;
+
+  TFormSettings FSettings;
+  TDialogs& FDialogs;
+  QString FAppDir;
+  TCharacterTable FCharacters;
+  TPictureHolder FImage1;
+  QImage FWorkBitmap;  // Format_RGB888, the picture the grid paints
+  // FWorkBitmap is the conversion of the holder's current picture, so converting again
+  // would give the same raster.
+  bool FWorkBitmapCurrent = false;
+  TOpenDialogSettings FOpenDialog1;
+  std::unique_ptr<TFindFiles> FFindFiles1;
+  TCharGridModel* FGridModel = nullptr;
+  QAction* FActionGenerateNeuralData = nullptr;
+};

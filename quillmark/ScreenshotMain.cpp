@@ -1,0 +1,64 @@
+// Saves a picture of the main window in a typical state: a sample picked, the block of its
+// first letter selected, and that letter generated. Usage: screenshot_quillmark OUT.png
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "BigHintWindow.h"
+#include "CharGrid.h"
+#include "Dialogs.h"
+#include "GenerateRecog.h"
+
+namespace {
+
+class TAnsweringDialogs : public TDialogs {
+ public:
+  TBoxAnswer Ask(QWidget*, TBoxIcon, TBoxButtons, const QString& Text) override {
+    std::fprintf(stderr, "box: %s\n", qPrintable(Text));
+    return TBoxAnswer::Ignore;
+  }
+  QStringList ChooseFiles(QWidget*, const TOpenDialogSettings&) override { return {}; }
+  void ShowError(QWidget*, const QString& Message) override {
+    std::fprintf(stderr, "error: %s\n", qPrintable(Message));
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication App(argc, argv);
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: screenshot_quillmark OUT.png\n");
+    return 2;
+  }
+  TBigHintWindow::Install();
+  QTemporaryDir AppDir;
+  TAnsweringDialogs Dialogs;
+  TFormSettings Settings;
+  Settings.AppDir = AppDir.path();
+  Settings.Dialogs = &Dialogs;
+  Settings.SearchPaths = std::vector<std::string>{QM_SAMPLES_DIR "/"};
+  TForm1 Form(Settings);
+  Form.show();
+  const QList<QListWidgetItem*> Samples =
+      Form.ListBox1->findItems(QStringLiteral("ABC.gif"), Qt::MatchEndsWith);
+  if (Samples.isEmpty()) {
+    std::fprintf(stderr, "ABC.gif is not among the samples in %s\n", QM_SAMPLES_DIR);
+    return 1;
+  }
+  Form.ListBox1->setCurrentItem(Samples.first());
+  // The letter A: 10 x 14 pixels from (2, 2).
+  Form.DrawGridCharArea->SetSelection({2, 2, 11, 15});
+  Form.DrawGridCharAreaMouseMove(
+      Form.DrawGridCharArea->visualRect(Form.DrawGridCharArea->model()->index(8, 6)).center());
+  Form.Edit1->setText(QStringLiteral("A"));
+  Form.ActionGenerateNeuralDataExecute();
+  QApplication::processEvents();
+  if (!Form.grab().save(QString::fromLocal8Bit(argv[1]))) {
+    std::fprintf(stderr, "cannot write %s\n", argv[1]);
+    return 1;
+  }
+  return 0;
+}
