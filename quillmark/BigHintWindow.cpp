@@ -91,7 +91,6 @@ void TBigHintWindow::ActivateHint(QPoint At, const QString& Hint) {
   }
   setGeometry(Rect);
   show();
-  raise();
   update();
   FHideTimer.start(kHidePauseMs);
 }

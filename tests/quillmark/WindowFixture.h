@@ -1,0 +1,126 @@
+#pragma once
+// A real main window over a temporary executable folder, with boxes answered from a script.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CharGrid.h"
+#include "Dialogs.h"
+#include "GenerateRecog.h"
+
+class TScriptedDialogs : public TDialogs {
+ public:
+  struct TBox {
+    TBoxIcon Icon;
+    TBoxButtons Buttons;
+    QString Text;
+  };
+
+  TBoxAnswer Ask(QWidget*, TBoxIcon Icon, TBoxButtons Buttons, const QString& Text) override {
+    Boxes.push_back({Icon, Buttons, Text});
+    if (Answers.empty()) return Buttons == TBoxButtons::Ok ? TBoxAnswer::Ok : TBoxAnswer::Cancel;
+    const TBoxAnswer Answer = Answers.front();
+    Answers.pop_front();
+    return Answer;
+  }
+  QStringList ChooseFiles(QWidget*, const TOpenDialogSettings&) override {
+    ++FileDialogs;
+    return Choice;
+  }
+  void ShowError(QWidget*, const QString& Message) override { Errors << Message; }
+
+  std::deque<TBoxAnswer> Answers;  // Cancel (or Ok) once they run out
+  std::vector<TBox> Boxes;
+  QStringList Errors;
+  QStringList Choice;  // what the file dialog returns; empty is Cancel
+  int FileDialogs = 0;
+};
+
+// Pictures written as rows of text: '#' black, '.' white, 'g' the (254, 255, 255) almost-white.
+inline QImage PictureOf(const std::vector<std::string>& Rows) {
+  QImage Image(static_cast<int>(Rows.at(0).size()), static_cast<int>(Rows.size()),
+               QImage::Format_RGB32);
+  for (int y = 0; y < Image.height(); ++y)
+    for (int x = 0; x < Image.width(); ++x) {
+      const char C = Rows[y][x];
+      Image.setPixel(x, y,
+                     C == '#'   ? qRgb(0, 0, 0)
+                     : C == 'g' ? qRgb(254, 255, 255)
+                                : qRgb(255, 255, 255));
+    }
+  return Image;
+}
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void Start() {
+    TFormSettings Settings;
+    Settings.AppDir = AppDir.path();
+    Settings.Dialogs = &Dialogs;
+    Settings.SearchPaths = std::vector<std::string>{};
+    Form = std::make_unique<TForm1>(Settings);
+    Form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+  }
+
+  // Saves Image as a PNG among the test's pictures and returns its path.
+  QString Write(const QString& Name, const QImage& Image) {
+    const QString Path = Pictures.filePath(Name);
+    EXPECT_TRUE(Image.save(Path, "PNG"));
+    return Path;
+  }
+
+  // Clicks Path in the image list, adding it first when it is not there.
+  void Pick(const QString& Path) {
+    QList<QListWidgetItem*> Items = Form->ListBox1->findItems(Path, Qt::MatchExactly);
+    if (Items.isEmpty()) {
+      Form->ListBox1->addItem(Path);
+      Items = Form->ListBox1->findItems(Path, Qt::MatchExactly);
+    }
+    QListWidget* List = Form->ListBox1;
+    const QRect Where = List->visualItemRect(Items.first());
+    QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, Where.center());
+  }
+
+  QPoint CellCenter(int Col, int Row) const {
+    TCharGridView* Grid = Form->DrawGridCharArea;
+    return Grid->visualRect(Grid->model()->index(Row, Col)).center();
+  }
+
+  // Presses on one cell, drags to another, releases, then moves the pointer once more.
+  void Drag(TPoint From, TPoint To) {
+    QWidget* Port = Form->DrawGridCharArea->viewport();
+    QTest::mousePress(Port, Qt::LeftButton, {}, CellCenter(From.X, From.Y));
+    QTest::mouseMove(Port, CellCenter((From.X + To.X) / 2, (From.Y + To.Y) / 2));
+    QTest::mouseMove(Port, CellCenter(To.X, To.Y));
+    QTest::mouseRelease(Port, Qt::LeftButton, {}, CellCenter(To.X, To.Y));
+    QTest::mouseMove(Port, CellCenter(To.X, To.Y) + QPoint(1, 1));
+  }
+
+  void Generate(const QString& Character) {
+    Form->Edit1->setText(Character);
+    QTest::mouseClick(Form->Button2GenerateData, Qt::LeftButton);
+  }
+
+  QByteArray Bytes(const char* Name) const {
+    QFile File(AppDir.filePath(QString::fromLatin1(Name)));
+    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray("(missing)");
+  }
+
+  QTemporaryDir AppDir;
+  QTemporaryDir Pictures;
+  TScriptedDialogs Dialogs;
+  std::unique_ptr<TForm1> Form;
+};
