@@ -75,9 +75,10 @@ int main() {
   long residentAfter = ResidentKiB();
   double maxAbsMean = 0.0;
   for (const auto& table : trainer.TableList)
-    for (std::size_t k = 0; k < table->Count(); ++k)
-      maxAbsMean =
-          std::max({maxAbsMean, std::fabs(table->TrueMean[k]), std::fabs(table->FalseMean[k])});
+    for (std::size_t k = 0; k < table->Count(); ++k) {
+      tTableItem item = table->Item(k);
+      maxAbsMean = std::max({maxAbsMean, std::fabs(item.TrueMean), std::fabs(item.FalseMean)});
+    }
 
   double perSecond = cycles / ours;
   double referencePerSecond = referenceCycles / theirs;

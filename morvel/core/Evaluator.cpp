@@ -1,23 +1,10 @@
 #include "Evaluator.h"
 
-#include <stdexcept>
-#include <unordered_map>
-
-tEvaluator::tEvaluator(const tSubjectList& list) : FCount(list.size()), FKnown(BoardEncodings) {
-  std::unordered_map<const tSubject*, std::int32_t> position;
-  for (std::size_t k = 0; k < list.size(); ++k) {
-    const tSubject& s = *list[k];
-    position[&s] = static_cast<std::int32_t>(k);
-    if (k < InputCount) {
-      if (!s.IsInput) throw std::logic_error("the network must begin with its 27 inputs");
-      continue;
-    }
-    Gate g{s.Kind, position.at(s.Operand1), s.Operand2 ? position.at(s.Operand2) : 0};
-    FGates.push_back(g);
-  }
-}
+tEvaluator::tEvaluator(std::vector<tGateSpec> gates)
+    : FCount(InputCount + gates.size()), FGates(std::move(gates)) {}
 
 const tSubjectValues& tEvaluator::Values(const TBoard& board) {
+  if (FKnown.empty()) FKnown.resize(BoardEncodings);  // on first use: building stays cheap
   std::unique_ptr<tSubjectValues>& known = FKnown[EncodeBoard(board)];
   if (known) return *known;
 
@@ -30,7 +17,7 @@ const tSubjectValues& tEvaluator::Values(const TBoard& board) {
     v[n + 18] = board[p] == MarkLearner;
   }
   std::uint8_t* out = v + InputCount;
-  for (const Gate& g : FGates) {
+  for (const tGateSpec& g : FGates) {
     switch (g.Kind) {
       case KindNot:
         *out = !v[g.First];

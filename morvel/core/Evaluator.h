@@ -25,16 +25,14 @@ class tSubjectValues {
 // after this is built. Boards hold marks 0 to 2 only.
 class tEvaluator {
  public:
-  explicit tEvaluator(const tSubjectList& list);
+  // The gates as BuildNetwork gives them, for the list positions from 27 on.
+  explicit tEvaluator(std::vector<tGateSpec> gates);
   const tSubjectValues& Values(const TBoard& board);
   std::size_t BoardsKnown() const { return FBoardsKnown; }
 
  private:
-  struct Gate {
-    std::int32_t Kind, First, Second;  // operands as list positions
-  };
   std::size_t FCount;
-  std::vector<Gate> FGates;                             // for list positions 27 and on
+  std::vector<tGateSpec> FGates;
   std::vector<std::unique_ptr<tSubjectValues>> FKnown;  // by EncodeBoard
   std::size_t FBoardsKnown = 0;
 };

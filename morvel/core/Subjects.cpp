@@ -88,47 +88,67 @@ void EvaluateSubjects(const tSubjectList& list, const TBoard& board) {
   for (const auto& s : list) s->Evaluate();
 }
 
-tSubjectIndex::Key tSubjectIndex::MakeKey(std::int32_t kind, const tSubject* first,
-                                          const tSubject* second) {
-  if (kind == KindNot) return {kind, first, nullptr};
+std::uint64_t tSubjectIndex::Key(std::int32_t kind, std::int32_t first, std::int32_t second) {
+  if (kind == KindNot) second = -1;  // a NOT repeats whatever its ignored second draw
   // AND, OR and XOR repeat in either operand order, so the key keeps the operands sorted.
-  if (std::less<const tSubject*>()(second, first)) std::swap(first, second);
-  return {kind, first, second};
+  else if (second < first)
+    std::swap(first, second);
+  // Never 0, which marks a free slot.
+  return (std::uint64_t(std::uint32_t(kind)) << 62 | std::uint64_t(std::uint32_t(first)) << 31 |
+          std::uint64_t(std::uint32_t(second + 1))) +
+         1;
 }
 
-std::size_t tSubjectIndex::Hash::operator()(const Key& k) const {
-  std::size_t h = std::hash<const void*>()(k.A);
-  h = h * 1000003u ^ std::hash<const void*>()(k.B);
-  return h * 31u + static_cast<std::size_t>(k.Kind);
+std::size_t tSubjectIndex::Slot(std::uint64_t key) const {
+  const std::size_t mask = FSlots.size() - 1;
+  // Fibonacci hashing: the high bits of the product mix every bit of the key.
+  std::size_t i = (key * 0x9E3779B97F4A7C15ull) >> 40 & mask;
+  while (FSlots[i] != 0 && FSlots[i] != key) i = (i + 1) & mask;
+  return i;
 }
 
-bool tSubjectIndex::IsNew(std::int32_t kind, const tSubject* first, const tSubject* second) const {
+bool tSubjectIndex::IsNew(std::int32_t kind, std::int32_t first, std::int32_t second) const {
   // Inputs have negative kinds and never match, as in the plain scan.
   if (kind < 0) return true;
-  return !FKeys.contains(MakeKey(kind, first, second));
+  return FSlots[Slot(Key(kind, first, second))] == 0;
 }
 
-void tSubjectIndex::Add(const tSubject& gate) {
-  if (gate.Kind >= 0) FKeys.insert(MakeKey(gate.Kind, gate.Operand1, gate.Operand2));
+void tSubjectIndex::Add(std::int32_t kind, std::int32_t first, std::int32_t second) {
+  if (kind < 0) return;
+  if (2 * (FCount + 1) > FSlots.size()) {  // keep at least half the slots free
+    std::vector<std::uint64_t> old(FSlots.size() * 2, 0);
+    old.swap(FSlots);
+    for (std::uint64_t key : old)
+      if (key != 0) FSlots[Slot(key)] = key;
+  }
+  std::uint64_t key = Key(kind, first, second);
+  std::uint64_t& slot = FSlots[Slot(key)];
+  if (slot == 0) ++FCount;
+  slot = key;
 }
 
-void BuildNetwork(tSubjectList& list, tRandom& random, std::uint32_t seed,
-                  const std::function<void()>& afterSeed,
-                  const std::function<void(tSubject*)>& added) {
+std::vector<tGateSpec> BuildNetwork(tSubjectList& list, tRandom& random, std::uint32_t seed,
+                                    const std::function<void()>& afterSeed,
+                                    const std::function<void(tSubject*)>& added) {
   for (int number = 1; number <= InputCount; ++number) {
     list.push_back(tSubject::CreateInput(-number));
     added(list.back().get());
   }
   random.Seed(seed);
   afterSeed();
+  list.reserve(list.size() + GrowthAttempts);
+  std::vector<tGateSpec> gates;
   tSubjectIndex index;
   for (int attempt = 0; attempt < GrowthAttempts; ++attempt) {
+    const int count = static_cast<int>(list.size());
     std::int32_t kind = random.Random(4);
-    tSubject* first = list[random.Random(static_cast<int>(list.size()))].get();
-    tSubject* second = list[random.Random(static_cast<int>(list.size()))].get();
+    std::int32_t first = random.Random(count);
+    std::int32_t second = random.Random(count);
     if (!index.IsNew(kind, first, second)) continue;
-    list.push_back(tSubject::CreateGate(kind, first, second));
-    index.Add(*list.back());
+    list.push_back(tSubject::CreateGate(kind, list[first].get(), list[second].get()));
+    index.Add(kind, first, second);
+    gates.push_back({kind, first, kind == KindNot ? 0 : second});
     added(list.back().get());
   }
+  return gates;
 }

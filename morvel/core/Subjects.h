@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 #include "Board.h"
@@ -54,29 +53,30 @@ bool IsNewSubject(const tSubjectList& list, std::int32_t kind, const tSubject* f
 void BoardToInputs(const tSubjectList& list, const TBoard& board);
 void EvaluateSubjects(const tSubjectList& list, const TBoard& board);
 
-// The gates already in the network, by kind and operands, for the growth's repeat test.
+// A gate as list positions: the network in the form its evaluation needs.
+struct tGateSpec {
+  std::int32_t Kind, First, Second;  // Second is 0 for a NOT gate
+};
+
+// The gates already in the network, by kind and operand positions, for the growth's repeat test:
+// the same answers as IsNewSubject without scanning the list.
 class tSubjectIndex {
  public:
-  bool IsNew(std::int32_t kind, const tSubject* first, const tSubject* second) const;
-  void Add(const tSubject& gate);
+  tSubjectIndex() : FSlots(16384, 0) {}  // room for a whole network without growing
+  bool IsNew(std::int32_t kind, std::int32_t first, std::int32_t second) const;
+  void Add(std::int32_t kind, std::int32_t first, std::int32_t second);
 
  private:
-  struct Key {
-    std::int32_t Kind;
-    const tSubject* A;
-    const tSubject* B;
-    bool operator==(const Key&) const = default;
-  };
-  struct Hash {
-    std::size_t operator()(const Key& k) const;
-  };
-  static Key MakeKey(std::int32_t kind, const tSubject* first, const tSubject* second);
-  std::unordered_set<Key, Hash> FKeys;
+  static std::uint64_t Key(std::int32_t kind, std::int32_t first, std::int32_t second);
+  std::size_t Slot(std::uint64_t key) const;
+  std::vector<std::uint64_t> FSlots;  // open addressing; 0 marks a free slot
+  std::size_t FCount = 0;
 };
 
 // Builds the network: the 27 inputs, then the generator seeded with seed, then the 8001 growth
 // attempts, each drawing kind, first, second in that order. afterSeed runs between the seeding
-// and the attempts; added is told of every subject right after it is appended.
-void BuildNetwork(tSubjectList& list, tRandom& random, std::uint32_t seed,
-                  const std::function<void()>& afterSeed,
-                  const std::function<void(tSubject*)>& added);
+// and the attempts; added is told of every subject right after it is appended. Returns the
+// gates as list positions, in list order.
+std::vector<tGateSpec> BuildNetwork(tSubjectList& list, tRandom& random, std::uint32_t seed,
+                                    const std::function<void()>& afterSeed,
+                                    const std::function<void(tSubject*)>& added);

@@ -14,10 +14,10 @@
 // strictly between -1 and +1.
 struct tTableItem {
   const tSubject* Subject = nullptr;  // not owned
-  double TrueMean = 0.0;
+  double TrueMean = 0.0;              // TrueSum / TrueWeight
   double TrueSum = 0.0;
   double TrueWeight = 1.0;
-  double FalseMean = 0.0;
+  double FalseMean = 0.0;  // FalseSum / FalseWeight
   double FalseSum = 0.0;
   double FalseWeight = 1.0;
   // +1 or -1: the learner took this cell in the current game with the subject true or false.
@@ -25,36 +25,48 @@ struct tTableItem {
 };
 
 // The statistics of one cell, one item per subject of the network: item k describes subject k.
-// The items are stored field by field, so that a pass over one field of every item reads
-// memory in order.
+// The items are stored field by field, so that a pass over one field of every item reads memory
+// in order. A mean is always its sum over its weight; while nothing reads the means, a
+// reinforcement may leave them to be brought up to date on the next read.
 class tTableRec {
  public:
   virtual ~tTableRec() = default;
+  void Reserve(std::size_t count);
   void Add(const tSubject* subject);
-  std::size_t Count() const { return Subject.size(); }
-  tTableItem Item(std::size_t k) const;
+  std::size_t Count() const { return FSubject.size(); }
+  tTableItem Item(std::size_t k);
   void SetItem(std::size_t k, const tTableItem& item);
 
-  std::vector<const tSubject*> Subject;
-  std::vector<double> TrueMean, TrueSum, TrueWeight;
-  std::vector<double> FalseMean, FalseSum, FalseWeight;
-  std::vector<double> Trace;
+  // Trace = +1 for the items whose subject is true in values, -1 for the others.
+  void MarkTraces(const tSubjectValues& values);
+  void ClearTraces();
+  // Folds reward into the traced group of every traced item. With updateMeans false the means
+  // wait for their next reader, which then pays for all the reinforcements since with one pass:
+  // right for training games, whose statistics nobody reads until the next test.
+  void Reinforce(int reward, bool updateMeans = true);
+  // The highest plus the lowest of the means that the subjects' values select.
+  double PolicyScore(const tSubjectValues& values);
+
+ private:
+  void Grow();
+  void UpdateMeans();
+
+  std::vector<const tSubject*> FSubject;
+  std::vector<double> FTrueMean, FTrueSum, FTrueWeight;
+  std::vector<double> FFalseMean, FFalseSum, FFalseWeight;
+  std::vector<std::int8_t> FTrace;  // +1, -1 or 0: a byte holds a trace
+  bool FMeansBehind = false;
 };
 
 // Nine tables by cell number.
 using tTableList = std::vector<std::unique_ptr<tTableRec>>;
 
 void AddSubjectToTables(tTableList& tables, const tSubject* subject);
-void MarkTraces(tTableRec& table, const tSubjectValues& values);
-void ClearTraces(tTableRec& table);
-// Folds reward into every marked item of the table, into the group its trace names.
-void Reinforce(tTableRec& table, int reward);
 
 // The learner's random choice: column x, then row y, redrawn together until board index
 // 3x + y is empty. Returns that board index; the board needs an empty cell.
 int RandomIndex(const TBoard& board, tRandom& random);
 
-// The learner's policy: for every empty cell from the first empty one on, the highest plus the
-// lowest of the means that its items' subjects select by their values; the first cell of the
-// strictly best score wins. Returns a cell number.
-int PolicyCell(const TBoard& board, const tTableList& tables, const tSubjectValues& values);
+// The learner's policy: for every empty cell from the first empty one on, the table's policy
+// score; the first cell of the strictly best score wins. Returns a cell number.
+int PolicyCell(const TBoard& board, tTableList& tables, const tSubjectValues& values);

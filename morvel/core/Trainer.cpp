@@ -18,10 +18,11 @@ void tTrainer::FormCreate(std::uint32_t seed) {
   TableList.clear();
   for (int cell = 0; cell < 9; ++cell) TableList.push_back(std::make_unique<tTableRec>());
   Board.fill(MarkEmpty);
-  BuildNetwork(
+  for (auto& table : TableList) table->Reserve(InputCount + GrowthAttempts);
+  std::vector<tGateSpec> gates = BuildNetwork(
       SubjectList, Generator, seed, [this] { View.WriteConsole("Making new subjects..."); },
       [this](tSubject* s) { AddSubjectToTables(TableList, s); });
-  Evaluator = std::make_unique<tEvaluator>(SubjectList);
+  Evaluator = std::make_unique<tEvaluator>(std::move(gates));
   View.ShowSubjects(static_cast<int>(SubjectList.size()));
   View.WriteConsole("Done!\n");
 }
@@ -119,15 +120,16 @@ void tTrainer::OpponentMove() {
 }
 
 void tTrainer::MarkCell(int cell, const tSubjectValues& values) {
-  MarkTraces(*TableList[cell], values);
+  TableList[cell]->MarkTraces(values);
   MarkedTables.push_back(cell);
 }
 
 void tTrainer::ClearTraces() {
-  for (int cell : MarkedTables) ::ClearTraces(*TableList[cell]);
+  for (int cell : MarkedTables) TableList[cell]->ClearTraces();
   MarkedTables.clear();
 }
 
 void tTrainer::Reinforce(int reward) {
-  for (int cell : MarkedTables) ::Reinforce(*TableList[cell], reward);
+  // Training games leave the means to the next test, the first to read them.
+  for (int cell : MarkedTables) TableList[cell]->Reinforce(reward, Testing || UsePolicy);
 }

@@ -92,11 +92,12 @@ TEST(Subjects, IsNewSubjectRefusesOnlyStructuralRepeats) {
       {KindXor, 27, 28, true},
   };
   tSubjectIndex index;
-  for (const auto& g : list) index.Add(*g);
+  index.Add(KindNot, 0, 1);
+  index.Add(KindAnd, 2, 3);
   for (const auto& c : cases) {
     EXPECT_EQ(IsNewSubject(list, c.kind, at(c.first), at(c.second)), c.isNew)
         << c.kind << " " << c.first << " " << c.second;
-    EXPECT_EQ(index.IsNew(c.kind, at(c.first), at(c.second)), c.isNew)
+    EXPECT_EQ(index.IsNew(c.kind, c.first, c.second), c.isNew)
         << c.kind << " " << c.first << " " << c.second;
   }
   EXPECT_TRUE(IsNewSubject(list, -1, s, s));  // inputs never match
@@ -151,9 +152,8 @@ TEST(Subjects, GrowthDrawsKindFirstSecondAndIndexAgreesWithScan) {
 TEST(Subjects, EvaluatorAgreesWithEvaluateSubjectsOnEveryBoard) {
   tSubjectList list;
   tRandom random;
-  BuildNetwork(
-      list, random, 5, [] {}, [](tSubject*) {});
-  tEvaluator evaluator(list);
+  tEvaluator evaluator(BuildNetwork(
+      list, random, 5, [] {}, [](tSubject*) {}));
   // Every board of marks 0 to 2, the impossible ones included.
   for (int code = 0; code < BoardEncodings; code += 7) {
     TBoard b{};

@@ -11,9 +11,15 @@ struct Group {
 TEST(TableItems, ReinforcementFoldsRewardsIntoTheTracedGroup) {
   tTableRec table;
   for (int k = 0; k < 3; ++k) table.Add(nullptr);
-  auto play = [&](int reward) {
-    table.Trace = {1.0, -1.0, 0.0};  // true at the move, false at the move, cell not taken
-    Reinforce(table, reward);
+  // Item 0's subject was true at the move, item 1's false; item 2's cell was not taken.
+  auto play = [&](int reward, bool updateMeans) {
+    const double traces[3] = {1.0, -1.0, 0.0};
+    for (int k = 0; k < 3; ++k) {
+      tTableItem item = table.Item(k);
+      item.Trace = traces[k];
+      table.SetItem(k, item);
+    }
+    table.Reinforce(reward, updateMeans);
   };
   auto truth = [](const tTableItem& i) { return Group{i.TrueMean, i.TrueSum, i.TrueWeight}; };
   auto falsehood = [](const tTableItem& i) {
@@ -25,15 +31,15 @@ TEST(TableItems, ReinforcementFoldsRewardsIntoTheTracedGroup) {
     EXPECT_EQ(g.Weight, want.Weight) << what;
   };
 
-  play(+1);  // a draw
+  play(+1, true);  // a draw
   expect(truth(table.Item(0)), {0.5, 1.0, 2.0}, "true after a draw");
   expect(falsehood(table.Item(0)), {0.0, 0.0, 1.0}, "false group untouched");
   expect(falsehood(table.Item(1)), {0.5, 1.0, 2.0}, "false after a draw");
-  play(-1);  // then a loss
+  play(-1, false);  // then a loss, the means brought up to date when read
   expect(truth(table.Item(0)), {0.0, 0.0, 3.0}, "true after a draw and a loss");
   expect(falsehood(table.Item(1)), {0.0, 0.0, 3.0}, "false after a draw and a loss");
   expect(truth(table.Item(1)), {0.0, 0.0, 1.0}, "true group untouched");
-  play(-1);
+  play(-1, true);
   expect(falsehood(table.Item(1)), {-0.25, -1.0, 4.0}, "false after another loss");
   expect(truth(table.Item(2)), {0.0, 0.0, 1.0}, "untraced item");
   expect(falsehood(table.Item(2)), {0.0, 0.0, 1.0}, "untraced item");
@@ -46,10 +52,10 @@ TEST(TableItems, MarkAndClearTraces) {
   tSubjectValues values(70);
   values.Set(0);
   values.Set(64);
-  MarkTraces(table, values);
-  for (int k = 0; k < 70; ++k) EXPECT_EQ(table.Trace[k], k == 0 || k == 64 ? 1.0 : -1.0) << k;
-  ClearTraces(table);
-  for (double trace : table.Trace) EXPECT_EQ(trace, 0.0);
+  table.MarkTraces(values);
+  for (int k = 0; k < 70; ++k) EXPECT_EQ(table.Item(k).Trace, k == 0 || k == 64 ? 1.0 : -1.0) << k;
+  table.ClearTraces();
+  for (int k = 0; k < 70; ++k) EXPECT_EQ(table.Item(k).Trace, 0.0) << k;
 }
 
 // Tables of two items each; subject 0 true and subject 1 false on the board.
@@ -90,8 +96,14 @@ TEST(TableItems, PolicyScoresHighestPlusLowestAndKeepsTheLowestCellOnTies) {
       tables[t]->Add(nullptr);
       tables[t]->Add(nullptr);
       if (t < static_cast<int>(c.means.size())) {
-        tables[t]->TrueMean = {c.means[t].first, 0.99};    // subject 1 is false: 0.99 unused
-        tables[t]->FalseMean = {0.99, c.means[t].second};  // subject 0 is true: 0.99 unused
+        // 0.99 is never selected: subject 0 is true and subject 1 false.
+        tTableItem item = tables[t]->Item(0);
+        item.TrueMean = c.means[t].first;
+        item.FalseMean = 0.99;
+        tables[t]->SetItem(0, item);
+        item.TrueMean = 0.99;
+        item.FalseMean = c.means[t].second;
+        tables[t]->SetItem(1, item);
       }
     }
     tSubjectValues values(2);

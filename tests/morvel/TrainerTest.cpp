@@ -36,7 +36,7 @@ TEST(Trainer, CreationBuildsTablesAndNetworkAndWritesTheFirstLine) {
   for (const auto& table : trainer.TableList) {
     ASSERT_EQ(table->Count(), trainer.SubjectList.size());
     for (std::size_t k = 0; k < table->Count(); ++k)
-      ASSERT_EQ(table->Subject[k], trainer.SubjectList[k].get());
+      ASSERT_EQ(table->Item(k).Subject, trainer.SubjectList[k].get());
   }
   EXPECT_TRUE(trainer.NewGame);
   EXPECT_FALSE(trainer.Testing || trainer.UsePolicy);
