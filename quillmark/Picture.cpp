@@ -18,9 +18,7 @@ QImage LoadPicture(const QString& Path) {
 QImage ToWorkRaster(const QImage& Picture) {
   if (Picture.isNull()) return QImage(0, 0, QImage::Format_RGB888);
   QImage Raster;
-  if (!Picture.hasAlphaChannel()) {
-    Raster = Picture.convertToFormat(QImage::Format_RGB888);
-  } else if (Picture.format() == QImage::Format_Indexed8) {
+  if (Picture.format() == QImage::Format_Indexed8) {
     // Whiten the colour table instead of every pixel.
     QImage Opaque = Picture;
     QList<QRgb> Table = Opaque.colorTable();
@@ -32,19 +30,36 @@ QImage ToWorkRaster(const QImage& Picture) {
     Opaque.setColorTable(Table);
     Raster = Opaque.convertToFormat(QImage::Format_RGB888);
   } else {
-    // Premultiplied channels over white: c + (255 - alpha), exact for alpha 0 and 255.
-    const QImage Source = Picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (!Source.isNull()) {
-      Raster = QImage(Source.width(), Source.height(), QImage::Format_RGB888);
-      for (int y = 0; !Raster.isNull() && y < Source.height(); ++y) {
-        const auto* In = reinterpret_cast<const QRgb*>(Source.constScanLine(y));
-        uchar* Out = Raster.scanLine(y);
-        for (int x = 0; x < Source.width(); ++x, Out += 3) {
-          const int White = 255 - qAlpha(In[x]);
-          Out[0] = static_cast<uchar>(qRed(In[x]) + White);
-          Out[1] = static_cast<uchar>(qGreen(In[x]) + White);
-          Out[2] = static_cast<uchar>(qBlue(In[x]) + White);
+    // 32-bit pixels over white, by hand: the decoders give RGB32 or ARGB32, and this loop
+    // is several times faster than the library's general conversion.
+    const QImage::Format Format = Picture.format();
+    const QImage Source = Format == QImage::Format_RGB32 || Format == QImage::Format_ARGB32
+                              ? Picture
+                              : Picture.convertToFormat(QImage::Format_ARGB32);
+    const bool Opaque = Source.format() == QImage::Format_RGB32;
+    if (!Source.isNull()) Raster = QImage(Source.size(), QImage::Format_RGB888);
+    for (int y = 0; !Raster.isNull() && y < Source.height(); ++y) {
+      const auto* In = reinterpret_cast<const QRgb*>(Source.constScanLine(y));
+      uchar* Out = Raster.scanLine(y);
+      const int Width = Source.width();
+      if (Opaque) {
+        for (int x = 0; x < Width; ++x, Out += 3) {
+          const QRgb P = In[x];
+          Out[0] = static_cast<uchar>(P >> 16);
+          Out[1] = static_cast<uchar>(P >> 8);
+          Out[2] = static_cast<uchar>(P);
         }
+        continue;
+      }
+      for (int x = 0; x < Width; ++x, Out += 3) {
+        const QRgb P = In[x];
+        const int A = qAlpha(P);
+        auto Over = [A](int V) {
+          return static_cast<uchar>((V * A + 255 * (255 - A) + 127) / 255);
+        };
+        Out[0] = Over(qRed(P));
+        Out[1] = Over(qGreen(P));
+        Out[2] = Over(qBlue(P));
       }
     }
   }

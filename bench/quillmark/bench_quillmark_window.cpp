@@ -17,6 +17,7 @@
 #include "CharGrid.h"
 #include "Dialogs.h"
 #include "GenerateRecog.h"
+#include "Picture.h"
 
 namespace {
 
@@ -129,6 +130,18 @@ int main(int argc, char** argv) {
     Decoded = Picture.format();
   }
 
+  // The conversion to the working raster alone, the part of a pick beyond decoding.
+  std::vector<double> Convert;
+  {
+    const QImage Picture = QImageReader(Path).read();
+    for (int i = 0; i < kRuns; ++i) {
+      QElapsedTimer Clock;
+      Clock.start();
+      const QImage Raster = ToWorkRaster(Picture);
+      Convert.push_back(Clock.nsecsElapsed() / 1e6);
+    }
+  }
+
   TSilentDialogs Dialogs;
   TFormSettings Settings;
   Settings.AppDir = Folder.path();
@@ -170,6 +183,7 @@ int main(int argc, char** argv) {
   std::printf("decoded_format: %d\n", static_cast<int>(Decoded));
   std::printf("pick_ms_4000: %.1f\n", Median(Pick));
   std::printf("decode_ms_4000: %.1f\n", Median(Decode));
+  std::printf("convert_ms_4000: %.1f\n", Median(Convert));
   std::printf("pick_vs_decode: %.2f\n", Median(Pick) / Median(Decode));
   std::printf("paint_ms_visible: %.2f\n", Median(Paint));
   std::printf("pick_memory_mb: %.1f\n", Added / 1048576.0);
