@@ -4,7 +4,7 @@ namespace reference {
 
 Trainer::~Trainer() {
   TableList.clear();
-  while (!SubjectList.empty()) SubjectList.pop_back();
+  SubjectList.Clear();
 }
 
 void Trainer::AddSubjectToTables(tSubject* s) {

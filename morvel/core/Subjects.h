@@ -37,8 +37,18 @@ class tSubject {
 };
 
 // Positions 0..26 are the inputs, gates follow; every gate's operands stand before it, so the
-// list order is an evaluation order.
-using tSubjectList = std::vector<std::unique_ptr<tSubject>>;
+// list order is an evaluation order. The list owns its subjects and frees them from the last to
+// the first, so that each gate leaves its operands' Users while they still exist.
+class tSubjectList : public std::vector<std::unique_ptr<tSubject>> {
+ public:
+  tSubjectList() = default;
+  tSubjectList(tSubjectList&&) = default;
+  tSubjectList& operator=(tSubjectList&&) = delete;
+  ~tSubjectList() { Clear(); }
+  void Clear() {
+    while (!empty()) pop_back();
+  }
+};
 
 constexpr int InputCount = 27;
 constexpr int GrowthAttempts = 8001;

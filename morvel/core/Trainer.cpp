@@ -5,7 +5,7 @@ tTrainer::tTrainer(tTrainerView& view) : View(view) {}
 tTrainer::~tTrainer() {
   // Each gate leaves its operands' Users lists as it goes, so its operands must outlive it.
   TableList.clear();
-  while (!SubjectList.empty()) SubjectList.pop_back();
+  SubjectList.Clear();
 }
 
 void tTrainer::FormCreate(std::uint32_t seed) {

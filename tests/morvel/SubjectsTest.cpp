@@ -145,8 +145,6 @@ TEST(Subjects, GrowthDrawsKindFirstSecondAndIndexAgreesWithScan) {
     EXPECT_EQ(position(list, list[k]->Operand1), position(plain, plain[k]->Operand1));
     EXPECT_EQ(position(list, list[k]->Operand2), position(plain, plain[k]->Operand2));
   }
-  while (!plain.empty()) plain.pop_back();
-  while (!list.empty()) list.pop_back();
 }
 
 TEST(Subjects, EvaluatorAgreesWithEvaluateSubjectsOnEveryBoard) {
@@ -164,7 +162,6 @@ TEST(Subjects, EvaluatorAgreesWithEvaluateSubjectsOnEveryBoard) {
     for (std::size_t k = 0; k < list.size(); ++k)
       ASSERT_EQ(values[k], list[k]->Value) << "subject " << k << " on " << BoardString(b);
   }
-  while (!list.empty()) list.pop_back();
 }
 
 }  // namespace
