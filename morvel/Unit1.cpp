@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QIcon>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPixmap>
 #include <algorithm>
 #include <exception>
@@ -48,19 +49,38 @@ QFrame* MakeBevel(QWidget* parent, const QString& name, const QRect& rect) {
 TAutoSizeLabel::TAutoSizeLabel(QWidget* parent, const QRect& design, const QString& text)
     : QLabel(text, parent), DesignWidth(design.width()) {
   setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  setGeometry(design);
+  // Labels lie on plain window colour inside their bevels. Painting every pixel themselves
+  // spares a repaint of the form and bevel beneath each time the text changes, which matters
+  // for the board labels, repainted one by one during every test game.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setTextFormat(Qt::PlainText);
+  move(design.topLeft());
+  // A fixed size also spares the layout request that a label's new text would otherwise post.
+  setFixedSize(design.size());
+  FitWidth();
+}
+
+void TAutoSizeLabel::ReserveWidth(const QString& widest) {
+  DesignWidth = std::max(DesignWidth, fontMetrics().horizontalAdvance(widest));
   FitWidth();
 }
 
 void TAutoSizeLabel::FitWidth() {
   int wanted = std::max(DesignWidth, fontMetrics().horizontalAdvance(text()));
-  if (wanted != width()) resize(wanted, height());
+  if (wanted != width()) setFixedWidth(wanted);
 }
 
-void TAutoSizeLabel::SetCaption(const QString& text) {
-  if (text == this->text()) return;
+void TAutoSizeLabel::paintEvent(QPaintEvent* /*event*/) {
+  QPainter painter(this);
+  painter.fillRect(rect(), palette().window());
+  painter.drawText(rect(), static_cast<int>(alignment()), text());
+}
+
+bool TAutoSizeLabel::SetCaption(const QString& text) {
+  if (text == this->text()) return false;
   setText(text);
   FitWidth();
+  return true;
 }
 
 TForm1::TForm1(std::uint32_t seed, std::ostream& console, QWidget* parent)
@@ -99,7 +119,8 @@ TForm1::TForm1(std::uint32_t seed, std::ostream& console, QWidget* parent)
                                   n == 0 ? QString() : QStringLiteral(" "));
     Cells[n]->setObjectName(QStringLiteral("Label%1").arg(4 + n));
     Cells[n]->setFont(cellFont);
-    Cells[n]->FitWidth();
+    // Wide enough for either mark from the start: a cell never resizes while a test is shown.
+    Cells[n]->ReserveWidth(QStringLiteral("AI"));
   }
 
   Idle.setInterval(0);
@@ -160,9 +181,10 @@ void TForm1::ShowBoard() {
 }
 
 void TForm1::ShowCell(int label, const char* text) {
+  // A label whose text stays is already on screen as it should be; only a changed one is
+  // painted, at once, before the next label is set.
   TAutoSizeLabel* cell = Cells[label];
-  cell->SetCaption(QString::fromLatin1(text));
-  cell->repaint();
+  if (cell->SetCaption(QString::fromLatin1(text))) cell->repaint();
 }
 
 void TForm1::ShowSubjects(int count) {

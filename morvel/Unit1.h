@@ -12,14 +12,20 @@
 
 class QFrame;
 
-// A label that grows to the right with its text and never shrinks below its designed width,
-// as a fixed-position caption that sizes itself to what it shows.
+// A one-line caption that grows to the right with its text and never shrinks below its
+// designed width.
 class TAutoSizeLabel : public QLabel {
  public:
   TAutoSizeLabel(QWidget* parent, const QRect& design, const QString& text);
-  void SetCaption(const QString& text);
+  // Whether the text changed.
+  bool SetCaption(const QString& text);
   // Wide enough for the text in the label's own font, and never narrower than designed.
   void FitWidth();
+  // Never narrower than widest, so that texts up to that width need no resize.
+  void ReserveWidth(const QString& widest);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   int DesignWidth;
