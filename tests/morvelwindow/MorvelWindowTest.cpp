@@ -1,0 +1,294 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QMetaObject>
+#include <QSet>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Unit1.h"
+
+namespace {
+
+constexpr std::uint32_t kSeed = 4242;
+
+// Cycles run by hand, one OnIdle each.
+void RunCycles(TForm1& form, std::int64_t untilCycle) {
+  bool done = true;
+  while (form.Trainer()->Cycle < untilCycle) {
+    form.OnIdle(done);
+    ASSERT_FALSE(done);
+  }
+}
+
+// The nine board labels as a board string: rows top to bottom, '.', 'C' or 'A' per cell.
+std::string LabelBoard(const TForm1& form) {
+  std::string board;
+  for (int n = 0; n < 9; ++n) {
+    if (n > 0 && n % 3 == 0) board += '/';
+    QString text = form.Cells[n]->text();
+    board += text == "C" ? 'C' : text == "AI" ? 'A' : text.trimmed().isEmpty() ? '.' : '?';
+  }
+  return board;
+}
+
+// Counts the paint events of the watched widgets and keeps the text each label had when it
+// was last painted.
+class TPaintLog : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      ++Paints[watched];
+      if (auto* label = qobject_cast<QLabel*>(watched)) PaintedText[watched] = label->text();
+    }
+    return QObject::eventFilter(watched, event);
+  }
+  std::map<QObject*, int> Paints;
+  std::map<QObject*, QString> PaintedText;
+};
+
+// The form with its board output watched: each complete board drawn, and every label whose
+// new text was not painted before the next label was set.
+class TWatchedForm : public TForm1 {
+ public:
+  explicit TWatchedForm(std::ostream& console) : TForm1(kSeed, console) {
+    for (QLabel* cell : Cells) cell->installEventFilter(&Log);
+  }
+  void ShowCell(int label, const char* text) override {
+    int paintsBefore = Log.Paints[Cells[label]];
+    QString before = Cells[label]->text();
+    TForm1::ShowCell(label, text);
+    if (Cells[label]->text() != QString::fromLatin1(text)) ++WrongTexts;
+    if (before != Cells[label]->text() &&
+        (Log.Paints[Cells[label]] == paintsBefore || Log.PaintedText[Cells[label]] != text))
+      ++UnpaintedChanges;
+    if (label == 8) Boards.push_back({Trainer()->TestGame, LabelBoard(*this), Trainer()->Board});
+  }
+
+  struct TShown {
+    int TestGame;
+    std::string Labels;
+    TBoard Board;
+  };
+  TPaintLog Log;
+  std::vector<TShown> Boards;
+  int WrongTexts = 0;
+  int UnpaintedChanges = 0;
+};
+
+struct TPlace {
+  const char* Name;
+  QRect Rect;
+  const char* Text;  // nullptr for a bevel
+};
+
+// The window's design: every control at its place and size, labels with their first text.
+const TPlace kPlaces[] = {
+    {"Bevel1", {8, 8, 161, 25}, nullptr},     {"Bevel2", {8, 40, 161, 25}, nullptr},
+    {"Bevel3", {8, 72, 161, 25}, nullptr},    {"Label1", {16, 16, 41, 13}, "Subjects"},
+    {"Label2", {16, 48, 26, 13}, "Cycle"},    {"Label3", {16, 80, 28, 13}, "Score"},
+    {"LCycle", {96, 48, 6, 13}, "0"},         {"Lscore", {96, 80, 6, 13}, "0"},
+    {"Bevel4", {8, 104, 49, 49}, nullptr},    {"Bevel5", {64, 104, 49, 49}, nullptr},
+    {"Bevel6", {120, 104, 49, 49}, nullptr},  {"Bevel7", {8, 160, 49, 49}, nullptr},
+    {"Bevel8", {64, 160, 49, 49}, nullptr},   {"Bevel9", {120, 160, 49, 49}, nullptr},
+    {"Bevel10", {8, 216, 49, 49}, nullptr},   {"Bevel11", {64, 216, 49, 49}, nullptr},
+    {"Bevel12", {120, 216, 49, 49}, nullptr}, {"Label4", {16, 112, 9, 37}, ""},
+    {"Label5", {72, 112, 9, 37}, " "},        {"Label6", {128, 112, 9, 37}, " "},
+    {"Label7", {16, 168, 9, 37}, " "},        {"Label8", {72, 168, 9, 37}, " "},
+    {"Label9", {128, 168, 9, 37}, " "},       {"Label10", {16, 224, 9, 37}, " "},
+    {"Label11", {72, 224, 9, 37}, " "},       {"Label12", {128, 224, 9, 37}, " "},
+};
+
+TEST(MorvelWindow, ControlsStandWhereDesignedWithTheirFirstTexts) {
+  std::ostringstream console;
+  TForm1 form(kSeed, console);
+  EXPECT_EQ(form.windowTitle(), "Morvel");
+  EXPECT_EQ(form.font().families().value(0), "MS Sans Serif");
+  EXPECT_EQ(form.font().pixelSize(), 11);
+
+  for (const TPlace& place : kPlaces) {
+    SCOPED_TRACE(place.Name);
+    auto* control = form.findChild<QWidget*>(place.Name);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->pos(), place.Rect.topLeft());
+    EXPECT_EQ(control->height(), place.Rect.height());
+    if (!place.Text) {
+      EXPECT_EQ(control->size(), place.Rect.size());
+      continue;
+    }
+    auto* label = qobject_cast<QLabel*>(control);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), place.Text);
+    // Labels grow to the right with their text, from their designed width on.
+    EXPECT_GE(label->width(), place.Rect.width());
+    EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()));
+  }
+  for (QLabel* cell : form.Cells) {
+    EXPECT_EQ(cell->font().pixelSize(), 32);
+    // Either mark fits inside the cell's bevel.
+    EXPECT_GE(cell->width(), cell->fontMetrics().horizontalAdvance("AI"));
+    EXPECT_LE(cell->x() + cell->width(), cell->x() - 8 + 48);
+  }
+  // Bevels and labels, the only controls: Lsubjects is the 27th.
+  EXPECT_EQ(form.findChildren<QLabel*>().size(), 15);
+  EXPECT_EQ(form.findChildren<QFrame*>().size(), 27);
+}
+
+TEST(MorvelWindow, WindowKeepsItsSizeAndCarriesASmallIcon) {
+  std::ostringstream console;
+  TForm1 form(kSeed, console);
+  form.StopIdle();
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  const QSize client(178, 275);
+  EXPECT_EQ(form.size(), client);
+  EXPECT_EQ(form.minimumSize(), client);
+  EXPECT_EQ(form.maximumSize(), client);
+  form.resize(400, 500);
+  QTest::qWait(20);
+  EXPECT_EQ(form.size(), client);
+
+  QList<QSize> sizes = form.windowIcon().availableSizes();
+  ASSERT_EQ(sizes.size(), 1);
+  EXPECT_EQ(sizes[0], QSize(32, 32));
+  QImage icon = form.windowIcon().pixmap(32, 32).toImage();
+  QSet<QRgb> colours;
+  for (int y = 0; y < icon.height(); ++y)
+    for (int x = 0; x < icon.width(); ++x) colours.insert(icon.pixel(x, y));
+  EXPECT_LE(colours.size(), 16);
+  EXPECT_GE(colours.size(), 2);
+}
+
+TEST(MorvelWindow, CreationShowsTheSubjectsAndWritesTheFirstLine) {
+  std::ostringstream console;
+  TForm1 form(kSeed, console);
+  const tTrainer& trainer = *form.Trainer();
+  EXPECT_EQ(console.str(), "Making new subjects...Done!\n");
+  int subjects = static_cast<int>(trainer.SubjectList.size());
+  EXPECT_GE(subjects, 28);
+  EXPECT_LE(subjects, 8028);
+  EXPECT_EQ(form.Lsubjects->text(), QString::number(subjects));
+  EXPECT_EQ(trainer.Cycle, 0);
+  EXPECT_TRUE(form.IdleRunning());
+}
+
+TEST(MorvelWindow, TrainingLeavesTheBoardAloneAndEachTestEndsWithItsScore) {
+  std::ostringstream console;
+  TWatchedForm form(console);
+  RunCycles(form, 1);
+  EXPECT_EQ(form.LCycle->text(), "1");
+  for (std::int64_t cycle = 2; cycle < 120; ++cycle) {
+    RunCycles(form, cycle);
+    ASSERT_EQ(form.Lscore->text(), "0") << cycle;
+  }
+  EXPECT_TRUE(form.Boards.empty());
+  EXPECT_EQ(LabelBoard(form), ".../.../...");
+
+  // Three tests: each score line matches the label and the trainer's count.
+  std::string expectedConsole = "Making new subjects...Done!\n";
+  for (int test = 1; test <= 3; ++test) {
+    const std::int64_t trigger = 120 * test;
+    RunCycles(form, trigger);
+    while (form.Trainer()->Testing) RunCycles(form, form.Trainer()->Cycle + 1);
+    ASSERT_LT(form.Trainer()->Cycle, trigger + 120);
+    QString losses = QString::number(form.Trainer()->TestLosses);
+    EXPECT_EQ(form.Lscore->text(), "0/" + losses);
+    expectedConsole += "Total score in 10 games: 0 - " + losses.toStdString() + "\n";
+    EXPECT_EQ(console.str(), expectedConsole);
+  }
+}
+
+TEST(MorvelWindow, TestGamesAreDrawnLabelByLabelOnTheRightCells) {
+  std::ostringstream console;
+  TWatchedForm form(console);
+  form.StopIdle();
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  RunCycles(form, 360);
+
+  ASSERT_FALSE(form.Boards.empty());
+  EXPECT_EQ(form.WrongTexts, 0);
+  EXPECT_EQ(form.UnpaintedChanges, 0);
+  for (const auto& shown : form.Boards) ASSERT_EQ(shown.Labels, BoardString(shown.Board));
+
+  // Odd test games open with the opponent's mark in the centre alone; even ones with the
+  // learner's first mark.
+  std::map<int, std::string> firstBoard;
+  for (const auto& shown : form.Boards)
+    if (shown.TestGame >= 1) firstBoard.emplace(shown.TestGame, shown.Labels);
+  ASSERT_EQ(firstBoard.size(), 10u);
+  for (const auto& [game, labels] : firstBoard) {
+    SCOPED_TRACE(game);
+    if (game % 2 == 1) {
+      EXPECT_EQ(labels, ".../.C./...");
+      EXPECT_EQ(form.Cells[4]->objectName(), "Label8");
+    } else {
+      EXPECT_EQ(std::count(labels.begin(), labels.end(), 'A'), 1);
+      EXPECT_EQ(std::count(labels.begin(), labels.end(), 'C'), 0);
+    }
+  }
+}
+
+// The cycle count is shown at screen rate, not at cycle rate, and catches up within a frame.
+TEST(MorvelWindow, CycleCountRepaintsNoFasterThanAScreen) {
+  std::ostringstream console;
+  TForm1 form(kSeed, console);
+  TPaintLog log;
+  form.LCycle->installEventFilter(&log);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  QElapsedTimer clock;
+  clock.start();
+  const std::int64_t firstCycle = form.Trainer()->Cycle;
+  QTest::qWait(500);
+  form.StopIdle();
+  const double frames = static_cast<double>(clock.elapsed()) / TForm1::CycleFrameMs;
+  const std::int64_t cycles = form.Trainer()->Cycle - firstCycle;
+  EXPECT_LE(log.Paints[form.LCycle], frames + 3);
+  EXPECT_GT(cycles, 2 * log.Paints[form.LCycle]);
+  QTest::qWait(3 * TForm1::CycleFrameMs);
+  EXPECT_EQ(form.LCycle->text(), QString::number(form.Trainer()->Cycle));
+}
+
+// A close that arrives while cycles run ends the event loop promptly, and the form then frees
+// the trainer's tables and subjects.
+TEST(MorvelWindow, CloseDuringTrainingEndsTheLoopWithinATenthOfASecond) {
+  std::ostringstream console;
+  auto form = std::make_unique<TForm1>(kSeed, console);
+  form->show();
+  QElapsedTimer clock;
+  qint64 postedAt = -1;
+  std::int64_t cyclesAtClose = 0;
+  QTimer::singleShot(300, form.get(), [&] {
+    cyclesAtClose = form->Trainer()->Cycle;
+    postedAt = clock.elapsed();
+    QMetaObject::invokeMethod(form.get(), &QWidget::close, Qt::QueuedConnection);
+  });
+  // Ends a loop that the close failed to end, so that the failure shows.
+  QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });
+  clock.start();
+  ASSERT_EQ(QApplication::exec(), 0);
+  const qint64 closeMs = clock.elapsed() - postedAt;
+  ASSERT_GE(postedAt, 0);
+  EXPECT_LT(closeMs, 100);
+  EXPECT_GT(cyclesAtClose, 0);
+  EXPECT_FALSE(form->isVisible());
+
+  form->FormDestroy();
+  EXPECT_EQ(form->Trainer(), nullptr);
+  EXPECT_FALSE(form->IdleRunning());
+  form.reset();
+}
+
+}  // namespace
