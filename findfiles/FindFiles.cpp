@@ -122,10 +122,10 @@ void TFindFiles::SetUpdateOnEveryCount(int value) {
 }
 
 void TFindFiles::Tick() {
-  if (FUpdateInterval > 0)
-    FTimer->setInterval(FUpdateInterval);
-  else
-    FTimer->stop();
+  // The interval is taken over even when it is 0, so the next Execute does not start the timer;
+  // a running timer at 0 would fire on every turn of the event loop, so it is stopped as well.
+  FTimer->setInterval(std::max(FUpdateInterval, 0));
+  if (FUpdateInterval <= 0) FTimer->stop();
   if (!OnProgress) return;
   try {
     TSearchRec rec = FCurrentRec;

@@ -87,7 +87,8 @@ TEST(FindFilesProperties, SearchStartsTheTimerOnlyWhenItCanReport) {
   }
 }
 
-// A tick reports the entry listed most recently, then takes UpdateInterval; 0 stops the timer.
+// A tick reports the entry listed most recently, then takes UpdateInterval; 0 stops the timer,
+// and the next search does not start it again.
 TEST(FindFilesProgress, TimerTickReportsTheCurrentEntry) {
   TTree tree{"only.gif"};
   TFindFiles finder;
@@ -103,6 +104,10 @@ TEST(FindFilesProgress, TimerTickReportsTheCurrentEntry) {
   finder.Execute();
   EXPECT_EQ(reports, Paths{tree["only.gif"]});
   EXPECT_FALSE(finder.findChild<QTimer*>()->isActive());
+
+  reports.clear();
+  finder.Execute();
+  EXPECT_EQ(reports, Paths{});
 }
 
 TEST(FindFilesProgress, EveryReportsEachEntryBeforeItIsExamined) {
