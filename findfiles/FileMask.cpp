@@ -172,3 +172,16 @@ bool TFileMask::Matches(std::string_view name) const {
   if (IsAscii(name)) return MatchChars(TAsciiChars{name});
   return MatchChars(Decode(name));
 }
+
+TSearchMask::TSearchMask(std::string_view mask) {
+  try {
+    FMask.emplace(mask);
+  } catch (const TMaskError& e) {
+    FError.emplace(e);
+  }
+}
+
+bool TSearchMask::Matches(std::string_view name) const {
+  if (FError) throw *FError;
+  return FMask->Matches(name);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -55,4 +56,20 @@ class TFileMask {
   std::vector<TToken> FTokens;
   std::vector<TRange> FRanges;
   bool FMatchAll = false;
+};
+
+// A mask as one search holds it: compiled once when the search begins. A malformed mask keeps
+// its error instead, and raises it each time it is tried on a name, so that a search which never
+// gets as far as trying it (an empty folder, or every name matched by an earlier mask) does not
+// fail.
+class TSearchMask {
+ public:
+  explicit TSearchMask(std::string_view mask);
+
+  // Throws the mask's TMaskError when it is malformed.
+  bool Matches(std::string_view name) const;
+
+ private:
+  std::optional<TFileMask> FMask;
+  std::optional<TMaskError> FError;
 };

@@ -58,8 +58,8 @@ std::string CurrentDirectory() {
   }
 }
 
-std::vector<TFileMask> CompileMasks(const std::vector<std::string>& masks) {
-  std::vector<TFileMask> compiled;
+std::vector<TSearchMask> CompileMasks(const std::vector<std::string>& masks) {
+  std::vector<TSearchMask> compiled;
   compiled.reserve(masks.size());
   for (const std::string& m : masks) compiled.emplace_back(m);
   return compiled;
@@ -184,7 +184,7 @@ void TFindFiles::Execute() {
     } restore{this, startDir};
 
     if (FSearchPaths.empty()) throw TFindFilesError("No paths specified!");
-    // A bad mask is reported before anything is walked, whatever the tree holds.
+    // Compiled once for the whole search; a malformed mask fails only where it is tried.
     FMasks = CompileMasks(FFilter);
 
     if (OnStart) OnStart(this);
@@ -259,7 +259,7 @@ void TFindFiles::SearchFolder(const std::string& path) {
       } catch (...) {
       }
     } else {
-      for (const TFileMask& mask : FMasks) {
+      for (const TSearchMask& mask : FMasks) {
         if (!mask.Matches(rec.Name)) continue;
         if (OnMatch) {
           details();
@@ -367,7 +367,7 @@ void TFindFileThread::CheckEntry() {
   }
   std::string error;
   try {
-    for (const TFileMask& mask : FSettings.Masks) {
+    for (const TSearchMask& mask : FSettings.Masks) {
       if (!mask.Matches(rec.Name)) continue;
       if (FSettings.OnMatch) {
         FillDetails(FsPath(FSettings.Base, folder + rec.Name), rec);

@@ -45,7 +45,7 @@ class TFindFileThread;
 //   finder.SetFilter({"*.GIF"});
 //   finder.SetSearchPaths({"/home/me/pictures/"});
 //   finder.SetRecursive(true);
-//   finder.Execute();  // throws TFindFilesError or TMaskError
+//   finder.Execute();  // throws TFindFilesError, or TMaskError when a malformed mask is tried
 //   for (const std::string& path : finder.FoundFiles()) ...
 //
 // Unthreaded, Execute walks on the caller's thread and returns when done. Threaded, every start
@@ -129,10 +129,11 @@ class TFindFiles : public QObject {
   std::string FCurrentPath;
   TSearchRec FCurrentRec;
 
-  // Per search: the compiled masks, the directory that relative paths start from ("" or ending
+  // Per search: the compiled masks (a malformed one raises its error when first tried on an
+  // entry), the directory that relative paths start from ("" or ending
   // with "/"), and an error raised by OnProgress in a timer tick, which is rethrown into the walk
   // because it must not unwind through the event loop.
-  std::vector<TFileMask> FMasks;
+  std::vector<TSearchMask> FMasks;
   std::string FBase;
   std::exception_ptr FTickError;
 
@@ -150,7 +151,7 @@ class TFindFileThread : public QThread {
     std::string StartPath;
     std::string Base;
     bool Recursive = false;
-    std::vector<TFileMask> Masks;
+    std::vector<TSearchMask> Masks;
     TChangeDirEvent OnChangeDir;
     TMatchEvent OnMatch;
     TThreadErrorEvent OnThreadError;

@@ -189,14 +189,50 @@ TEST_P(WalkTest, RelativeStartFoldersWorkAtEveryDepth) {
   EXPECT_EQ(Sorted(Finder.FoundFiles()), (Paths{"pics/a.gif", "pics/sub/deeper/b.gif"}));
 }
 
-TEST_P(WalkTest, BadMaskIsReportedBeforeTheWalkEvenWithNothingToMatch) {
-  TTree tree{"empty/"};
-  bool started = false;
-  Finder.OnStart = [&](QObject*) { started = true; };
-  Finder.SetFilter({"*.gif", "[abc"});
-  Finder.SetSearchPaths({tree["empty/"]});
-  EXPECT_THROW(Finder.Execute(), TMaskError);
-  EXPECT_FALSE(started);
+// A malformed mask fails where it is tried on an entry. On the caller's thread the error leaves
+// Execute from a start folder's own entries and is swallowed a sub-folder deep; a worker ends and
+// reports it wherever it arises.
+TEST_P(WalkTest, MalformedMaskFailsOnlyWhereItIsTried) {
+  struct TCase {
+    const char* What;
+    std::initializer_list<std::string> Entries;
+    bool FailsOnCaller, FailsInWorker;
+  } cases[] = {
+      {"empty start folder", {"empty/"}, false, false},
+      {"every name matched by the mask before it", {"a.gif", "b.GIF"}, false, false},
+      {"a name that reaches it", {"a.gif", "b.txt"}, true, true},
+      {"a name that reaches it in a sub-folder", {"a.gif", "sub/b.txt"}, false, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    TTree tree(c.Entries);
+    TFindFiles finder;
+    finder.SetThreadingOption(Finder.ThreadingOption());
+    finder.SetFilter({"*.gif", "[abc"});
+    finder.SetSearchPaths({tree.Root()});
+    finder.SetRecursive(true);
+    bool started = false, stopped = false;
+    finder.OnStart = [&](QObject*) { started = true; };
+    finder.OnStop = [&](QObject*) { stopped = true; };
+    std::string reported;
+    finder.OnThreadError = [&](const std::string&, const std::string& message) {
+      reported = message;
+    };
+    std::string raised;
+    try {
+      finder.Execute();
+    } catch (const TMaskError& e) {
+      raised = e.what();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !finder.Busy(); }, 20000));
+
+    const bool fails = GetParam() ? c.FailsInWorker : c.FailsOnCaller;
+    const std::string error = GetParam() ? reported : raised;
+    EXPECT_EQ(error, fails ? "'[abc' is an invalid mask at (1)" : "");
+    EXPECT_TRUE(started);
+    // Threaded, Execute has ended before any worker tries a mask.
+    EXPECT_EQ(stopped, GetParam() || !fails);
+  }
 }
 
 TEST_P(WalkTest, MatchEventGetsTheEntryWithItsDetails) {
