@@ -38,6 +38,5 @@ const tSubjectValues& tEvaluator::Values(const TBoard& board) {
     ++out;
   }
 
-  ++FBoardsKnown;
   return *known;
 }

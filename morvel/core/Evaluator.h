@@ -28,11 +28,9 @@ class tEvaluator {
   // The gates as BuildNetwork gives them, for the list positions from 27 on.
   explicit tEvaluator(std::vector<tGateSpec> gates);
   const tSubjectValues& Values(const TBoard& board);
-  std::size_t BoardsKnown() const { return FBoardsKnown; }
 
  private:
   std::size_t FCount;
   std::vector<tGateSpec> FGates;
   std::vector<std::unique_ptr<tSubjectValues>> FKnown;  // by EncodeBoard
-  std::size_t FBoardsKnown = 0;
 };

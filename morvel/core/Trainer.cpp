@@ -16,6 +16,7 @@ void tTrainer::FormCreate(std::uint32_t seed) {
   TestGame = 0;
   TestLosses = 0;
   TableList.clear();
+  SubjectList.Clear();
   for (int cell = 0; cell < 9; ++cell) TableList.push_back(std::make_unique<tTableRec>());
   Board.fill(MarkEmpty);
   for (auto& table : TableList) table->Reserve(InputCount + GrowthAttempts);
