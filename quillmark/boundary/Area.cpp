@@ -2,11 +2,19 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 TArea::TArea() : FData(std::make_shared<TData>()) {}
 
 TArea::TArea(int32_t Rows, int32_t Cols) : TArea() {
   SetLength(Rows, Cols);
+}
+
+TArea::TArea(TArea&& Other) : FData(std::exchange(Other.FData, std::make_shared<TData>())) {}
+
+TArea& TArea::operator=(TArea&& Other) {
+  FData = std::exchange(Other.FData, std::make_shared<TData>());
+  return *this;
 }
 
 void TArea::SetLength(int32_t Rows, int32_t Cols) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <utility>
 
 #include "Area.h"
 #include "PatternText.h"
@@ -21,6 +22,24 @@ TEST(TAreaTest, HoldersShareCellsAndSizes) {
   C[0][0] = 9;
   EXPECT_EQ(A[0][0], 0);
   EXPECT_FALSE(C.SharesWith(A));
+}
+
+TEST(TAreaTest, AMovedFromHandleIsEmptyAndUsable) {
+  TArea A = Pattern("1 2 / 3 4");
+  const TArea Holder = A;
+  TArea B = std::move(A);
+  TArea C;
+  C = std::move(B);
+  EXPECT_TRUE(C.SharesWith(Holder));
+  for (TArea* Moved : {&A, &B}) {
+    EXPECT_EQ(Moved->Height(), 0);
+    EXPECT_EQ(Moved->Width(), 0);
+    EXPECT_TRUE(Moved->Cells().empty());
+    Moved->SetLength(1, 1);
+    (*Moved)[0][0] = 7;
+    EXPECT_FALSE(Moved->SharesWith(C));
+  }
+  EXPECT_EQ(PatternText(C), "1 2 / 3 4");
 }
 
 TEST(TAreaTest, ResizingKeepsOverlappingCellsAndZeroesNewOnes) {
