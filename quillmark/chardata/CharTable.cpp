@@ -1,5 +1,21 @@
 #include "CharTable.h"
 
+#include <utility>
+
+TCharacterTable::TCharacterTable(TCharacterTable&& Other) {
+  *this = std::move(Other);
+}
+
+TCharacterTable& TCharacterTable::operator=(TCharacterTable&& Other) {
+  if (this == &Other) return *this;
+  FCharacters = std::move(Other.FCharacters);
+  for (TDynamicData& Slot : Other.FCharacters) Slot.Used = false;
+  FMaxX = std::exchange(Other.FMaxX, 0);
+  FMaxY = std::exchange(Other.FMaxY, 0);
+  FCharCount = std::exchange(Other.FCharCount, 0);
+  return *this;
+}
+
 int32_t TCharacterTable::UsedCount() const {
   int32_t Count = 0;
   for (const TDynamicData& Slot : FCharacters) Count += Slot.Used;

@@ -31,7 +31,19 @@ class TCharacterTable {
   static constexpr const char* kTrainingName = "NEURAL.TXT";
   static constexpr const char* kMeasuresName = "ROWCOL.TXT";
 
-  const TDynamicData& Slot(uint8_t Code) const { return FCharacters[Code]; }
+  TCharacterTable() = default;
+  // Copies would share every pattern, so a Save on one would reshape the other.
+  TCharacterTable(const TCharacterTable&) = delete;
+  TCharacterTable& operator=(const TCharacterTable&) = delete;
+  // The moved-from table is left empty.
+  TCharacterTable(TCharacterTable&& Other);
+  TCharacterTable& operator=(TCharacterTable&& Other);
+
+  // A copy of the slot with a pattern of its own: the table's patterns change only through
+  // the table's operations, which keep the invariant.
+  TDynamicData Slot(uint8_t Code) const {
+    return {FCharacters[Code].Used, FCharacters[Code].Area.Clone()};
+  }
   // Widest and highest pattern generated or loaded since start-up; they never shrink.
   int32_t MaxX() const { return FMaxX; }
   int32_t MaxY() const { return FMaxY; }

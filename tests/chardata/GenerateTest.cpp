@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "CharDataTestKit.h"
 
 namespace {
@@ -203,6 +205,27 @@ TEST(GenerateTest, MemoLine2AcceptsBlanksAndSigns) {
   S.Memo = {"3 4 8", "2147483647"};
   EXPECT_EQ(S.Generate(kLIW, "L", kL).Error, "'2147483647' is too large a block count");
   EXPECT_EQ(S.Table.CharCount(), 0);
+}
+
+// A used slot keeps at least one row and one column whatever a caller does with what it got.
+TEST(GenerateTest, AHandleFromSlotDoesNotReachTheTable) {
+  TSession S;
+  S.Generate(kLIW, "L", kL);
+  TArea Handle = S.Table.Slot('L').Area;
+  Handle[0][1] = 5;
+  Handle.SetLength(0, 0);
+  EXPECT_EQ(PatternText(S.Table.Slot('L').Area), "1 0 0 / 1 0 0 / 1 0 0 / 1 1 1");
+}
+
+TEST(GenerateTest, AMovedFromTableIsEmpty) {
+  TSession S;
+  S.Generate(kLIW, "L", kL);
+  TCharacterTable Moved = std::move(S.Table);
+  EXPECT_EQ(Moved.ShowAssignedCharacters(), "L");
+  EXPECT_EQ(PatternText(Moved.Slot('L').Area), "1 0 0 / 1 0 0 / 1 0 0 / 1 1 1");
+  EXPECT_EQ(S.Table.ShowAssignedCharacters(), "");
+  EXPECT_EQ(S.Table.Slot('L').Area.Height(), 0);
+  EXPECT_EQ(S.Table.CharCount() + S.Table.MaxX() + S.Table.MaxY(), 0);
 }
 
 }  // namespace
