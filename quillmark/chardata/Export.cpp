@@ -62,8 +62,10 @@ TSaveResult TCharacterTable::Save(const std::filesystem::path& Folder) {
     }
     Measures.Close();
     Training.Close();
-    Measures.Replace();
+    // NEURAL.TXT, the file the training program reads, is replaced first: a failure there
+    // leaves both text files as they were, a failure after it leaves only ROWCOL.TXT behind.
     Training.Replace();
+    Measures.Replace();
   } catch (const std::exception& Failure) {
     Result.Error = Failure.what();
   }

@@ -1,6 +1,7 @@
 #include "SafeFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,6 +19,12 @@ TSafeFile::TSafeFile(std::filesystem::path Target)
             ("." + FTarget.filename().string() + ".tmp" + std::to_string(::getpid()))) {
   FFd = ::open(FTemp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (FFd < 0) Fail("Cannot create file", errno);
+  // The replacement keeps the old file's permission bits. A file system that cannot set them
+  // leaves the new file as created, which does not stop the save.
+  struct stat Old;
+  if (::stat(FTarget.c_str(), &Old) == 0 && S_ISREG(Old.st_mode)) {
+    (void)::fchmod(FFd, Old.st_mode & 07777);
+  }
   FBuffer.reserve(kBufferBytes);
 }
 

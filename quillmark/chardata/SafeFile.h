@@ -10,6 +10,7 @@
 // which replaces the target only after it was written, synced and closed without error.
 // A failure throws std::system_error with the system's description of the error; a file
 // that was not replaced is removed when the writer goes away, leaving the old file whole.
+// A replaced file keeps its permission bits; a new one gets 0666 less the umask.
 class TSafeFile {
  public:
   explicit TSafeFile(std::filesystem::path Target);

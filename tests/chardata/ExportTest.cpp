@@ -191,6 +191,38 @@ TEST_F(FailingExportTest, AReadOnlyFolderLeavesTheOldFilesWhole) {
   ExpectOldFiles(false);
 }
 
+TEST_F(ExportTest, ReplacedFilesKeepTheirPermissions) {
+  using std::filesystem::perms;
+  const struct {
+    const char* Name;
+    perms Mode;
+  } Cases[] = {{"NEURAL.DAT", perms::owner_read | perms::owner_write},
+               {"NEURAL.TXT", perms::owner_read | perms::owner_write | perms::group_read},
+               {"ROWCOL.TXT", perms::owner_read | perms::group_read | perms::others_read}};
+  for (const auto& Case : Cases) {
+    WriteBytes(Folder / Case.Name, "old");
+    std::filesystem::permissions(Folder / Case.Name, Case.Mode);
+  }
+  TSession S;
+  S.Generate(kLT, "L", {0, 0, 2, 3});
+  ASSERT_FALSE(S.Table.Save(Folder).Error);
+  for (const auto& Case : Cases) {
+    EXPECT_NE(Text(Case.Name), "old") << Case.Name;
+    EXPECT_EQ(std::filesystem::status(Folder / Case.Name).permissions(), Case.Mode) << Case.Name;
+  }
+}
+
+// NEURAL.TXT is replaced before ROWCOL.TXT, so when it cannot be, both stay as they were.
+TEST_F(FailingExportTest, ATrainingSetThatCannotBeReplacedLeavesTheMeasures) {
+  std::filesystem::remove(Folder / "NEURAL.TXT");
+  std::filesystem::create_directories(Folder / "NEURAL.TXT" / "in the way");
+  const TSaveResult R = S.Table.Save(Folder);
+  ASSERT_TRUE(R.Error);
+  EXPECT_NE(R.Error->find("NEURAL.TXT"), std::string::npos) << *R.Error;
+  EXPECT_EQ(Text("ROWCOL.TXT"), Old["ROWCOL.TXT"]);
+  EXPECT_EQ(FileNames(), (std::vector<std::string>{"NEURAL.DAT", "NEURAL.TXT", "ROWCOL.TXT"}));
+}
+
 TEST_F(ExportTest, AMissingFolderIsReported) {
   TSession S;
   S.Generate(kLT, "L", {0, 0, 2, 3});
