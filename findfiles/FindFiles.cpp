@@ -32,13 +32,13 @@ bool StartsWithNoCase(const std::string& name, const std::string& prefix) {
 // names begin with the rest; a path ending with "/" keeps every entry. Paths built for the
 // entries start from the folder really listed, so every reported path exists.
 struct TListing {
-  std::string Folder;  // "" (the current directory) or ending with "/"
+  std::string Folder;  // ends with "/"; "./" for a path without any "/"
   std::string Prefix;
 };
 
 TListing SplitListing(const std::string& path) {
   const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return {"", path};
+  if (slash == std::string::npos) return {"./", path};
   return {path.substr(0, slash + 1), path.substr(slash + 1)};
 }
 
@@ -73,12 +73,23 @@ std::vector<TSearchMask> CompileMasks(const std::vector<std::string>& masks) {
 TFindFiles::TFindFiles(QObject* owner) : QObject(owner) {}
 
 TFindFiles::~TFindFiles() {
-  for (TFindFileThread* w : FWorkers) w->RequestStop();
-  for (TFindFileThread* w : FWorkers) {
-    w->wait();
-    w->Join();
-    delete w;
-  }
+  Stop();
+}
+
+void TFindFiles::Stop() {
+  std::vector<std::unique_ptr<TFindFileThread>> workers = std::move(FWorkers);
+  FWorkers.clear();
+  for (const auto& w : workers) w->RequestStop();
+  for (auto& w : workers) Dispose(std::move(w));
+}
+
+void TFindFiles::Dispose(std::unique_ptr<TFindFileThread> worker) {
+  worker->wait();
+  worker->Join();
+  // A handler called from one of the worker's slots may stop or destroy the search; that slot is
+  // still on the stack and goes on using the worker, so the worker is given up to the event loop,
+  // which deletes it once the slot has returned. Only here does ownership leave unique_ptr.
+  if (worker->InSlot()) worker.release()->deleteLater();
 }
 
 TSearchSpec TFindFiles::SearchSpec() const {
@@ -146,12 +157,12 @@ void TFindFiles::AddThreadedMatch(std::uint64_t searchId, const std::string& pat
 }
 
 void TFindFiles::WorkerFinished(TFindFileThread* worker) {
-  const auto it = std::find(FWorkers.begin(), FWorkers.end(), worker);
+  const auto it = std::find_if(FWorkers.begin(), FWorkers.end(),
+                               [worker](const auto& w) { return w.get() == worker; });
   if (it == FWorkers.end()) return;
+  std::unique_ptr<TFindFileThread> finished = std::move(*it);
   FWorkers.erase(it);
-  worker->wait();
-  worker->Join();
-  delete worker;
+  Dispose(std::move(finished));
 }
 
 void TFindFiles::Execute() {
@@ -208,10 +219,25 @@ void TFindFiles::SearchFolder(const std::string& path) {
     settings.OnThreadError = OnThreadError;
     settings.Owner = this;
     settings.SearchId = FSearchId;
-    auto* worker = new TFindFileThread(std::move(settings));
-    FWorkers.push_back(worker);
-    QObject::connect(worker, &QThread::finished, this, [this, worker] { WorkerFinished(worker); });
+    auto worker = std::make_unique<TFindFileThread>(std::move(settings));
+    // Guarded, because Stop may have deleted the worker before its queued signal arrives, and a
+    // later worker may then live at the same address.
+    const QPointer<TFindFileThread> finished(worker.get());
+    QObject::connect(worker.get(), &QThread::finished, this, [this, finished] {
+      if (finished) WorkerFinished(finished.data());
+    });
     worker->start(QThread::IdlePriority);
+    if (!worker->isRunning() && !worker->isFinished()) {
+      // The system could not make the thread. The worker never runs, so it is dropped at once.
+      worker.reset();
+      const std::string message = "the worker thread could not be started";
+      if (OnThreadError)
+        OnThreadError(path, message);
+      else
+        qWarning("File search in %s stopped: %s", path.c_str(), message.c_str());
+      return;
+    }
+    FWorkers.push_back(std::move(worker));
     return;
   }
 
@@ -276,7 +302,8 @@ void TFindFiles::SearchFolder(const std::string& path) {
 // ---------------------------------------------------------------------------------------------
 // TFindFileThread
 
-TFindFileThread::TFindFileThread(TSettings settings) : FSettings(std::move(settings)) {}
+TFindFileThread::TFindFileThread(TSettings settings)
+    : FSettings(std::move(settings)), FOwner(FSettings.Owner) {}
 
 void TFindFileThread::RequestStop() {
   FStopping = true;
@@ -355,13 +382,32 @@ bool TFindFileThread::HandOver(const char* slot) {
   return !FStop;
 }
 
+namespace {
+
+// Marks a worker's slot as running, so that the worker is not deleted under it.
+class TSlotScope {
+ public:
+  explicit TSlotScope(int& depth) : FDepth(depth) { ++FDepth; }
+  ~TSlotScope() { --FDepth; }
+  TSlotScope(const TSlotScope&) = delete;
+  TSlotScope& operator=(const TSlotScope&) = delete;
+
+ private:
+  int& FDepth;
+};
+
+}  // namespace
+
 // Both slots run on the owner's thread while the worker waits in HandOver. They must not let an
-// error escape into the event loop.
+// error escape into the event loop. A handler they call may stop the search or destroy the
+// owner; after it returns they check for that before they touch the owner again.
 void TFindFileThread::CheckEntry() {
+  const TSlotScope scope(FSlotDepth);
   std::string folder;
   TSearchRec rec;
   {
     std::lock_guard lock(FMutex);
+    if (FStop || !FOwner) return;
     folder = FHandPath;
     rec = FHandRec;
   }
@@ -372,8 +418,9 @@ void TFindFileThread::CheckEntry() {
       if (FSettings.OnMatch) {
         FillDetails(FsPath(FSettings.Base, folder + rec.Name), rec);
         FSettings.OnMatch(folder, rec);
+        if (!FOwner || FStopping) return;
       }
-      FSettings.Owner->AddThreadedMatch(FSettings.SearchId, folder + rec.Name);
+      FOwner->AddThreadedMatch(FSettings.SearchId, folder + rec.Name);
       break;
     }
   } catch (const std::exception& e) {
@@ -381,6 +428,7 @@ void TFindFileThread::CheckEntry() {
   } catch (...) {
     error = "unknown error";
   }
+  if (!FOwner || FStopping) return;
   {
     std::lock_guard lock(FMutex);
     FHandled = true;
@@ -392,15 +440,25 @@ void TFindFileThread::CheckEntry() {
     }
     FCond.notify_all();
   }
-  if (!error.empty()) ReportError();
+  if (!error.empty()) Report(error);
 }
 
 void TFindFileThread::ReportError() {
+  const TSlotScope scope(FSlotDepth);
   std::string message;
+  bool stopped = false;
   {
     std::lock_guard lock(FMutex);
     message = FHandError;
+    stopped = FStop;
   }
+  if (FOwner && !stopped) Report(message);
+  std::lock_guard lock(FMutex);
+  FHandled = true;
+  FCond.notify_all();
+}
+
+void TFindFileThread::Report(const std::string& message) {
   try {
     if (FSettings.OnThreadError)
       FSettings.OnThreadError(FSettings.StartPath, message);
@@ -409,7 +467,4 @@ void TFindFileThread::ReportError() {
   } catch (...) {
     qWarning("File search in %s stopped: %s", FSettings.StartPath.c_str(), message.c_str());
   }
-  std::lock_guard lock(FMutex);
-  FHandled = true;
-  FCond.notify_all();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QThread>
 #include <atomic>
 #include <condition_variable>
@@ -21,7 +22,8 @@ enum TPeriodicUpdate { puNone, puTimer, puEvery, puCount };
 enum TThreadingOption { toNone, toSingle, toMultiple };
 
 // Handlers; an unset one is simply not called. FoundPath is the folder in which the entry was
-// listed, ending with "/". Paths are raw bytes, as the file system gives them.
+// listed, always ending with "/" ("./" for a start path without any "/"). Paths are raw bytes, as
+// the file system gives them.
 using TNotifyEvent = std::function<void(QObject* Sender)>;
 using TMatchEvent = std::function<void(const std::string& FoundPath, const TSearchRec& SR)>;
 using TChangeDirEvent = std::function<void(const std::string& NewPath)>;
@@ -53,12 +55,22 @@ class TFindFileThread;
 // handed to the caller's thread, which matches it, calls OnMatch and adds it to FoundFiles, so
 // that thread must run its event loop until Busy() turns false.
 //
+// Threads of the events: OnStart, OnNewPath and OnStop are called by Execute on the caller's
+// thread; in a threaded search OnChangeDir runs on a worker's thread (so it must not touch the
+// caller's objects without a lock), while OnMatch and OnThreadError run on the caller's thread.
+// A handler may call Stop or even destroy the finder; the search then ends there.
+//
 // A symbolic link to a folder is never followed, so link loops cannot trap the walk.
 class TFindFiles : public QObject {
  public:
   explicit TFindFiles(QObject* owner = nullptr);
-  // Stops running workers and waits for them, so none calls a handler afterwards.
+  // Stops running workers and waits for them (see Stop).
   ~TFindFiles() override;
+
+  // Stops the workers of a threaded search and waits until their threads have ended, so that no
+  // handler is called afterwards; Busy() is false then. An object that owns a finder whose
+  // handlers refer to it calls this first in its destructor, before its own members go.
+  void Stop();
 
   // Reading gives every member while faAnyFile is stored. Writing a set without faAnyFile over
   // one with it clears the set. The listing itself always asks for every kind of entry.
@@ -111,6 +123,8 @@ class TFindFiles : public QObject {
   void AddFound(const std::string& path);
   void AddThreadedMatch(std::uint64_t searchId, const std::string& path);
   void WorkerFinished(TFindFileThread* worker);
+  void RethrowTickError();
+  static void Dispose(std::unique_ptr<TFindFileThread> worker);
 
   TSearchSpec FSearchSpec;
   std::vector<std::string> FFilter;
@@ -138,7 +152,7 @@ class TFindFiles : public QObject {
   std::exception_ptr FTickError;
 
   std::uint64_t FSearchId = 0;
-  std::vector<TFindFileThread*> FWorkers;
+  std::vector<std::unique_ptr<TFindFileThread>> FWorkers;
 };
 
 // The worker of a threaded search: walks one start folder with its own copies of the settings,
@@ -155,7 +169,7 @@ class TFindFileThread : public QThread {
     TChangeDirEvent OnChangeDir;
     TMatchEvent OnMatch;
     TThreadErrorEvent OnThreadError;
-    TFindFiles* Owner = nullptr;  // receives the matches on the main thread; outlives the worker
+    TFindFiles* Owner = nullptr;  // receives the matches on the main thread; may go first
     std::uint64_t SearchId = 0;
   };
 
@@ -167,6 +181,9 @@ class TFindFileThread : public QThread {
   // very end, past the platform's own clean-up, so the worker may be deleted. QThread::wait()
   // alone orders that clean-up through primitives that race detectors cannot see.
   void Join();
+  // Called on the owner's thread: whether one of the slots below is running further up its
+  // stack, so that the worker must not be deleted there and then.
+  bool InSlot() const { return FSlotDepth > 0; }
 
  protected:
   void run() override;
@@ -179,8 +196,12 @@ class TFindFileThread : public QThread {
   void Walk(const std::string& path);
   // Runs slot on the owner's thread and waits for it; false when the worker is to stop.
   bool HandOver(const char* slot);
+  void Report(const std::string& message);
 
   const TSettings FSettings;
+  // Touched on the owner's thread only. A handler that destroys the owner clears it.
+  const QPointer<TFindFiles> FOwner;
+  int FSlotDepth = 0;
   std::atomic<bool> FStopping{false};
 
   struct TExitLatch {

@@ -35,10 +35,11 @@ TEST(ThreadedSearch, WorkersRunAtOnceAndReportOnTheMainThreadAfterStop) {
   std::mutex mutex;
   std::condition_variable arrived;
   int inside = 0;
-  std::atomic<int> metTheOther = 0, onMainThread = 0;
+  std::atomic<int> metTheOther = 0, onMainThread = 0, notIdle = 0;
   QThread* const mainThread = QThread::currentThread();
   finder.OnChangeDir = [&](const std::string&) {
     if (QThread::currentThread() == mainThread) ++onMainThread;
+    if (QThread::currentThread()->priority() != QThread::IdlePriority) ++notIdle;
     std::unique_lock lock(mutex);
     ++inside;
     arrived.notify_all();
@@ -55,6 +56,7 @@ TEST(ThreadedSearch, WorkersRunAtOnceAndReportOnTheMainThreadAfterStop) {
 
   EXPECT_EQ(metTheOther, 2);
   EXPECT_EQ(onMainThread, 0) << "OnChangeDir on the main thread or OnMatch off it";
+  EXPECT_EQ(notIdle, 0);
   ASSERT_EQ(log.size(), 5u);
   EXPECT_EQ(log[0], "stop");
   EXPECT_EQ(tree.Relative(Paths(log.begin() + 1, log.end())), tree.Relative(finder.FoundFiles()));
@@ -122,6 +124,38 @@ TEST(ThreadedSearch, DestroyingTheFinderStopsItsWorkers) {
   finder.reset();
   QTest::qWait(100);
   EXPECT_EQ(*matches, 0);
+}
+
+// OnMatch may stop the search or destroy the finder. The worker whose entry it handles is still
+// on the stack then; nothing may touch it or the finder afterwards, and no handler is called again.
+TEST(ThreadedSearch, MatchHandlerMayStopOrDestroyTheFinder) {
+  TTree tree{"a/1.gif", "a/2.gif", "b/3.gif", "b/4.gif"};
+  for (const bool destroy : {false, true}) {
+    SCOPED_TRACE(destroy ? "destroy" : "stop");
+    auto* finder = new TFindFiles;
+    bool destroyed = false;
+    QObject::connect(finder, &QObject::destroyed, [&] { destroyed = true; });
+    finder->SetThreadingOption(toMultiple);
+    finder->SetSearchPaths({tree["a/"], tree["b/"]});
+    int matches = 0;
+    finder->OnMatch = [&](const std::string&, const TSearchRec&) {
+      ++matches;
+      if (destroy)
+        delete finder;
+      else
+        finder->Stop();
+    };
+    finder->Execute();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return matches > 0; }, 20000));
+    if (!destroy) {
+      EXPECT_FALSE(finder->Busy());
+    }
+    // Long enough for any stray hand-over, and for deferred deletions to run.
+    QTest::qWait(100);
+    EXPECT_EQ(matches, 1);
+    EXPECT_EQ(destroyed, destroy);
+    if (!destroy) delete finder;
+  }
 }
 
 }  // namespace

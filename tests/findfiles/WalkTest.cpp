@@ -176,17 +176,34 @@ TEST_P(WalkTest, UnreadableFolderIsSkippedSilently) {
   EXPECT_EQ(tree.Relative(entered), (Paths{"locked", "open"}));
 }
 
+// Relative start paths are resolved against the directory current when the search began; a
+// path without any "/" is listed in that directory, whose entries get the folder "./".
 TEST_P(WalkTest, RelativeStartFoldersWorkAtEveryDepth) {
-  TTree tree{"pics/a.gif", "pics/sub/deeper/b.gif"};
+  TTree tree{"pics/a.gif", "pics/sub/deeper/b.gif", "pics.gif", "other.gif"};
+  const struct {
+    const char* Start;
+    Paths Found, Folders;
+  } cases[] = {
+      {"pics/", {"pics/a.gif", "pics/sub/deeper/b.gif"}, {"pics/", "pics/sub/deeper/"}},
+      {"pics",
+       {"./pics.gif", "./pics/a.gif", "./pics/sub/deeper/b.gif"},
+       {"./", "./pics/", "./pics/sub/deeper/"}},
+  };
   const std::filesystem::path cwd = std::filesystem::current_path();
-  std::filesystem::current_path(tree.Root());
-  Finder.SetFilter({"*.gif"});
-  Finder.SetSearchPaths({"pics/"});
-  Finder.SetRecursive(true);
-  Run();
-  EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(tree.Root()).parent_path());
-  std::filesystem::current_path(cwd);
-  EXPECT_EQ(Sorted(Finder.FoundFiles()), (Paths{"pics/a.gif", "pics/sub/deeper/b.gif"}));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Start);
+    std::filesystem::current_path(tree.Root());
+    Paths folders;
+    Finder.OnMatch = [&](const std::string& path, const TSearchRec&) { folders.push_back(path); };
+    Finder.SetFilter({"*.gif"});
+    Finder.SetSearchPaths({c.Start});
+    Finder.SetRecursive(true);
+    Run();
+    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(tree.Root()).parent_path());
+    std::filesystem::current_path(cwd);
+    EXPECT_EQ(Sorted(Finder.FoundFiles()), c.Found);
+    EXPECT_EQ(Sorted(folders), c.Folders);
+  }
 }
 
 // A malformed mask fails where it is tried on an entry. On the caller's thread the error leaves
