@@ -1,15 +1,20 @@
 #include "Unit1.h"
 
+#include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QIcon>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
 #include <algorithm>
 #include <exception>
+
+#include "LearningCurve.h"
 
 namespace {
 
@@ -157,10 +162,24 @@ void TForm1::StopIdle() {
   Idle.stop();
 }
 
+void TForm1::EndAfterCycle(std::int64_t cycle) {
+  LastCycle = cycle;
+}
+
+bool TForm1::CycleLimitReached() const {
+  return LastCycle && FTrainer && FTrainer->Cycle >= *LastCycle;
+}
+
 void TForm1::IdleTick() {
   bool done = true;
   try {
-    OnIdle(done);
+    // Checked before the cycle too, so that a limit of 0 runs none.
+    if (!CycleLimitReached()) OnIdle(done);
+    if (CycleLimitReached()) {
+      StopIdle();
+      close();
+      return;
+    }
   } catch (const std::exception& error) {
     // The message box runs an event loop of its own; no cycle runs until it is closed.
     StopIdle();
@@ -210,6 +229,36 @@ void TForm1::CycleFrameEnd() {
 
 void TForm1::ShowScore(const std::string& text) {
   Lscore->SetCaption(QString::fromStdString(text));
+  // The score is shown once per test, when the trainer's count of lost games is final.
+  FTestLosses.push_back(FTrainer->TestLosses);
+  if (FLearningCurve) FLearningCurve->AddLosses(FTestLosses.back());
+}
+
+void TForm1::ShowLearningCurve() {
+  if (!FLearningCurve) {
+    FLearningCurve = new TLearningCurve(this);
+    FLearningCurve->SetLosses(FTestLosses);
+  }
+  FLearningCurve->show();
+  FLearningCurve->raise();
+  FLearningCurve->activateWindow();
+}
+
+void TForm1::contextMenuEvent(QContextMenuEvent* event) {
+  auto* menu = new QMenu(this);
+  menu->setObjectName(QStringLiteral("ContextMenu"));
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  QAction* curve = menu->addAction(QStringLiteral("Learning curve"));
+  connect(curve, &QAction::triggered, this, &TForm1::ShowLearningCurve);
+  // Not modal: training goes on while the menu is open.
+  menu->popup(event->globalPos());
+  event->accept();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  // The curve is a window of its own; it goes with the main window.
+  if (FLearningCurve) FLearningCurve->close();
+  QWidget::closeEvent(event);
 }
 
 void TForm1::WriteConsole(const std::string& text) {

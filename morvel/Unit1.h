@@ -7,10 +7,13 @@
 #include <cstdint>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "Trainer.h"
 
 class QFrame;
+class TLearningCurve;
 
 // A one-line caption that grows to the right with its text and never shrinks below its
 // designed width.
@@ -58,12 +61,27 @@ class TForm1 : public QWidget, public tTrainerView {
 
   tTrainer* Trainer() const { return FTrainer.get(); }
 
+  // Ends the run after the given cycle: the window closes as by its close box.
+  void EndAfterCycle(std::int64_t cycle);
+  // Games lost in each test so far, the first test first.
+  const std::vector<int>& TestLosses() const { return FTestLosses; }
+  // Opens the learning-curve window (made on first use) and brings it to the front.
+  void ShowLearningCurve();
+  // The learning-curve window, or nullptr before it was first opened.
+  TLearningCurve* LearningCurve() const { return FLearningCurve; }
+
   void ShowCell(int label, const char* text) override;
   void ShowSubjects(int count) override;
   void ShowCycle(std::int64_t cycle) override;
   void ShowScore(const std::string& text) override;
   void WriteConsole(const std::string& text) override;
 
+ protected:
+  // A right-click anywhere in the window: a menu with "Learning curve".
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ public:
   QFrame* Bevel1;
   QFrame* Bevel2;
   QFrame* Bevel3;
@@ -79,6 +97,7 @@ class TForm1 : public QWidget, public tTrainerView {
  private:
   void IdleTick();
   void CycleFrameEnd();
+  bool CycleLimitReached() const;
 
   std::uint32_t Seed;
   std::ostream& Console;
@@ -88,4 +107,7 @@ class TForm1 : public QWidget, public tTrainerView {
   QTimer CycleFrame;
   std::int64_t PendingCycle = 0;
   std::int64_t ShownCycle = 0;
+  std::optional<std::int64_t> LastCycle;
+  std::vector<int> FTestLosses;
+  TLearningCurve* FLearningCurve = nullptr;  // owned as a child window
 };

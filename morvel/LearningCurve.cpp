@@ -1,0 +1,80 @@
+#include "LearningCurve.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QLineSeries>
+#include <QList>
+#include <QPointF>
+#include <QVBoxLayout>
+#include <QValueAxis>
+#include <algorithm>
+
+namespace {
+
+// A step of 1, 2 or 5 times a power of ten that puts at most ten ticks on [1, tests].
+double TickStep(int tests) {
+  for (double scale = 1;; scale *= 10)
+    for (double step : {1.0, 2.0, 5.0})
+      if ((tests - 1) / (step * scale) <= 10) return step * scale;
+}
+
+}  // namespace
+
+TLearningCurve::TLearningCurve(QWidget* parent) : QWidget(parent, Qt::Window) {
+  setObjectName(QStringLiteral("LearningCurve"));
+  setWindowTitle(QStringLiteral("Learning curve"));
+  // Closing this window alone never ends the program; the main window does.
+  setAttribute(Qt::WA_QuitOnClose, false);
+  resize(480, 320);
+
+  FSeries = new QLineSeries;
+  FSeries->setName(QStringLiteral("Games lost of 10"));
+  FChart = new QChart;
+  FChart->addSeries(FSeries);
+  FChart->legend()->hide();
+  FChart->setTitle(QStringLiteral("Games lost in each test of 10 games"));
+
+  FTestAxis = new QValueAxis;
+  FTestAxis->setTitleText(QStringLiteral("Test"));
+  FTestAxis->setLabelFormat(QStringLiteral("%d"));
+  FTestAxis->setTickType(QValueAxis::TicksDynamic);
+  FTestAxis->setTickAnchor(0);
+  FLossAxis = new QValueAxis;
+  FLossAxis->setTitleText(QStringLiteral("Losses"));
+  FLossAxis->setLabelFormat(QStringLiteral("%d"));
+  FLossAxis->setRange(0, 10);
+  FLossAxis->setTickCount(11);
+  FChart->addAxis(FTestAxis, Qt::AlignBottom);
+  FChart->addAxis(FLossAxis, Qt::AlignLeft);
+  FSeries->attachAxis(FTestAxis);
+  FSeries->attachAxis(FLossAxis);
+  FitTestAxis();
+
+  // The view takes the chart over.
+  FView = new QChartView(FChart, this);
+  FView->setRenderHint(QPainter::Antialiasing);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(FView);
+}
+
+void TLearningCurve::SetLosses(const std::vector<int>& losses) {
+  QList<QPointF> points;
+  points.reserve(static_cast<qsizetype>(losses.size()));
+  for (std::size_t n = 0; n < losses.size(); ++n)
+    points.append(QPointF(static_cast<double>(n + 1), losses[n]));
+  FSeries->replace(points);
+  FitTestAxis();
+}
+
+void TLearningCurve::AddLosses(int losses) {
+  FSeries->append(static_cast<double>(FSeries->count() + 1), losses);
+  FitTestAxis();
+}
+
+void TLearningCurve::FitTestAxis() {
+  // At least ten tests wide, so that the first points do not fill the whole width.
+  const int tests = std::max(10, static_cast<int>(FSeries->count()));
+  FTestAxis->setRange(1, tests);
+  FTestAxis->setTickInterval(TickStep(tests));
+}

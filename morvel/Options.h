@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// Morvel's command line: --seed N, --cycles N, --help.
+struct TOptions {
+  // Without a seed the generator is seeded from the clock.
+  std::optional<std::uint32_t> Seed;
+  // The program ends after this cycle; without it, it runs until its window is closed.
+  std::optional<std::int64_t> Cycles;
+  bool Help = false;
+  // One line; empty when the arguments are good.
+  std::string Error;
+};
+
+// Reads the arguments after the program's name, left to right; the first bad one ends the
+// reading with its error, and --help ends it with nothing else checked.
+TOptions ParseOptions(const std::vector<std::string>& args);
+
+// The usage lines, each ending in a line break.
+std::string OptionsUsage();
+
+// Prints the help on out, or the error and the usage on err, and returns the exit status (0
+// for help, 2 for an error); returns -1, printing nothing, when the program should run.
+int ReportOptions(const TOptions& options, std::ostream& out, std::ostream& err);
