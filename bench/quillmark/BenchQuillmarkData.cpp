@@ -74,15 +74,23 @@ void BM_Load(benchmark::State& State) {
 }
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
 
+// Save reshapes the table it writes (the tracer moves each shape into its corner), so every
+// pass saves a freshly loaded table; the load is not timed. The time includes the fsync of
+// each of the three files.
 void BM_Save(benchmark::State& State) {
   const auto Folder = FullStoreFolder();
   const auto Out = Folder / "out";
   std::filesystem::create_directories(Out);
-  TCharacterTable Table;
-  Table.LoadNeuralData(Folder);
   for (auto _ : State) {
+    State.PauseTiming();
+    TCharacterTable Table;
+    Table.LoadNeuralData(Folder);
+    State.ResumeTiming();
     const TSaveResult Result = Table.Save(Out);
     if (Result.Error) State.SkipWithError(Result.Error->c_str());
+    State.PauseTiming();
+    Table = TCharacterTable();  // freed outside the timed region
+    State.ResumeTiming();
   }
 }
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
@@ -113,7 +121,7 @@ int main(int argc, char** argv) {
   std::printf("tracer_scaling: %.2f\n", T2000 / T1000);
   std::printf("tracer_speedup_200: %.1f\n",
               M["BM_PlainTracer/200/iterations:1"] / M["BM_Tracer/200"]);
-  std::printf("save_ms_256x64: %.3f\n", M["BM_Save"]);
+  std::printf("save_ms_256x64: %.3f\n", M["BM_Save"]);  // with three fsyncs
   std::printf("load_ms_256x64: %.3f\n", M["BM_Load"]);
   return 0;
 }
