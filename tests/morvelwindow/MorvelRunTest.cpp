@@ -1,0 +1,250 @@
+// Morvel's command line, its repeatable runs and its learning-curve window.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QLineSeries>
+#include <QMenu>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+#include <QValueAxis>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "LearningCurve.h"
+#include "Options.h"
+#include "Unit1.h"
+
+namespace {
+
+constexpr std::uint32_t kSeed = 4242;
+
+struct TRun {
+  int Status;
+  QString Out;
+  QString Err;
+};
+
+// The real program on the offscreen platform.
+TRun RunMorvel(const QStringList& args) {
+  QProcess process;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  process.setProcessEnvironment(environment);
+  process.start(QStringLiteral(MORVEL_EXECUTABLE), args);
+  if (!process.waitForFinished(60000)) {
+    process.kill();
+    process.waitForFinished();
+    ADD_FAILURE() << "morvel did not end: " << args.join(' ').toStdString();
+  }
+  return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+          QString::fromLocal8Bit(process.readAllStandardOutput()),
+          QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+std::string FirstLine(const std::string& text) {
+  return text.substr(0, text.find('\n'));
+}
+
+std::vector<std::string> Split(const char* args) {
+  std::vector<std::string> words;
+  std::istringstream in(args);
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+void RunCycles(TForm1& form, std::int64_t untilCycle) {
+  bool done = true;
+  while (form.Trainer()->Cycle < untilCycle) form.OnIdle(done);
+}
+
+// Runs cycles until the given number of tests have ended.
+void RunTests(TForm1& form, std::size_t tests) {
+  while (form.TestLosses().size() < tests) RunCycles(form, form.Trainer()->Cycle + 1);
+}
+
+// The losses of each score line on the console, in order.
+std::vector<int> ConsoleLosses(const std::string& console) {
+  const std::string prefix = "Total score in 10 games: 0 - ";
+  std::vector<int> losses;
+  std::istringstream in(console);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(prefix, 0) == 0) losses.push_back(std::stoi(line.substr(prefix.size())));
+  return losses;
+}
+
+// Right-clicks the widget and returns the form's menu that opened.
+QMenu* RightClick(TForm1& form, QWidget* target) {
+  const QPoint at = target->rect().center();
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+  QApplication::sendEvent(target, &event);
+  return form.findChild<QMenu*>(QStringLiteral("ContextMenu"));
+}
+
+TEST(MorvelOptions, GoodArgumentsAreRead) {
+  struct TCase {
+    const char* Args;
+    std::optional<std::uint32_t> Seed;
+    std::optional<std::int64_t> Cycles;
+  };
+  const TCase cases[] = {
+      {"", {}, {}},
+      {"--seed 7 --cycles 600", 7, 600},
+      {"--cycles=0 --seed=4294967295", 4294967295u, 0},
+      {"--cycles 9223372036854775807", {}, INT64_MAX},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Args);
+    TOptions options = ParseOptions(Split(c.Args));
+    EXPECT_EQ(options.Error, "");
+    EXPECT_FALSE(options.Help);
+    EXPECT_EQ(options.Seed, c.Seed);
+    EXPECT_EQ(options.Cycles, c.Cycles);
+  }
+}
+
+// Each case is answered alike by the parser and by the program, which for an error prints the
+// message and the usage on standard error and nothing on standard output.
+TEST(MorvelOptions, HelpAndErrorsEndTheProgramBeforeAnyWindow) {
+  struct TCase {
+    const char* Args;
+    int Status;
+    const char* FirstLine;  // of standard output for help, of standard error otherwise
+  };
+  const TCase cases[] = {
+      {"--help", 0, "Usage: morvel [--seed N] [--cycles N]"},
+      {"--seed 3 --help --bogus", 0, "Usage: morvel [--seed N] [--cycles N]"},
+      // Not whole numbers.
+      {"--seed x", 2, "morvel: --seed needs a whole number from 0 to 4294967295, not \"x\""},
+      {"--seed 1.5", 2, "morvel: --seed needs a whole number from 0 to 4294967295, not \"1.5\""},
+      {"--cycles 12abc", 2, "morvel: --cycles needs a whole number of 0 or more, not \"12abc\""},
+      {"--cycles +5", 2, "morvel: --cycles needs a whole number of 0 or more, not \"+5\""},
+      // Out of range.
+      {"--seed -1", 2, "morvel: --seed needs a whole number from 0 to 4294967295, not \"-1\""},
+      {"--seed 4294967296", 2,
+       "morvel: --seed needs a whole number from 0 to 4294967295, not \"4294967296\""},
+      {"--cycles -3", 2, "morvel: --cycles cannot be negative, not \"-3\""},
+      // Missing values: at the end, or an option where the value should be.
+      {"--seed", 2, "morvel: --seed needs a value"},
+      {"--cycles --seed 1", 2, "morvel: --cycles needs a value"},
+      // Unknown or repeated options; the first bad argument is the one reported.
+      {"--speed 3", 2, "morvel: unknown option \"--speed\""},
+      {"7", 2, "morvel: unknown option \"7\""},
+      {"--seed 1 --seed 2", 2, "morvel: --seed given twice"},
+      {"--cycles x --bogus", 2, "morvel: --cycles needs a whole number of 0 or more, not \"x\""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Args);
+    std::ostringstream out;
+    std::ostringstream err;
+    ASSERT_EQ(ReportOptions(ParseOptions(Split(c.Args)), out, err), c.Status);
+    const std::string& shown = c.Status == 0 ? out.str() : err.str();
+    EXPECT_EQ(FirstLine(shown), c.FirstLine);
+    EXPECT_EQ(shown.substr(shown.find('\n') + 1).rfind(c.Status == 0 ? "  --seed" : "Usage:", 0),
+              0u);
+    EXPECT_EQ((c.Status == 0 ? err : out).str(), "");
+
+    TRun run = RunMorvel(QString::fromLatin1(c.Args).split(' ', Qt::SkipEmptyParts));
+    EXPECT_EQ(run.Status, c.Status);
+    EXPECT_EQ((c.Status == 0 ? run.Out : run.Err).toStdString(), shown);
+    EXPECT_EQ(c.Status == 0 ? run.Err : run.Out, "");
+  }
+}
+
+TEST(MorvelRun, SameSeedAndCyclesPrintTheSameConsole) {
+  const QStringList args = {"--seed", "7", "--cycles", "600"};
+  TRun first = RunMorvel(args);
+  TRun second = RunMorvel(args);
+  EXPECT_EQ(first.Status, 0);
+  EXPECT_EQ(second.Status, 0);
+  EXPECT_TRUE(first.Out.startsWith("Making new subjects...Done!\n")) << first.Out.toStdString();
+  // Tests end after cycles 120, 240, 360 and 480; the one due at 600 has not begun to play.
+  EXPECT_EQ(ConsoleLosses(first.Out.toStdString()).size(), 4u);
+  EXPECT_EQ(first.Out, second.Out);
+}
+
+// The run ends after the given cycle with a close, as the close box ends it.
+TEST(MorvelRun, CycleLimitClosesTheWindowAfterThatCycle) {
+  for (std::int64_t last : {0, 1, 250}) {
+    SCOPED_TRACE(last);
+    std::ostringstream console;
+    TForm1 form(kSeed, console);
+    form.EndAfterCycle(last);
+    form.show();
+    // Ends a loop that the limit failed to end; gone with this case.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    guard.start(20000);
+    ASSERT_EQ(QApplication::exec(), 0);
+    EXPECT_EQ(form.Trainer()->Cycle, last);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(form.IdleRunning());
+  }
+}
+
+TEST(MorvelLearningCurve, RightClickAnywhereOffersTheCurveAndLeavesTheWindowAsItIs) {
+  std::ostringstream console;
+  TForm1 form(kSeed, console);
+  form.StopIdle();
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  QWidget* targets[] = {&form, form.Bevel2, form.Lscore, form.Cells[4], form.CellBevels[8]};
+  for (QWidget* target : targets) {
+    SCOPED_TRACE(target->objectName().toStdString());
+    QMenu* menu = RightClick(form, target);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isVisible());
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions()[0]->text(), "Learning curve");
+    // A closed menu is deleted, so the next right-click finds only its own.
+    menu->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  EXPECT_EQ(form.LearningCurve(), nullptr);
+  EXPECT_EQ(form.size(), QSize(178, 275));
+}
+
+// Opened after the first test, the curve shows that test too and grows with each later one,
+// point n at (n, games lost in test n) as the console has them.
+TEST(MorvelLearningCurve, PointsAreTheLossesOfEveryTestSoFar) {
+  std::ostringstream console;
+  TForm1 form(kSeed, console);
+  form.StopIdle();
+  form.show();
+  RunTests(form, 1);
+  RightClick(form, form.Lscore)->actions()[0]->trigger();
+  TLearningCurve* curve = form.LearningCurve();
+  ASSERT_NE(curve, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(curve));
+  EXPECT_TRUE(curve->isWindow());
+  EXPECT_EQ(curve->windowTitle(), "Learning curve");
+  EXPECT_EQ(form.size(), QSize(178, 275));
+
+  auto expectPoints = [&] {
+    std::vector<int> losses = ConsoleLosses(console.str());
+    ASSERT_EQ(form.TestLosses(), losses);
+    ASSERT_EQ(curve->Series()->count(), static_cast<int>(losses.size()));
+    for (std::size_t n = 0; n < losses.size(); ++n)
+      EXPECT_EQ(curve->Series()->at(static_cast<int>(n)), QPointF(n + 1.0, losses[n])) << n;
+    EXPECT_EQ(curve->TestAxis()->min(), 1);
+    EXPECT_EQ(curve->TestAxis()->max(), std::max<double>(10, losses.size()));
+    EXPECT_EQ(curve->LossAxis()->min(), 0);
+    EXPECT_EQ(curve->LossAxis()->max(), 10);
+  };
+  expectPoints();
+  RunTests(form, 12);
+  expectPoints();
+
+  // Closed and opened again, it is the same window with every point.
+  curve->close();
+  RunTests(form, 13);
+  form.ShowLearningCurve();
+  EXPECT_EQ(form.LearningCurve(), curve);
+  EXPECT_TRUE(curve->isVisible());
+  expectPoints();
+}
+
+}  // namespace
