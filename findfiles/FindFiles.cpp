@@ -198,11 +198,16 @@ void TFindFiles::Execute() {
     // Compiled once for the whole search; a malformed mask fails only where it is tried.
     FMasks = CompileMasks(FFilter);
 
+    // A handler that lets the event loop run may let a tick fail anywhere, also where no entry
+    // follows to pick the error up.
     if (OnStart) OnStart(this);
+    RethrowTickError();
     for (const std::string& path : FSearchPaths) {
       if (OnNewPath) OnNewPath(path);
+      RethrowTickError();
       SearchFolder(path);
     }
+    RethrowTickError();
   }
   if (OnStop) OnStop(this);
 }
@@ -295,8 +300,12 @@ void TFindFiles::SearchFolder(const std::string& path) {
         break;
       }
     }
-    if (FTickError) std::rethrow_exception(std::exchange(FTickError, nullptr));
+    RethrowTickError();
   }
+}
+
+void TFindFiles::RethrowTickError() {
+  if (FTickError) std::rethrow_exception(std::exchange(FTickError, nullptr));
 }
 
 // ---------------------------------------------------------------------------------------------

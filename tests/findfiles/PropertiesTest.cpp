@@ -110,6 +110,30 @@ TEST(FindFilesProgress, TimerTickReportsTheCurrentEntry) {
   EXPECT_EQ(reports, Paths{});
 }
 
+// An error raised by OnProgress in a tick leaves the search even when no entry follows the
+// handler during which the tick came.
+TEST(FindFilesProgress, TickErrorLeavesTheSearchWithoutAnEntryAfterIt) {
+  TTree tree{"empty/"};
+  const auto wait = [] { QTest::qWait(1200); };
+  for (const char* during : {"OnStart", "OnNewPath"}) {
+    SCOPED_TRACE(during);
+    TFindFiles finder;
+    finder.SetPeriodicUpdate(puTimer);
+    finder.OnProgress = [](const std::string&, const TSearchRec&) {
+      throw std::runtime_error("tick failed");
+    };
+    if (std::string(during) == "OnStart")
+      finder.OnStart = [&](QObject*) { wait(); };
+    else
+      finder.OnNewPath = [&](const std::string&) { wait(); };
+    bool stopped = false;
+    finder.OnStop = [&](QObject*) { stopped = true; };
+    finder.SetSearchPaths({tree["empty/"]});
+    EXPECT_THROW(finder.Execute(), std::runtime_error);
+    EXPECT_FALSE(stopped);
+  }
+}
+
 TEST(FindFilesProgress, EveryReportsEachEntryBeforeItIsExamined) {
   TTree tree{"a.gif", "b.txt", "sub/c.gif"};
   TFindFiles finder;
