@@ -1,9 +1,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QTest>
 #include <QThread>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -154,12 +156,21 @@ TEST_P(WalkTest, NamesThatAreNotUtf8KeepTheirBytes) {
 
 TEST_P(WalkTest, UnreadableFolderIsSkippedSilently) {
   TTree tree{"open/x.gif", "locked/secret.gif"};
+  // Permissions do not bind the superuser, so the walk runs as an ordinary user then. The guard
+  // gives back the user, the directory and the folder's permissions however the test ends.
+  struct TAsOrdinaryUser {
+    std::string Locked;
+    uid_t Uid = geteuid();
+    std::filesystem::path Cwd = std::filesystem::current_path();
+    ~TAsOrdinaryUser() {
+      if (Uid == 0 && geteuid() != 0 && seteuid(0) != 0) std::abort();
+      std::filesystem::current_path(Cwd);
+      chmod(Locked.c_str(), 0755);
+    }
+  } guard{tree["locked"]};
   chmod(tree["locked"].c_str(), 0);
-  // Permissions do not bind the superuser, so the walk runs as an ordinary user then.
-  const uid_t uid = geteuid();
-  const std::filesystem::path cwd = std::filesystem::current_path();
   std::filesystem::current_path("/");
-  if (uid == 0) {
+  if (guard.Uid == 0) {
     ASSERT_EQ(seteuid(65534), 0);
   }
   Paths entered;
@@ -167,11 +178,6 @@ TEST_P(WalkTest, UnreadableFolderIsSkippedSilently) {
   Finder.SetSearchPaths({tree.Root()});
   Finder.SetRecursive(true);
   Run();
-  if (uid == 0) {
-    ASSERT_EQ(seteuid(0), 0);
-  }
-  std::filesystem::current_path(cwd);
-  chmod(tree["locked"].c_str(), 0755);
   EXPECT_EQ(tree.Relative(Finder.FoundFiles()), Paths{"open/x.gif"});
   EXPECT_EQ(tree.Relative(entered), (Paths{"locked", "open"}));
 }
@@ -253,21 +259,26 @@ TEST_P(WalkTest, MalformedMaskFailsOnlyWhereItIsTried) {
 }
 
 TEST_P(WalkTest, MatchEventGetsTheEntryWithItsDetails) {
-  TTree tree{".hidden.gif", "dir.gif/"};
+  TTree tree{".hidden.gif", "dir.gif/", "ro.gif"};
+  chmod(tree["ro.gif"].c_str(), 0444);
   std::vector<TSearchRec> recs;
   Finder.OnMatch = [&](const std::string&, const TSearchRec& sr) { recs.push_back(sr); };
   Finder.SetFilter({"*.gif"});
   Finder.SetSearchPaths({tree.Root()});
   Run();
-  ASSERT_EQ(recs.size(), 2u);
+  ASSERT_EQ(recs.size(), 3u);
   std::sort(recs.begin(), recs.end(), [](auto& a, auto& b) { return a.Name < b.Name; });
   EXPECT_EQ(recs[0].Name, ".hidden.gif");
   EXPECT_TRUE(recs[0].Has(faHidden));
   EXPECT_FALSE(recs[0].IsDirectory());
+  EXPECT_FALSE(recs[0].Has(faReadOnly));
   EXPECT_EQ(recs[0].Size, 4);
   EXPECT_NEAR(double(recs[0].Time), double(time(nullptr)), 60.0);
   EXPECT_TRUE(recs[1].IsDirectory());
   EXPECT_FALSE(recs[1].Has(faHidden));
+  EXPECT_EQ(recs[2].Name, "ro.gif");
+  EXPECT_TRUE(recs[2].Has(faReadOnly));
+  EXPECT_FALSE(recs[2].Has(faHidden));
 }
 
 INSTANTIATE_TEST_SUITE_P(Walk, WalkTest, ::testing::Values(false, true), [](const auto& info) {
