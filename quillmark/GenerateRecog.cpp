@@ -4,10 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <climits>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 
 #include "CharGrid.h"
@@ -59,6 +60,39 @@ class TCharEdit : public QLineEdit {
     QLineEdit::focusInEvent(Event);
     selectAll();
   }
+};
+
+// An image-list entry ordered alphabetically regardless of letter case; entries that differ
+// only in case keep a fixed order between them.
+class TListEntry : public QListWidgetItem {
+ public:
+  using QListWidgetItem::QListWidgetItem;
+  bool operator<(const QListWidgetItem& Other) const override {
+    const int Order = QString::compare(text(), Other.text(), Qt::CaseInsensitive);
+    return Order != 0 ? Order < 0 : QString::compare(text(), Other.text(), Qt::CaseSensitive) < 0;
+  }
+};
+
+// The image list, telling whether a mouse button is down over it and when one is released.
+class TListBox : public QListWidget {
+ public:
+  using QListWidget::QListWidget;
+  bool ButtonDown() const { return FButtonDown; }
+  std::function<void()> OnMouseUp;  // after the list's own handling
+
+ protected:
+  void mousePressEvent(QMouseEvent* Event) override {
+    FButtonDown = true;
+    QListWidget::mousePressEvent(Event);
+  }
+  void mouseReleaseEvent(QMouseEvent* Event) override {
+    QListWidget::mouseReleaseEvent(Event);
+    FButtonDown = Event->buttons() != Qt::NoButton;
+    if (OnMouseUp) OnMouseUp();
+  }
+
+ private:
+  bool FButtonDown = false;
 };
 
 QPixmap DoorPicture() {
@@ -174,7 +208,8 @@ void TForm1::BuildControls() {
   AddLabel(this, "Label5", 3, 12, 107, "Files currently selected");
   AddLabel(this, "Label6", 283, 12, 194, "Display of selected file's graphic contents");
 
-  ListBox1 = new QListWidget(this);
+  auto* List = new TListBox(this);
+  ListBox1 = List;
   Place(ListBox1, "ListBox1", 1, 28, 276, 181,
         "Shows the graphic files that you've selected earlier using the \"Select files\" "
         "button. Click on a filename here, and the corresponding images will show up");
@@ -287,12 +322,17 @@ void TForm1::BuildControls() {
   connect(ButtonSave, &QPushButton::clicked, this, [this] { ButtonSaveClick(); });
   connect(BitBtnSelectFiles, &QPushButton::clicked, this, [this] { BitBtnSelectFilesClick(); });
   connect(SpeedButtonExit, &QToolButton::clicked, this, [this] { SpeedButtonExitClick(); });
-  // A mouse click picks on release, even the entry already picked; the keyboard picks as it
-  // moves the selection.
+  // The mouse picks on release: a click even the entry already picked, a drag the entry it
+  // ended on. The keyboard picks as it moves the selection.
   connect(ListBox1, &QListWidget::itemClicked, this, [this] { ListBox1Click(); });
-  connect(ListBox1, &QListWidget::itemSelectionChanged, this, [this] {
-    if (QGuiApplication::mouseButtons() == Qt::NoButton) ListBox1Click();
+  connect(ListBox1, &QListWidget::itemSelectionChanged, this, [this, List] {
+    if (!List->ButtonDown()) ListBox1Click();
   });
+  List->OnMouseUp = [this] {
+    const QModelIndexList Selected = ListBox1->selectionModel()->selectedIndexes();
+    if (!Selected.isEmpty() && QPersistentModelIndex(Selected.first()) != FPickedEntry)
+      ListBox1Click();
+  };
   DrawGridCharArea->OnMouseMove = [this](QPoint Pos) { DrawGridCharAreaMouseMove(Pos); };
   DrawGridCharArea->OnMouseUp = [this] { DrawGridCharAreaMouseUp(); };
 }
@@ -340,8 +380,7 @@ void TForm1::FormCreate() {
       for (const std::string& Path : FFindFiles1->FoundFiles())
         Entries << QFile::decodeName(QByteArray::fromStdString(Path));
     }
-    ListBox1->clear();
-    ListBox1->addItems(Entries);
+    SetListEntries(Entries);
   });
   Guard(
       [this] { Panels[0]->setText(Cp1252ToQString(FCharacters.LoadNeuralData(ToPath(FAppDir)))); });
@@ -351,10 +390,16 @@ void TForm1::FormDestroy() {
   FWorkBitmap = QImage();
 }
 
+void TForm1::SetListEntries(const QStringList& Paths) {
+  ListBox1->clear();
+  for (const QString& Path : Paths) ListBox1->addItem(new TListEntry(Path));
+}
+
 void TForm1::ListBox1Click() {
   Guard([this] {
     const QList<QListWidgetItem*> Selected = ListBox1->selectedItems();
     if (Selected.isEmpty()) return;
+    FPickedEntry = ListBox1->indexFromItem(Selected.first());
     const QString Path = Selected.first()->text();
     FImage1.Picture = QImage();
     FImage1.HasGraphic = true;
@@ -454,8 +499,7 @@ void TForm1::BitBtnSelectFilesClick() {
   Guard([this] {
     const QStringList Files = FDialogs.ChooseFiles(this, FOpenDialog1);
     if (Files.isEmpty()) return;
-    ListBox1->clear();
-    ListBox1->addItems(Files);
+    SetListEntries(Files);
   });
 }
 

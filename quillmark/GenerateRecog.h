@@ -3,6 +3,7 @@
 // that carry a character from a picture into the character table and out to its files.
 
 #include <QImage>
+#include <QPersistentModelIndex>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -98,6 +99,8 @@ class TForm1 : public QWidget {
   void ShowError(const std::exception& Error);
   void ShowMessage(const TMessage& Message);
   std::vector<std::string> MemoLines() const;
+  // Replaces the image list's entries; the list sorts them.
+  void SetListEntries(const QStringList& Paths);
 
   TFormSettings FSettings;
   TDialogs& FDialogs;
@@ -108,6 +111,8 @@ class TForm1 : public QWidget {
   // FWorkBitmap is the conversion of the holder's current picture, so converting again
   // would give the same raster.
   bool FWorkBitmapCurrent = false;
+  // The image-list entry of the last pick; invalid before it and once the entry is gone.
+  QPersistentModelIndex FPickedEntry;
   TOpenDialogSettings FOpenDialog1;
   std::unique_ptr<TFindFiles> FFindFiles1;
   TCharGridModel* FGridModel = nullptr;

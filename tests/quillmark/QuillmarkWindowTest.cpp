@@ -349,17 +349,67 @@ TEST_F(WindowTest, SelectFilesReplacesTheListAndKeepsTheGrid) {
   EXPECT_EQ(Dialogs.FileDialogs, 1);
   EXPECT_EQ(Form->ListBox1->count(), 2);
 
-  Dialogs.Choice = {QStringLiteral("/p/c.gif"), QStringLiteral("/p/a.gif"),
-                    QStringLiteral("/p/b.gif")};
+  // Alphabetical whatever the letter case; names equal but for case keep a fixed order.
+  Dialogs.Choice = {QStringLiteral("/p/c.gif"), QStringLiteral("/p/b.gif"),
+                    QStringLiteral("/p/B.gif"), QStringLiteral("/p/a.gif")};
   QTest::mouseClick(Form->BitBtnSelectFiles, Qt::LeftButton);
   QStringList Listed;
   for (int i = 0; i < Form->ListBox1->count(); ++i) Listed << Form->ListBox1->item(i)->text();
-  EXPECT_EQ(Listed, (QStringList{QStringLiteral("/p/a.gif"), QStringLiteral("/p/b.gif"),
-                                 QStringLiteral("/p/c.gif")}));
+  EXPECT_EQ(Listed, (QStringList{QStringLiteral("/p/a.gif"), QStringLiteral("/p/B.gif"),
+                                 QStringLiteral("/p/b.gif"), QStringLiteral("/p/c.gif")}));
   EXPECT_EQ(Form->WorkBitmap(), Before);
   EXPECT_EQ(Form->DrawGridCharArea->model()->columnCount(), 4);
   EXPECT_EQ(Form->DrawGridCharArea->model()->rowCount(), 2);
   EXPECT_TRUE(Dialogs.Errors.isEmpty());
+}
+
+// However the user moves the list's selection, the grid shows the entry selected at the end.
+TEST_F(WindowTest, EverySelectionInTheListPicksItsEntry) {
+  enum TGesture { Click, DownKeys, Drag };
+  struct TCase {
+    const char* Name;
+    TGesture Gesture;
+    int From, To;  // list rows
+  };
+  const TCase Cases[] = {
+      {"click", Click, 0, 1},
+      {"arrow keys after a click", DownKeys, 0, 2},
+      {"press, drag to another entry, release", Drag, 0, 2},
+  };
+  const QSize Sizes[] = {{3, 2}, {5, 4}, {7, 6}};
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Form.reset();
+    Start();
+    QListWidget* List = Form->ListBox1;
+    for (int i = 0; i < 3; ++i) {
+      QImage Picture(Sizes[i], QImage::Format_RGB32);
+      Picture.fill(Qt::white);
+      List->addItem(Write(QStringLiteral("p%1.png").arg(i), Picture));
+    }
+    auto Center = [&](int Row) { return List->visualItemRect(List->item(Row)).center(); };
+    QWidget* Port = List->viewport();
+    switch (Case.Gesture) {
+      case Click:
+        QTest::mouseClick(Port, Qt::LeftButton, {}, Center(Case.To));
+        break;
+      case DownKeys:
+        QTest::mouseClick(Port, Qt::LeftButton, {}, Center(Case.From));
+        for (int Row = Case.From; Row < Case.To; ++Row) QTest::keyClick(List, Qt::Key_Down);
+        break;
+      case Drag:
+        QTest::mousePress(Port, Qt::LeftButton, {}, Center(Case.From));
+        QTest::mouseMove(Port, Center(Case.From + 1));
+        QTest::mouseMove(Port, Center(Case.To));
+        QTest::mouseRelease(Port, Qt::LeftButton, {}, Center(Case.To));
+        break;
+    }
+    EXPECT_EQ(List->currentRow(), Case.To);
+    EXPECT_EQ(Form->WorkBitmap().size(), Sizes[Case.To]);
+    EXPECT_EQ(Form->DrawGridCharArea->model()->columnCount(), Sizes[Case.To].width());
+    EXPECT_EQ(Form->DrawGridCharArea->model()->rowCount(), Sizes[Case.To].height());
+    EXPECT_TRUE(Dialogs.Errors.isEmpty());
+  }
 }
 
 TEST_F(WindowTest, StartUpListsPicturesFromTheSearchFoldersRecursively) {
