@@ -57,11 +57,19 @@ void TCharGridDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& Opt
   }
 }
 
+namespace {
+
+// A cell is 20 x 20 pixels; the view draws the grid line after it inside its section.
+constexpr int kCellSize = 20;
+constexpr int kGridLine = 1;
+
+}  // namespace
+
 TCharGridView::TCharGridView(QWidget* Parent) : QTableView(Parent) {
   for (QHeaderView* Header : {horizontalHeader(), verticalHeader()}) {
     Header->hide();
     Header->setMinimumSectionSize(1);
-    Header->setDefaultSectionSize(20);
+    Header->setDefaultSectionSize(kCellSize + kGridLine);
     Header->setSectionResizeMode(QHeaderView::Fixed);
   }
   setSelectionMode(QAbstractItemView::ContiguousSelection);

@@ -1,6 +1,7 @@
 #pragma once
-// The pixel grid: one 20 x 20 cell per pixel of the working raster. The model stores only its
-// size, the delegate paints ink cells from the raster, and the view reports the mouse.
+// The pixel grid: one 20 x 20 cell per pixel of the working raster, with a one-pixel grid line
+// between cells. The model stores only its size, the delegate paints ink cells from the raster, and
+// the view reports the mouse.
 
 #include <QAbstractTableModel>
 #include <QImage>

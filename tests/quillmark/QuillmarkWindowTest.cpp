@@ -440,8 +440,15 @@ TEST_F(WindowTest, APickSizesTheGridToThePicture) {
   EXPECT_EQ(Form->DrawGridCharArea->model()->columnCount(), 200);
   EXPECT_EQ(Form->DrawGridCharArea->model()->rowCount(), 12);
   EXPECT_EQ(Form->DrawGridCharArea->Selection(), (TRect{0, 0, 0, 0}));
-  EXPECT_EQ(Form->DrawGridCharArea->columnWidth(0), 20);
-  EXPECT_EQ(Form->DrawGridCharArea->rowHeight(0), 20);
+  // Cells of 20 x 20 pixels, each followed by a one-pixel grid line.
+  TCharGridView* Grid = Form->DrawGridCharArea;
+  for (const TPoint Cell : {TPoint{0, 0}, TPoint{3, 2}, TPoint{199, 11}}) {
+    SCOPED_TRACE(testing::Message() << Cell.X << "," << Cell.Y);
+    const QRect Rect = Grid->visualRect(Grid->model()->index(Cell.Y, Cell.X));
+    EXPECT_EQ(Rect.size(), QSize(20, 20));
+    EXPECT_EQ(Rect.topLeft() - Grid->visualRect(Grid->model()->index(0, 0)).topLeft(),
+              QPoint(21 * Cell.X, 21 * Cell.Y));
+  }
 
   QImage Big(40, 25, QImage::Format_RGB32);
   Big.fill(Qt::white);
@@ -580,6 +587,12 @@ TEST_F(WindowTest, InkCellsArePaintedPureRed) {
   Grid->SetSelection({4, 2, 4, 2});
   Grid->clearFocus();
   EXPECT_EQ(CountRed(5, 3), 1);
+  const QImage Shot = Grid->viewport()->grab().toImage();
+  int RedPixels = 0;
+  for (int y = 0; y < Shot.height(); ++y)
+    for (int x = 0; x < Shot.width(); ++x)
+      RedPixels += QColor(Shot.pixel(x, y)) == QColor(255, 0, 0);
+  EXPECT_EQ(RedPixels, 20 * 20);  // the whole cell, not the grid line
   EXPECT_EQ(CellColour(2, 1), QColor(255, 0, 0));
   EXPECT_EQ(CellColour(0, 0), QColor(Qt::white));
   const QColor Selected = CellColour(4, 2);
