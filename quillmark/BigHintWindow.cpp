@@ -74,9 +74,11 @@ QRect TBigHintWindow::CalcHintRect(int MaxWidth, const QString& Hint) const {
 }
 
 QRect TBigHintWindow::CalcHintRect(int, const QString& Hint, int ScreenWidth) const {
-  const QRect Text = fontMetrics().boundingRect(QRect(0, 0, ScreenWidth / 4, 0), TextFlags(), Hint);
-  // Text spans [0, right] inclusive; the window's right edge lies one past it.
-  return QRect(QPoint(0, 0), QSize(Text.right() + 1 + 6, Text.bottom() + 1 + 2));
+  // Measured aligned left in either reading order, so the width is that of the longest line
+  // rather than the whole limit that right alignment would reach to.
+  const QRect Text = fontMetrics().boundingRect(QRect(0, 0, ScreenWidth / 4, 0),
+                                                Qt::TextWordWrap | Qt::AlignLeft, Hint);
+  return QRect(QPoint(0, 0), Text.size() + QSize(6, 2));
 }
 
 void TBigHintWindow::ActivateHint(QPoint At, const QString& Hint) {
@@ -112,8 +114,10 @@ void TBigHintWindow::paintEvent(QPaintEvent*) {
   Painter.fillRect(rect(), palette().brush(QPalette::ToolTipBase));
   Painter.setPen(palette().color(QPalette::ToolTipText));
   Painter.drawRect(rect().adjusted(0, 0, -1, -1));
-  // The text keeps the layout that CalcHintRect measured at the quarter-screen width.
+  // The text keeps the line breaks that CalcHintRect measured at the quarter-screen width;
+  // right to left, its lines end 3 pixels inside the window's right edge.
   const QScreen* Screen = QGuiApplication::primaryScreen();
   const int Limit = (Screen ? Screen->geometry().width() : 1024) / 4;
-  Painter.drawText(QRect(3, 1, Limit, height()), TextFlags(), FHint);
+  const int Left = layoutDirection() == Qt::RightToLeft ? width() - 3 - Limit : 3;
+  Painter.drawText(QRect(Left, 1, Limit, height()), TextFlags(), FHint);
 }

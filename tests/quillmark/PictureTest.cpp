@@ -75,11 +75,17 @@ TEST(BigHint, WrapsAtAQuarterOfTheScreen) {
   EXPECT_EQ(Rect.height() - 2,
             Metrics.boundingRect(QRect(0, 0, 256, 0), Qt::TextWordWrap, Long).height());
 
-  // "&" is an ordinary character, and a short hint keeps its own width.
+  // "&" is an ordinary character, and a short hint keeps its own width in either reading
+  // order.
   const QString Short = QStringLiteral("Save && exit");
-  EXPECT_EQ(Hint.CalcHintRect(0, Short, 1024).size(),
-            Metrics.boundingRect(Short).size() + QSize(6, 2));
-  EXPECT_EQ(Hint.CalcHintRect(0, Short, 1024).height(), Metrics.height() + 2);
+  for (const Qt::LayoutDirection Direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    SCOPED_TRACE(Direction);
+    Hint.setLayoutDirection(Direction);
+    EXPECT_EQ(Hint.CalcHintRect(0, Short, 1024).size(),
+              Metrics.boundingRect(Short).size() + QSize(6, 2));
+    EXPECT_EQ(Hint.CalcHintRect(0, Short, 1024).height(), Metrics.height() + 2);
+  }
+  Hint.setLayoutDirection(Qt::LeftToRight);
 
   // One word wider than the limit widens the window past it.
   const QString Word(80, QLatin1Char('W'));
