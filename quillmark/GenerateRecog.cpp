@@ -411,7 +411,7 @@ void TForm1::ListBox1Click() {
     FGridModel->SetSize(FWorkBitmap.height(), FWorkBitmap.width());
     if (FWorkBitmap.width() > 0 && FWorkBitmap.height() > 0)
       DrawGridCharArea->SetSelection(MoveInside(Old, FWorkBitmap.width(), FWorkBitmap.height()));
-    DrawGridCharArea->viewport()->update();
+    DrawGridCharArea->viewport()->repaint();
   });
 }
 

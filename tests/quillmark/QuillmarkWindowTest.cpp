@@ -36,6 +36,17 @@ QByteArray Record(char Code, int Width, int Height, const std::vector<int32_t>& 
   return R;
 }
 
+// Counts the paint events that a widget receives while it lives.
+class TPaintCounter : public QObject {
+ public:
+  explicit TPaintCounter(QWidget* Widget) { Widget->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* Event) override {
+    Count += Event->type() == QEvent::Paint;
+    return false;
+  }
+  int Count = 0;
+};
+
 }  // namespace
 
 TEST_F(WindowTest, ControlsStandWhereTheLayoutPutsThem) {
@@ -457,6 +468,12 @@ TEST_F(WindowTest, APickSizesTheGridToThePicture) {
   EXPECT_EQ(Form->DrawGridCharArea->model()->rowCount(), 25);
   EXPECT_FALSE(Form->DrawGridCharArea->model()->index(0, 40).isValid());
   EXPECT_EQ(Form->WorkBitmap().format(), QImage::Format_RGB888);
+  {
+    // A pick paints the grid before it returns, not at the event loop's next turn.
+    TPaintCounter Paints(Grid->viewport());
+    Form->ListBox1Click();
+    EXPECT_GE(Paints.Count, 1);
+  }
 
   // A selection past the edge of a smaller picture moves inside it, shrinking if it must.
   Form->DrawGridCharArea->SetSelection({30, 20, 35, 24});
