@@ -2,6 +2,8 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLineSeries>
 #include <QList>
 #include <QPointF>
@@ -56,6 +58,14 @@ TLearningCurve::TLearningCurve(QWidget* parent) : QWidget(parent, Qt::Window) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(FView);
+
+  DrawTimer.setSingleShot(true);
+  connect(&DrawTimer, &QTimer::timeout, this, &TLearningCurve::DrawPending);
+}
+
+void TLearningCurve::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  DrawPending();
 }
 
 void TLearningCurve::SetLosses(const std::vector<int>& losses) {
@@ -68,8 +78,30 @@ void TLearningCurve::SetLosses(const std::vector<int>& losses) {
 }
 
 void TLearningCurve::AddLosses(int losses) {
-  FSeries->append(static_cast<double>(FSeries->count() + 1), losses);
+  Pending.append(QPointF(static_cast<double>(FSeries->count() + Pending.size() + 1), losses));
+  ScheduleDraw();
+}
+
+void TLearningCurve::ScheduleDraw() {
+  // A hidden chart gathers its points until it is shown again.
+  if (DrawTimer.isActive() || !isVisible()) return;
+  DrawTimer.start(
+      static_cast<int>(std::clamp<qint64>(WorkShare * WorkNs / 1000000, FirstDrawMs, 60 * 1000)));
+}
+
+void TLearningCurve::DrawPending() {
+  DrawTimer.stop();
+  if (Pending.isEmpty()) return;
+  QElapsedTimer clock;
+  clock.start();
+  FSeries->append(Pending);
+  Pending.clear();
   FitTestAxis();
+  // The chart's new layout and the view's paint are done here rather than later from the event
+  // loop, so that their time is counted.
+  QCoreApplication::sendPostedEvents(FChart, QEvent::LayoutRequest);
+  FView->viewport()->repaint();
+  WorkNs = clock.nsecsElapsed();
 }
 
 void TLearningCurve::FitTestAxis() {

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QElapsedTimer>
+#include <QList>
+#include <QPointF>
+#include <QTimer>
 #include <QWidget>
 #include <vector>
 
@@ -9,15 +13,24 @@ class QLineSeries;
 class QValueAxis;
 
 // A window with the losses of every test so far as a line: x the test's number from 1, y the
-// games lost of ten. One point is added per test; nothing is drawn between tests.
+// games lost of ten. One point is added per test. Tests can end a hundred times a second, and
+// a redraw costs more the more points there are, so new points wait and are drawn together:
+// after at least FirstDrawMs, and never sooner than 50 times the time the last drawing took,
+// which keeps the chart's share of the time near 2 % however long the line grows.
 class TLearningCurve : public QWidget {
  public:
+  static constexpr int FirstDrawMs = 250;
+  static constexpr int WorkShare = 50;
+
   explicit TLearningCurve(QWidget* parent = nullptr);
 
   // The losses of the tests so far, replacing what the chart shows.
   void SetLosses(const std::vector<int>& losses);
-  // The losses of the next test.
+  // The losses of the next test; drawn with the next batch.
   void AddLosses(int losses);
+  // Draws the points that wait at once.
+  void DrawPending();
+  int PendingPoints() const { return static_cast<int>(Pending.size()); }
 
   QLineSeries* Series() const { return FSeries; }
   QValueAxis* TestAxis() const { return FTestAxis; }
@@ -25,10 +38,19 @@ class TLearningCurve : public QWidget {
 
  private:
   void FitTestAxis();
+  void ScheduleDraw();
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
   QChart* FChart;
   QChartView* FView;
   QLineSeries* FSeries;
   QValueAxis* FTestAxis;
   QValueAxis* FLossAxis;
+  QList<QPointF> Pending;
+  QTimer DrawTimer;
+  // Time the last batch took to append, lay out and paint.
+  qint64 WorkNs = 0;
 };

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QLineSeries>
 #include <QMenu>
 #include <QProcess>
@@ -224,6 +225,11 @@ TEST(MorvelLearningCurve, PointsAreTheLossesOfEveryTestSoFar) {
   EXPECT_EQ(form.size(), QSize(178, 275));
 
   auto expectPoints = [&] {
+    // New points are drawn in batches, the first within FirstDrawMs.
+    QElapsedTimer wait;
+    wait.start();
+    while (curve->PendingPoints() > 0 && wait.elapsed() < 5000) QTest::qWait(10);
+    EXPECT_LE(wait.elapsed(), 2 * TLearningCurve::FirstDrawMs);
     std::vector<int> losses = ConsoleLosses(console.str());
     ASSERT_EQ(form.TestLosses(), losses);
     ASSERT_EQ(curve->Series()->count(), static_cast<int>(losses.size()));
