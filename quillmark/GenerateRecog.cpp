@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -11,6 +12,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTextCursor>
@@ -50,15 +52,27 @@ class TCp1252Validator : public QValidator {
 };
 
 // The character box selects its whole text whenever it gets the focus, so the next key typed
-// replaces the character.
+// replaces the character. Enter (main or keypad) is taken here and goes no further, so no
+// button of the window sees it as well.
 class TCharEdit : public QLineEdit {
  public:
   using QLineEdit::QLineEdit;
+  std::function<void()> OnEnter;
 
  protected:
   void focusInEvent(QFocusEvent* Event) override {
     QLineEdit::focusInEvent(Event);
     selectAll();
+  }
+  void keyPressEvent(QKeyEvent* Event) override {
+    const bool Enter = Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter;
+    if (!Enter || (Event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+      QLineEdit::keyPressEvent(Event);
+      return;
+    }
+    Event->accept();
+    // A held key generates once, as a held button clicks once.
+    if (!Event->isAutoRepeat() && OnEnter) OnEnter();
   }
 };
 
@@ -257,7 +271,8 @@ void TForm1::BuildControls() {
       new TCharGridDelegate(FWorkBitmap, FImage1.HasGraphic, DrawGridCharArea));
   DrawGridCharArea->SetSelection({0, 0, 0, 0});
 
-  Edit1 = new TCharEdit(QStringLiteral("C"), this);
+  auto* CharEdit = new TCharEdit(QStringLiteral("C"), this);
+  Edit1 = CharEdit;
   Place(Edit1, "Edit1", 547, 302, 28, 21,
         "Please type in the character that whose image you've selected here.");
   Edit1->setMaxLength(1);
@@ -320,6 +335,12 @@ void TForm1::BuildControls() {
   connect(Button2GenerateData, &QPushButton::clicked, this,
           [this] { ActionGenerateNeuralDataExecute(); });
   connect(ButtonSave, &QPushButton::clicked, this, [this] { ButtonSaveClick(); });
+  // The keyboard's way to the same two handlers: Enter in the character box and Ctrl+S
+  // wherever the focus is in the window. The action stays linked to no shortcut.
+  CharEdit->OnEnter = [this] { ActionGenerateNeuralDataExecute(); };
+  auto* SaveKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
+  SaveKey->setObjectName(QStringLiteral("SaveShortcut"));
+  connect(SaveKey, &QShortcut::activated, this, [this] { ButtonSaveClick(); });
   connect(BitBtnSelectFiles, &QPushButton::clicked, this, [this] { BitBtnSelectFilesClick(); });
   connect(SpeedButtonExit, &QToolButton::clicked, this, [this] { SpeedButtonExitClick(); });
   // The mouse picks on release: a click even the entry already picked, a drag the entry it
