@@ -4,8 +4,12 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QWheelEvent>
 #include <algorithm>
 #include <climits>
+#include <iterator>
 
 #include "Encoding.h"
 
@@ -59,9 +63,27 @@ void TCharGridDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& Opt
 
 namespace {
 
-// A cell is 20 x 20 pixels; the view draws the grid line after it inside its section.
-constexpr int kCellSize = 20;
-constexpr int kGridLine = 1;
+// The sizes that zooming steps through, 20 among them.
+constexpr int kZoomSizes[] = {2, 3, 4, 5, 6, 8, 10, 12, 14, 16, 20, 24, 28, 32, 36, 40};
+constexpr int kLinedFrom = 4;  // smallest cell size drawn with a grid line
+constexpr int kWheelNotch = 120;
+
+int SectionSize(int CellSize) {
+  return CellSize + (CellSize >= kLinedFrom ? 1 : 0);
+}
+
+// Scrolls Bar so that the cell at Index, unless -1, covers the viewport coordinate Pos. Per item,
+// the bar counts whole sections; per pixel, it counts pixels and the cell's middle goes to Pos. The
+// view moves its header only when the bar's value changes, so a value that stays the same over new
+// section sizes would leave the old pixel offset: the header is set here as well.
+void Place(QScrollBar* Bar, QHeaderView* Header, bool PerPixel, int Index, int Pos, int Section) {
+  if (Index >= 0)
+    Bar->setValue(PerPixel ? Index * Section + Section / 2 - Pos : Index - Pos / Section);
+  if (PerPixel)
+    Header->setOffset(Bar->value());
+  else
+    Header->setOffsetToSectionPosition(Bar->value());
+}
 
 }  // namespace
 
@@ -69,7 +91,7 @@ TCharGridView::TCharGridView(QWidget* Parent) : QTableView(Parent) {
   for (QHeaderView* Header : {horizontalHeader(), verticalHeader()}) {
     Header->hide();
     Header->setMinimumSectionSize(1);
-    Header->setDefaultSectionSize(kCellSize + kGridLine);
+    Header->setDefaultSectionSize(SectionSize(kDefaultCellSize));
     Header->setSectionResizeMode(QHeaderView::Fixed);
   }
   setSelectionMode(QAbstractItemView::ContiguousSelection);
@@ -79,6 +101,67 @@ TCharGridView::TCharGridView(QWidget* Parent) : QTableView(Parent) {
   setWordWrap(false);
   setMouseTracking(true);
   viewport()->setMouseTracking(true);
+
+  // Zoom keys answer wherever the focus is in the window; "=" is "+" without Shift.
+  const struct {
+    QList<QKeySequence> Keys;
+    int Steps;  // 0: back to the default size
+  } ZoomKeys[] = {
+      {{QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Plus),
+        QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+       1},
+      {{QKeySequence(Qt::CTRL | Qt::Key_Minus)}, -1},
+      {{QKeySequence(Qt::CTRL | Qt::Key_0)}, 0},
+  };
+  for (const auto& Zoom : ZoomKeys) {
+    auto* Shortcut = new QShortcut(this);
+    Shortcut->setKeys(Zoom.Keys);
+    Shortcut->setContext(Qt::WindowShortcut);
+    const int Steps = Zoom.Steps;
+    connect(Shortcut, &QShortcut::activated, this, [this, Steps] {
+      SetCellSizeAroundCurrent(Steps != 0 ? ZoomStep(FCellSize, Steps) : kDefaultCellSize);
+    });
+  }
+}
+
+int TCharGridView::ZoomStep(int Size, int Steps) {
+  const int* First = std::begin(kZoomSizes);
+  const int* Last = std::end(kZoomSizes);
+  // The first zoom size at or above Size; when it is above, it is already one step up.
+  std::ptrdiff_t At = std::lower_bound(First, Last, Size) - First;
+  if (Steps > 0 && At < Last - First && kZoomSizes[At] > Size) --At;
+  At = std::clamp<std::ptrdiff_t>(At + Steps, 0, (Last - First) - 1);
+  return kZoomSizes[At];
+}
+
+void TCharGridView::SetCellSize(int Size, QPoint Anchor) {
+  Size = std::clamp(Size, kMinCellSize, kMaxCellSize);
+  const int Col = columnAt(Anchor.x());
+  const int Row = rowAt(Anchor.y());
+  FCellSize = Size;
+  const int Section = SectionSize(Size);
+  setShowGrid(Size >= kLinedFrom);
+  horizontalHeader()->setDefaultSectionSize(Section);
+  verticalHeader()->setDefaultSectionSize(Section);
+  // The scroll ranges follow the new sections before the anchor cell is placed.
+  updateGeometries();
+  Place(horizontalScrollBar(), horizontalHeader(), horizontalScrollMode() == ScrollPerPixel, Col,
+        Anchor.x(), Section);
+  Place(verticalScrollBar(), verticalHeader(), verticalScrollMode() == ScrollPerPixel, Row,
+        Anchor.y(), Section);
+  viewport()->update();
+}
+
+void TCharGridView::SetCellSizeAroundCurrent(int Size) {
+  const QModelIndex Current = currentIndex();
+  if (!Current.isValid()) return SetCellSize(Size, {0, 0});
+  const QRect Port = viewport()->rect();
+  const QRect Cell = visualRect(Current);
+  const QPoint Middle = Cell.center();
+  SetCellSize(Size, {std::clamp(Middle.x(), Port.left(), Port.right()),
+                     std::clamp(Middle.y(), Port.top(), Port.bottom())});
+  // A cell in view stays in view by its anchoring; one out of view is brought in.
+  if (!Port.intersects(Cell)) scrollTo(Current);
 }
 
 TRect TCharGridView::Selection() const {
@@ -124,4 +207,21 @@ void TCharGridView::mouseMoveEvent(QMouseEvent* Event) {
 void TCharGridView::mouseReleaseEvent(QMouseEvent* Event) {
   QTableView::mouseReleaseEvent(Event);
   if (OnMouseUp) OnMouseUp();
+}
+
+void TCharGridView::wheelEvent(QWheelEvent* Event) {
+  if (!(Event->modifiers() & Qt::ControlModifier)) {
+    FWheelAngle = 0;
+    return QTableView::wheelEvent(Event);
+  }
+  Event->accept();
+  // Fine-grained wheels send parts of a notch; a step is taken per whole notch.
+  FWheelAngle += Event->angleDelta().y();
+  const int Steps = FWheelAngle / kWheelNotch;
+  FWheelAngle -= Steps * kWheelNotch;
+  if (Steps == 0) return;
+  const QPoint Pos = Event->position().toPoint();
+  SetCellSize(ZoomStep(FCellSize, Steps), Pos);
+  // Another cell may now lie under the pointer; the status bar shows it at once.
+  if (OnMouseMove) OnMouseMove(Pos);
 }
