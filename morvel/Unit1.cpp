@@ -68,6 +68,7 @@ TAutoSizeLabel::TAutoSizeLabel(QWidget* parent, const QRect& design, const QStri
 void TAutoSizeLabel::ReserveWidth(const QString& widest) {
   DesignWidth = std::max(DesignWidth, fontMetrics().horizontalAdvance(widest));
   FitWidth();
+  Reserved = true;
 }
 
 void TAutoSizeLabel::FitWidth() {
@@ -77,14 +78,37 @@ void TAutoSizeLabel::FitWidth() {
 
 void TAutoSizeLabel::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
-  painter.fillRect(rect(), palette().window());
-  painter.drawText(rect(), static_cast<int>(alignment()), text());
+  if (!Reserved) {
+    painter.fillRect(rect(), palette().window());
+    painter.drawText(rect(), static_cast<int>(alignment()), text());
+    return;
+  }
+  // A label of a few known texts (a board cell) keeps each one drawn: during a test it repaints
+  // at once on every change, thousands of times a second, and laying out text is the dear part.
+  QPixmap& drawn = Drawn[text()];
+  if (drawn.isNull()) {
+    const qreal ratio = devicePixelRatioF();
+    drawn = QPixmap(size() * ratio);
+    drawn.setDevicePixelRatio(ratio);
+    QPainter onPixmap(&drawn);
+    onPixmap.setFont(font());
+    onPixmap.setPen(palette().color(QPalette::WindowText));
+    onPixmap.fillRect(rect(), palette().window());
+    onPixmap.drawText(rect(), static_cast<int>(alignment()), text());
+  }
+  painter.drawPixmap(0, 0, drawn);
+}
+
+void TAutoSizeLabel::changeEvent(QEvent* event) {
+  // Drawn texts follow the label's font and colours.
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange) Drawn.clear();
+  QLabel::changeEvent(event);
 }
 
 bool TAutoSizeLabel::SetCaption(const QString& text) {
   if (text == this->text()) return false;
   setText(text);
-  FitWidth();
+  if (!Reserved) FitWidth();
   return true;
 }
 

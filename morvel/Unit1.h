@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QLabel>
+#include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
@@ -24,14 +26,17 @@ class TAutoSizeLabel : public QLabel {
   bool SetCaption(const QString& text);
   // Wide enough for the text in the label's own font, and never narrower than designed.
   void FitWidth();
-  // Never narrower than widest, so that texts up to that width need no resize.
+  // Never narrower than widest; the label's texts are then never wider, so they are not measured.
   void ReserveWidth(const QString& widest);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   int DesignWidth;
+  bool Reserved = false;
+  QHash<QString, QPixmap> Drawn;  // by text, for labels of reserved width
 };
 
 // Morvel's window: the trainer's counters, the last test score and the board of the running
