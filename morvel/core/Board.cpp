@@ -80,22 +80,6 @@ double MinScore(const TBoard& board) {
   return best;
 }
 
-TBoard OpponentMove(const TBoard& board) {
-  double best = kLow;
-  TBoard kept = board;
-  for (int p = 0; p < 9; ++p) {
-    if (board[p] != MarkEmpty) continue;
-    TBoard trial = board;
-    trial[p] = MarkOpponent;
-    double v = MinScore(trial);
-    if (v > best) {
-      best = v;
-      kept = trial;
-    }
-  }
-  return kept;
-}
-
 int EncodeBoard(const TBoard& board) {
   int code = 0;
   for (int p = 8; p >= 0; --p) code = code * 3 + board[p];

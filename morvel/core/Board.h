@@ -31,9 +31,29 @@ std::uint8_t CheckBoard(const TBoard& board);
 double MaxScore(const TBoard& board);
 double MinScore(const TBoard& board);
 
-// The opponent's reply by the plain search: the first board index, in index order, among the
-// moves of highest value. Only called on boards where CheckBoard gives GameOn.
-TBoard OpponentMove(const TBoard& board);
+// The opponent's reply: the first board index, in index order, among the moves of highest
+// value, valued by minScore (the learner to move). Only for boards where CheckBoard gives GameOn.
+template <typename MinScoreOf>
+TBoard BestOpponentMove(const TBoard& board, MinScoreOf minScore) {
+  double best = -10000000000.0;
+  TBoard kept = board;
+  for (int p = 0; p < 9; ++p) {
+    if (board[p] != MarkEmpty) continue;
+    TBoard trial = board;
+    trial[p] = MarkOpponent;
+    double v = minScore(trial);
+    if (v > best) {
+      best = v;
+      kept = trial;
+    }
+  }
+  return kept;
+}
+
+// The opponent's reply by the plain search.
+inline TBoard OpponentMove(const TBoard& board) {
+  return BestOpponentMove(board, MinScore);
+}
 
 // Boards of marks 0 to 2 as base-3 numbers, index 0 the lowest digit; 3^9 encodings.
 constexpr int BoardEncodings = 19683;

@@ -47,17 +47,5 @@ double tOpponent::Score(const TBoard& board, bool opponentToMove) {
 }
 
 TBoard tOpponent::OpponentMove(const TBoard& board) {
-  double best = -10000000000.0;
-  TBoard kept = board;
-  for (int p = 0; p < 9; ++p) {
-    if (board[p] != MarkEmpty) continue;
-    TBoard trial = board;
-    trial[p] = MarkOpponent;
-    double v = MinScore(trial);
-    if (v > best) {
-      best = v;
-      kept = trial;
-    }
-  }
-  return kept;
+  return BestOpponentMove(board, [this](const TBoard& b) { return MinScore(b); });
 }
