@@ -67,7 +67,12 @@ namespace {
 // values would make unpredictable. The compiler builds these loops twice, for processors with
 // and without 256-bit vectors, and the program picks one at start. The small helpers are always
 // inlined, so their vectors never cross a call.
+#if defined(__SANITIZE_THREAD__)
+// A ThreadSanitizer build cannot start with functions that the loader picks, so it has one.
+#define QM_VECTOR_CLONES
+#else
 #define QM_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
 using Quad = double __attribute__((vector_size(32)));
 using Mask = std::int64_t __attribute__((vector_size(32)));
 using Bytes = std::int8_t __attribute__((vector_size(4)));
