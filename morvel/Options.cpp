@@ -1,31 +1,40 @@
 #include "Options.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <limits>
 
 namespace {
 
-// A whole number of plain decimal digits, with a minus sign only where negatives are asked
-// about, so that "-3" is reported as negative rather than as not a number.
+// Reads the value of --seed or --cycles: plain decimal digits from 0 to max. A minus sign before
+// digits is reported as negative, "-0" too, so that both options answer alike.
 template <typename T>
-std::optional<T> WholeNumber(const std::string& text) {
+std::optional<T> Count(const std::string& name, const std::string& text, std::string& error) {
+  const bool minus = !text.empty() && text[0] == '-';
+  const std::string digits = minus ? text.substr(1) : text;
+  const bool allDigits = !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) {
+    return std::isdigit(static_cast<unsigned char>(c));
+  });
   T value{};
-  const char* first = text.data();
-  const char* last = text.data() + text.size();
-  if (first != last && *first == '+') return std::nullopt;
-  auto [end, error] = std::from_chars(first, last, value);
-  if (error != std::errc() || end != last) return std::nullopt;
+  if (allDigits && minus) {
+    error = name + " cannot be negative, not \"" + text + "\"";
+    return std::nullopt;
+  }
+  auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (!allDigits || failure != std::errc() || end != text.data() + text.size()) {
+    error = name + " needs a whole number from 0 to " +
+            std::to_string(std::numeric_limits<T>::max()) + ", not \"" + text + "\"";
+    return std::nullopt;
+  }
   return value;
-}
-
-bool LooksNegative(const std::string& text) {
-  return text.size() > 1 && text[0] == '-' && WholeNumber<long long>(text.substr(1)).has_value();
 }
 
 }  // namespace
 
-std::string OptionsUsage() {
-  return "Usage: morvel [--seed N] [--cycles N]\n"
+std::string OptionsUsage(const std::string& program) {
+  return "Usage: " + program +
+         " [--seed N] [--cycles N] [--help]\n"
          "  --seed N    seed the random generator with N (0 to 4294967295), so that the same N\n"
          "              gives the same network, games and score lines; without it, the clock\n"
          "  --cycles N  end the program after cycle N (0 or more), as if its window were closed\n"
@@ -58,42 +67,28 @@ TOptions ParseOptions(const std::vector<std::string>& args) {
       }
       value = args[++i];
     }
-    if (name == "--seed") {
-      if (options.Seed) {
-        options.Error = "--seed given twice";
-        return options;
-      }
-      options.Seed = WholeNumber<std::uint32_t>(*value);
-      if (!options.Seed) {
-        options.Error = "--seed needs a whole number from 0 to 4294967295, not \"" + *value + "\"";
-        return options;
-      }
-    } else {
-      if (options.Cycles) {
-        options.Error = "--cycles given twice";
-        return options;
-      }
-      options.Cycles = WholeNumber<std::int64_t>(*value);
-      if (!options.Cycles || *options.Cycles < 0) {
-        options.Cycles.reset();
-        options.Error =
-            (LooksNegative(*value) ? "--cycles cannot be negative, not \""
-                                   : "--cycles needs a whole number of 0 or more, not \"") +
-            *value + "\"";
-        return options;
-      }
+    const bool seed = name == "--seed";
+    if (seed ? options.Seed.has_value() : options.Cycles.has_value()) {
+      options.Error = name + " given twice";
+      return options;
     }
+    if (seed)
+      options.Seed = Count<std::uint32_t>(name, *value, options.Error);
+    else
+      options.Cycles = Count<std::int64_t>(name, *value, options.Error);
+    if (!options.Error.empty()) return options;
   }
   return options;
 }
 
-int ReportOptions(const TOptions& options, std::ostream& out, std::ostream& err) {
+int ReportOptions(const TOptions& options, std::ostream& out, std::ostream& err,
+                  const std::string& program) {
   if (!options.Error.empty()) {
-    err << "morvel: " << options.Error << '\n' << OptionsUsage() << std::flush;
+    err << program << ": " << options.Error << '\n' << OptionsUsage(program) << std::flush;
     return 2;
   }
   if (options.Help) {
-    out << OptionsUsage() << std::flush;
+    out << OptionsUsage(program) << std::flush;
     return 0;
   }
   return -1;

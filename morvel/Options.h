@@ -22,8 +22,9 @@ struct TOptions {
 TOptions ParseOptions(const std::vector<std::string>& args);
 
 // The usage lines, each ending in a line break.
-std::string OptionsUsage();
+std::string OptionsUsage(const std::string& program = "morvel");
 
 // Prints the help on out, or the error and the usage on err, and returns the exit status (0
 // for help, 2 for an error); returns -1, printing nothing, when the program should run.
-int ReportOptions(const TOptions& options, std::ostream& out, std::ostream& err);
+int ReportOptions(const TOptions& options, std::ostream& out, std::ostream& err,
+                  const std::string& program = "morvel");

@@ -28,13 +28,13 @@ struct TRun {
   QString Err;
 };
 
-// The real program on the offscreen platform.
-TRun RunMorvel(const QStringList& args) {
+// The real program (or another one) on the offscreen platform.
+TRun RunMorvel(const QStringList& args, const char* program = MORVEL_EXECUTABLE) {
   QProcess process;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   process.setProcessEnvironment(environment);
-  process.start(QStringLiteral(MORVEL_EXECUTABLE), args);
+  process.start(QString::fromLocal8Bit(program), args);
   if (!process.waitForFinished(60000)) {
     process.kill();
     process.waitForFinished();
@@ -112,21 +112,30 @@ TEST(MorvelOptions, HelpAndErrorsEndTheProgramBeforeAnyWindow) {
   struct TCase {
     const char* Args;
     int Status;
-    const char* FirstLine;  // of standard output for help, of standard error otherwise
+    std::string FirstLine;  // of standard output for help, of standard error otherwise
   };
+  const std::string kCyclesRange =
+      "morvel: --cycles needs a whole number from 0 to 9223372036854775807, not ";
   const TCase cases[] = {
-      {"--help", 0, "Usage: morvel [--seed N] [--cycles N]"},
-      {"--seed 3 --help --bogus", 0, "Usage: morvel [--seed N] [--cycles N]"},
+      {"--help", 0, "Usage: morvel [--seed N] [--cycles N] [--help]"},
+      {"--seed 3 --help --bogus", 0, "Usage: morvel [--seed N] [--cycles N] [--help]"},
       // Not whole numbers.
       {"--seed x", 2, "morvel: --seed needs a whole number from 0 to 4294967295, not \"x\""},
       {"--seed 1.5", 2, "morvel: --seed needs a whole number from 0 to 4294967295, not \"1.5\""},
-      {"--cycles 12abc", 2, "morvel: --cycles needs a whole number of 0 or more, not \"12abc\""},
-      {"--cycles +5", 2, "morvel: --cycles needs a whole number of 0 or more, not \"+5\""},
-      // Out of range.
-      {"--seed -1", 2, "morvel: --seed needs a whole number from 0 to 4294967295, not \"-1\""},
+      {"--cycles 12abc", 2, kCyclesRange + "\"12abc\""},
+      {"--cycles +5", 2, kCyclesRange + "\"+5\""},
+      {"--cycles 1e9x", 2, kCyclesRange + "\"1e9x\""},
+      {"--cycles --5", 2, "morvel: --cycles needs a value"},
+      // Out of range; a minus sign before digits is negative for both options, "-0" too.
+      {"--seed -1", 2, "morvel: --seed cannot be negative, not \"-1\""},
+      {"--seed -0", 2, "morvel: --seed cannot be negative, not \"-0\""},
       {"--seed 4294967296", 2,
        "morvel: --seed needs a whole number from 0 to 4294967295, not \"4294967296\""},
       {"--cycles -3", 2, "morvel: --cycles cannot be negative, not \"-3\""},
+      {"--cycles -0", 2, "morvel: --cycles cannot be negative, not \"-0\""},
+      {"--cycles -99999999999999999999", 2,
+       "morvel: --cycles cannot be negative, not \"-99999999999999999999\""},
+      {"--cycles 9223372036854775808", 2, kCyclesRange + "\"9223372036854775808\""},
       // Missing values: at the end, or an option where the value should be.
       {"--seed", 2, "morvel: --seed needs a value"},
       {"--cycles --seed 1", 2, "morvel: --cycles needs a value"},
@@ -134,7 +143,7 @@ TEST(MorvelOptions, HelpAndErrorsEndTheProgramBeforeAnyWindow) {
       {"--speed 3", 2, "morvel: unknown option \"--speed\""},
       {"7", 2, "morvel: unknown option \"7\""},
       {"--seed 1 --seed 2", 2, "morvel: --seed given twice"},
-      {"--cycles x --bogus", 2, "morvel: --cycles needs a whole number of 0 or more, not \"x\""},
+      {"--cycles x --bogus", 2, kCyclesRange + "\"x\""},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Args);
@@ -164,6 +173,39 @@ TEST(MorvelRun, SameSeedAndCyclesPrintTheSameConsole) {
   // Tests end after cycles 120, 240, 360 and 480; the one due at 600 has not begun to play.
   EXPECT_EQ(ConsoleLosses(first.Out.toStdString()).size(), 4u);
   EXPECT_EQ(first.Out, second.Out);
+
+  // The console program prints the same lines, from its options or its short form.
+  for (const QStringList& headless : {args, QStringList{"600", "7"}}) {
+    SCOPED_TRACE(headless.join(' ').toStdString());
+    TRun run = RunMorvel(headless, MORVEL_HEADLESS_EXECUTABLE);
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Out, first.Out);
+  }
+}
+
+// The console program reads its arguments through the window program's parser.
+TEST(MorvelRun, ConsoleProgramRefusesWhatTheWindowProgramRefuses) {
+  struct TCase {
+    const char* Args;
+    const char* FirstLine;
+  };
+  const TCase cases[] = {
+      {"abc", "morvel_headless: --cycles needs a whole number from 0 to 9223372036854775807, "
+              "not \"abc\""},
+      {"1e9x", "morvel_headless: --cycles needs a whole number from 0 to 9223372036854775807, "
+               "not \"1e9x\""},
+      {"5 -1", "morvel_headless: --seed cannot be negative, not \"-1\""},
+      {"5 1 2", "morvel_headless: unknown option \"2\""},
+      {"--cycles 5 --speed 2", "morvel_headless: unknown option \"--speed\""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Args);
+    TRun run = RunMorvel(QString::fromLatin1(c.Args).split(' '), MORVEL_HEADLESS_EXECUTABLE);
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(FirstLine(run.Err.toStdString()), c.FirstLine);
+    EXPECT_NE(run.Err.indexOf("Usage: morvel_headless [--seed N] [--cycles N] [--help]"), -1);
+  }
 }
 
 // The run ends after the given cycle with a close, as the close box ends it.

@@ -1,0 +1,42 @@
+// Runs Morvel's training on the console alone, with the same options as the window program:
+//   morvel_headless [--seed N] [--cycles N]
+// The short form "morvel_headless CYCLES [SEED]" is read as --cycles CYCLES --seed SEED.
+// Without a cycle limit it runs until it is interrupted.
+#include <algorithm>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "Options.h"
+#include "Trainer.h"
+
+namespace {
+
+class tConsoleView : public tTrainerView {
+ public:
+  void WriteConsole(const std::string& text) override { std::cout << text << std::flush; }
+};
+
+// Gives bare values the names of the short form, so that one parser checks them all.
+std::vector<std::string> NameShortForm(std::vector<std::string> args) {
+  if (args.empty() || args[0].rfind("--", 0) == 0) return args;
+  std::vector<std::string> named = {"--cycles", args[0]};
+  if (args.size() > 1) named.insert(named.end(), {"--seed", args[1]});
+  named.insert(named.end(), args.begin() + std::min<std::size_t>(args.size(), 2), args.end());
+  return named;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const TOptions options =
+      ParseOptions(NameShortForm(std::vector<std::string>(argv + 1, argv + argc)));
+  if (int status = ReportOptions(options, std::cout, std::cerr, "morvel_headless"); status >= 0)
+    return status;
+
+  tConsoleView view;
+  tTrainer trainer(view);
+  trainer.FormCreate(options.Seed.value_or(tRandom::ClockSeed()));
+  while (!options.Cycles || trainer.Cycle < *options.Cycles) trainer.OnIdle();
+  return 0;
+}
