@@ -24,6 +24,9 @@ class tSubject {
   void Evaluate();
 
   bool IsInput = false;
+  // The value of the last Evaluate or EvaluateSubjects. The trainer does not evaluate the list
+  // while it plays: its moves read each board's values from tEvaluator, which holds the live
+  // ones, so during a run this keeps the value the subject had when it was made.
   bool Value = false;
   // The gates over this subject, one entry per operand slot; not owned.
   std::vector<tSubject*> Users;
