@@ -61,12 +61,6 @@ char32_t Upper(char32_t c) {
   return (c >= 'a' && c <= 'z') ? c - ('a' - 'A') : c;
 }
 
-char32_t OtherCase(char32_t c) {
-  if (c >= 'a' && c <= 'z') return c - ('a' - 'A');
-  if (c >= 'A' && c <= 'Z') return c + ('a' - 'A');
-  return c;
-}
-
 // A view of an ASCII name as characters, so that the common case needs no decoding.
 struct TAsciiChars {
   std::string_view S;
@@ -103,11 +97,13 @@ TFileMask::TFileMask(std::string_view mask) {
       for (;; ++i) {
         if (i >= m.size()) fail(open);  // no closing "]"
         if (m[i] == ']') break;
-        const char32_t lo = m[i];
+        // Members are compared in upper case, like the name, so "[a-Z]" is "[A-Z]" and "[A-z]"
+        // holds no punctuation.
+        const char32_t lo = Upper(m[i]);
         char32_t hi = lo;
         if (i + 1 < m.size() && m[i + 1] == '-') {
           if (i + 2 >= m.size() || m[i + 2] == ']') fail(open);  // a range without its end
-          hi = m[i + 2];
+          hi = Upper(m[i + 2]);
           if (hi < lo) fail(open);  // a reversed range would match nothing
           i += 2;
         }
@@ -129,12 +125,10 @@ bool TFileMask::TokenMatches(const TToken& t, char32_t c) const {
     case TKind::AnyOne:
       return true;
     case TKind::Set: {
-      const char32_t alt = OtherCase(c);
+      const char32_t upper = Upper(c);
       bool in = false;
-      for (std::size_t k = t.First; k < t.First + t.Count && !in; ++k) {
-        const TRange& r = FRanges[k];
-        in = (c >= r.Lo && c <= r.Hi) || (alt >= r.Lo && alt <= r.Hi);
-      }
+      for (std::size_t k = t.First; k < t.First + t.Count && !in; ++k)
+        in = upper >= FRanges[k].Lo && upper <= FRanges[k].Hi;
       return in != t.Negated;
     }
     case TKind::AnyRun:

@@ -22,7 +22,10 @@ class TMaskError : public std::runtime_error {
 //   *      any run of characters, also none
 //   ?      exactly one character
 //   [set]  one character of the set; "a-f" in a set is a range; a leading "!" negates it
-//   other  itself; the letters a to z match in either case
+//   other  itself
+//
+// The letters a to z match in either case: the name and the mask, set members and ranges
+// included, are compared in upper case, so "[a-Z]" is the range "[A-Z]".
 //
 // The whole name must match. "*.*" matches every name, also one without a dot, because it is the
 // conventional "all files" mask. Names and masks are UTF-8 where they are valid; a byte that is
@@ -39,7 +42,7 @@ class TFileMask {
  private:
   enum class TKind : unsigned char { Literal, AnyOne, AnyRun, Set };
   struct TRange {
-    char32_t Lo, Hi;
+    char32_t Lo, Hi;  // upper case
   };
   struct TToken {
     TKind Kind;

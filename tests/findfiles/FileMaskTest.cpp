@@ -59,6 +59,24 @@ constexpr TMaskCase kMaskCases[] = {
     {"[[]", "[", true},
     {"a]", "a]", true},
     {"[!!]", "!", false},
+    // Set members and ranges are upper-cased like the name: "[A-z]" is "[A-Z]", so the
+    // punctuation between "Z" and "a" is not in it, and "[a-Z]" is a valid range.
+    {"[A-z]", "q", true},
+    {"[A-z]", "Q", true},
+    {"[A-z]", "_", false},
+    {"[A-z]", "[", false},
+    {"[A-z]", "]", false},
+    {"[A-z]", "^", false},
+    {"[A-z]", "`", false},
+    {"[a-Z]", "m", true},
+    {"[a-Z]", "M", true},
+    {"[a-Z]", "_", false},
+    {"[!a-Z]", "_", true},
+    {"[_]", "_", true},
+    {"[0-z]", "Z", true},
+    {"[0-z]", "@", true},
+    {"[0-z]", "_", false},
+    {"[x]", "X", true},
     // A character is a UTF-8 sequence, or a stray byte of its own.
     {"?.gif", "é.gif", true},
     {"[é]", "é", true},
@@ -91,6 +109,8 @@ constexpr TBadMask kBadMasks[] = {
     {"[a-]", 1},   // a range without its end
     {"[a-", 1},    // a range cut off by the end of the mask
     {"[z-a]", 1},  // a reversed range would match nothing
+    {"[z-A]", 1},  // reversed too once upper-cased: "[Z-A]"
+    {"[_-a]", 1},  // "a" is "A" when compared, which comes before "_"
     {"é[x", 2},    // positions count characters, not bytes
     {"[a][b", 4},  // the second set is the faulty one
 };
