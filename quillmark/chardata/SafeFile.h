@@ -10,7 +10,10 @@
 // which replaces the target only after it was written, synced and closed without error.
 // A failure throws std::system_error with the system's description of the error; a file
 // that was not replaced is removed when the writer goes away, leaving the old file whole.
-// A replaced file keeps its permission bits; a new one gets 0666 less the umask.
+// A replaced file keeps its permission bits; a new one gets 0666 less the umask. A target
+// that is a symbolic link stays one: the file it names is replaced, or created when the link
+// dangles. An existing target that its user may not write, or that is no plain file, is
+// refused as a failed create. Errors name the target as given.
 class TSafeFile {
  public:
   explicit TSafeFile(std::filesystem::path Target);
@@ -30,7 +33,8 @@ class TSafeFile {
   [[noreturn]] void Fail(const char* What, int Errno);
   void Flush();
 
-  std::filesystem::path FTarget;
+  std::filesystem::path FTarget;  // as given, for the messages
+  std::filesystem::path FFile;    // the file replaced: FTarget with its links followed
   std::filesystem::path FTemp;
   int FFd = -1;
   bool FReplaced = false;

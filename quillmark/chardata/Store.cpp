@@ -40,6 +40,9 @@ std::string TCharacterTable::LoadNeuralData(const std::filesystem::path& Folder)
 }
 
 void TCharacterTable::LoadRecords(const std::filesystem::path& File) {
+  // A folder, or anything else that is no plain file, is a store that cannot be opened.
+  std::error_code Error;
+  if (!std::filesystem::is_regular_file(File, Error)) return;
   std::ifstream In(File, std::ios::binary);
   if (!In) return;
   In.seekg(0, std::ios::end);

@@ -1,12 +1,18 @@
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <map>
+#include <set>
 
 #include "CharDataTestKit.h"
 #include "SafeFile.h"
 
 namespace {
+
+namespace fs = std::filesystem;
+using fs::perms;
 
 // L (left column and bottom row) at columns 0-2, T (top row and middle column) at 4-6.
 const TPicture kLT("1 0 0 0 1 1 1 / 1 0 0 0 0 1 0 / 1 0 0 0 0 1 0 / 1 1 1 0 0 1 0");
@@ -18,7 +24,75 @@ class ExportTest : public TScratchFolder {
     TScratchFolder::TearDown();
   }
   std::string Text(const char* Name) { return ReadBytes(Folder / Name); }
+  // Empties the folder, whatever a case left in it.
+  void ClearFolder() {
+    fs::permissions(Folder, perms::owner_all, fs::perm_options::add);
+    for (const auto& Entry : fs::directory_iterator(Folder)) fs::remove_all(Entry.path());
+  }
+  // Every entry below the folder with what it holds: a link's text, "folder", or a file's
+  // permission bits and bytes.
+  std::map<std::string, std::string> Tree() const {
+    std::map<std::string, std::string> Entries;
+    for (const auto& Entry : fs::recursive_directory_iterator(Folder)) {
+      const fs::file_status Status = fs::symlink_status(Entry.path());
+      std::string& What = Entries[Entry.path().lexically_relative(Folder).string()];
+      if (fs::is_symlink(Status)) {
+        What = "link " + fs::read_symlink(Entry.path()).string();
+      } else if (fs::is_directory(Status)) {
+        What = "folder";
+      } else {
+        What =
+            std::to_string(static_cast<int>(Status.permissions())) + " " + ReadBytes(Entry.path());
+      }
+    }
+    return Entries;
+  }
 };
+
+// Permissions do not bind the superuser, so a Save that must meet them runs in a child that
+// has become the ordinary user "nobody", to whom a superuser first gives the folder. Returns
+// the Save's error text, empty when it succeeded.
+std::string SaveAsOrdinaryUser(TCharacterTable& Table, const fs::path& Folder) {
+  constexpr uid_t kNobody = 65534;
+  if (::geteuid() == 0) {
+    EXPECT_EQ(::lchown(Folder.c_str(), kNobody, kNobody), 0);
+    for (const auto& Entry : fs::recursive_directory_iterator(Folder))
+      EXPECT_EQ(::lchown(Entry.path().c_str(), kNobody, kNobody), 0);
+  }
+  int Pipe[2];
+  if (::pipe(Pipe) != 0) return "no pipe";
+  const pid_t Child = ::fork();
+  if (Child == 0) {
+    ::close(Pipe[0]);
+    if (::geteuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+      ::_exit(3);
+    }
+    const TSaveResult R = Table.Save(Folder);
+    const std::string Text = R.Error ? *R.Error : R.Message ? R.Message->Text : "";
+    ::_exit(::write(Pipe[1], Text.data(), Text.size()) == static_cast<ssize_t>(Text.size()) ? 0
+                                                                                            : 4);
+  }
+  ::close(Pipe[1]);
+  std::string Text;
+  char Buffer[256];
+  for (ssize_t Got; (Got = ::read(Pipe[0], Buffer, sizeof Buffer)) > 0;)
+    Text.append(Buffer, static_cast<size_t>(Got));
+  ::close(Pipe[0]);
+  int Status = 0;
+  EXPECT_EQ(::waitpid(Child, &Status, 0), Child);
+  EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Status;
+  return Text;
+}
+
+void ReadOnly(const fs::path& File) {
+  fs::permissions(File, perms::owner_read | perms::group_read | perms::others_read);
+}
+
+void FolderInstead(const fs::path& File) {
+  fs::remove(File);
+  fs::create_directories(File / "in the way");
+}
 
 TEST_F(ExportTest, WritesTrainingSetAndMeasures) {
   TSession S;
@@ -128,6 +202,10 @@ class FailingExportTest : public ExportTest {
     EXPECT_EQ(Text("NEURAL.TXT"), Old["NEURAL.TXT"]);
     EXPECT_EQ(Text("ROWCOL.TXT"), Old["ROWCOL.TXT"]);
   }
+  void RestoreOldFiles() {
+    ClearFolder();
+    for (const auto& [Name, Bytes] : Old) WriteBytes(Folder / Name, Bytes);
+  }
   TSession S;
   std::map<std::string, std::string> Old;
 };
@@ -171,24 +249,72 @@ TEST_F(FailingExportTest, AFullDiskLeavesTheOldFilesWhole) {
   EXPECT_FALSE(S.Table.Save(Folder).Error);
 }
 
-TEST_F(FailingExportTest, AReadOnlyFolderLeavesTheOldFilesWhole) {
-  std::filesystem::permissions(Folder,
-                               std::filesystem::perms::owner_write |
-                                   std::filesystem::perms::group_write |
-                                   std::filesystem::perms::others_write,
-                               std::filesystem::perm_options::remove);
-  // Permissions do not bind the superuser, so the Save runs in a child that gives them up.
-  const pid_t Child = ::fork();
-  ASSERT_GE(Child, 0);
-  if (Child == 0) {
-    if (::geteuid() == 0 && ::setuid(65534) != 0) ::_exit(3);
-    const TSaveResult R = S.Table.Save(Folder);
-    ::_exit(R.Error && R.Error->find("Permission denied") != std::string::npos ? 0 : 1);
+// Each obstacle makes one file fail to be created, as an ordinary user meets it. The Save
+// stops there with the error of a failed create naming that file: the store, when it was
+// written before, is the only file replaced, and every obstacle stays as it was.
+TEST_F(FailingExportTest, AFileThatCannotBeCreatedStopsTheSaveAndIsLeftAlone) {
+  const struct {
+    const char* Name;
+    void (*Block)(const fs::path& Folder);
+    const char* Named;  // the file the error names
+    const char* Error;  // the system's description
+    bool StoreReplaced;
+  } Cases[] = {
+      {"read-only folder",
+       [](const fs::path& F) {
+         fs::permissions(F, perms::owner_write | perms::group_write | perms::others_write,
+                         fs::perm_options::remove);
+       },
+       "NEURAL.DAT", "Permission denied", false},
+      {"write-protected store", [](const fs::path& F) { ReadOnly(F / "NEURAL.DAT"); }, "NEURAL.DAT",
+       "Permission denied", false},
+      {"write-protected measures", [](const fs::path& F) { ReadOnly(F / "ROWCOL.TXT"); },
+       "ROWCOL.TXT", "Permission denied", true},
+      {"write-protected training set", [](const fs::path& F) { ReadOnly(F / "NEURAL.TXT"); },
+       "NEURAL.TXT", "Permission denied", true},
+      {"store linked to a write-protected file",
+       [](const fs::path& F) {
+         fs::create_directory(F / "data");
+         fs::rename(F / "NEURAL.DAT", F / "data" / "store");
+         ReadOnly(F / "data" / "store");
+         fs::create_symlink("data/store", F / "NEURAL.DAT");
+       },
+       "NEURAL.DAT", "Permission denied", false},
+      {"folder named NEURAL.DAT", [](const fs::path& F) { FolderInstead(F / "NEURAL.DAT"); },
+       "NEURAL.DAT", "Is a directory", false},
+      {"folder named ROWCOL.TXT", [](const fs::path& F) { FolderInstead(F / "ROWCOL.TXT"); },
+       "ROWCOL.TXT", "Is a directory", true},
+      {"folder named NEURAL.TXT", [](const fs::path& F) { FolderInstead(F / "NEURAL.TXT"); },
+       "NEURAL.TXT", "Is a directory", true},
+      {"store linked to itself",
+       [](const fs::path& F) {
+         fs::remove(F / "NEURAL.DAT");
+         fs::create_symlink("NEURAL.DAT", F / "NEURAL.DAT");
+       },
+       "NEURAL.DAT", "Too many levels of symbolic links", false},
+      {"store linked into a missing folder",
+       [](const fs::path& F) {
+         fs::remove(F / "NEURAL.DAT");
+         fs::create_symlink("gone/NEURAL.DAT", F / "NEURAL.DAT");
+       },
+       "NEURAL.DAT", "No such file or directory", false},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    RestoreOldFiles();
+    Case.Block(Folder);
+    const std::map<std::string, std::string> Before = Tree();
+    EXPECT_EQ(SaveAsOrdinaryUser(S.Table, Folder),
+              "Cannot create file \"" + (Folder / Case.Named).string() + "\": " + Case.Error);
+    std::map<std::string, std::string> After = Tree();
+    EXPECT_EQ(After["NEURAL.DAT"] != Before.at("NEURAL.DAT"), Case.StoreReplaced);
+    After["NEURAL.DAT"] = Before.at("NEURAL.DAT");
+    EXPECT_EQ(After, Before);
   }
-  int Status = 0;
-  ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
-  EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Status;
-  ExpectOldFiles(false);
+  // Without an obstacle the same user saves.
+  RestoreOldFiles();
+  EXPECT_EQ(SaveAsOrdinaryUser(S.Table, Folder), "");
+  EXPECT_NE(Text("NEURAL.TXT"), Old["NEURAL.TXT"]);
 }
 
 TEST_F(ExportTest, ReplacedFilesKeepTheirPermissions) {
@@ -212,15 +338,87 @@ TEST_F(ExportTest, ReplacedFilesKeepTheirPermissions) {
   }
 }
 
+fs::path BlockedTrainingSet;
+// Puts a folder in the place of NEURAL.TXT while the training set is written, after the Save
+// created its files.
+ssize_t BlockTrainingSetOnWrite(int Fd, const void* Bytes, size_t Count) {
+  std::error_code Error;
+  const fs::path File = fs::read_symlink("/proc/self/fd/" + std::to_string(Fd), Error);
+  if (File.filename().string().starts_with(".NEURAL.TXT.tmp") &&
+      fs::is_regular_file(BlockedTrainingSet)) {
+    FolderInstead(BlockedTrainingSet);
+  }
+  return ::write(Fd, Bytes, Count);
+}
+
 // NEURAL.TXT is replaced before ROWCOL.TXT, so when it cannot be, both stay as they were.
 TEST_F(FailingExportTest, ATrainingSetThatCannotBeReplacedLeavesTheMeasures) {
-  std::filesystem::remove(Folder / "NEURAL.TXT");
-  std::filesystem::create_directories(Folder / "NEURAL.TXT" / "in the way");
+  BlockedTrainingSet = Folder / "NEURAL.TXT";
+  TSafeFile::WriteCall = BlockTrainingSetOnWrite;
   const TSaveResult R = S.Table.Save(Folder);
+  TSafeFile::WriteCall = ::write;
   ASSERT_TRUE(R.Error);
-  EXPECT_NE(R.Error->find("NEURAL.TXT"), std::string::npos) << *R.Error;
+  EXPECT_EQ(R.Error->rfind("Cannot replace file \"" + BlockedTrainingSet.string() + "\"", 0), 0)
+      << *R.Error;
   EXPECT_EQ(Text("ROWCOL.TXT"), Old["ROWCOL.TXT"]);
+  EXPECT_TRUE(fs::is_directory(Folder / "NEURAL.TXT" / "in the way"));
   EXPECT_EQ(FileNames(), (std::vector<std::string>{"NEURAL.DAT", "NEURAL.TXT", "ROWCOL.TXT"}));
+}
+
+// A file that is a link stays one: the Save replaces the file the link names, in that file's
+// own folder and with its permission bits, and creates it when the link dangles.
+TEST_F(ExportTest, ALinkedFileKeepsItsLinkAndItsTargetGetsTheNewContent) {
+  TSession Plain;
+  Plain.Generate(kLT, "L", {0, 0, 2, 3});
+  ASSERT_FALSE(Plain.Table.Save(Folder).Error);
+  std::map<std::string, std::string> Want;
+  for (const char* Name : {"NEURAL.DAT", "NEURAL.TXT", "ROWCOL.TXT"}) Want[Name] = Text(Name);
+  const perms kOldMode = perms::owner_read | perms::owner_write | perms::group_read;
+  const struct {
+    const char* Name;
+    std::vector<std::pair<std::string, std::string>> Links;  // link and its text
+    std::string Target;                                      // the file the links lead to
+    bool TargetExists;
+  } Cases[] = {
+      {"NEURAL.DAT", {{"NEURAL.DAT", "data/store.bin"}}, "data/store.bin", true},
+      {"NEURAL.TXT",
+       {{"NEURAL.TXT", (Folder / "data" / "train.txt").string()}},
+       "data/train.txt",
+       true},
+      // A relative link text starts from the folder of its own link.
+      {"ROWCOL.TXT",
+       {{"ROWCOL.TXT", "data/hop"}, {"data/hop", "measures.txt"}},
+       "data/measures.txt",
+       true},
+      {"NEURAL.DAT", {{"NEURAL.DAT", "data/new.dat"}}, "data/new.dat", false},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Links.back().second);
+    ClearFolder();
+    fs::create_directory(Folder / "data");
+    if (Case.TargetExists) {
+      WriteBytes(Folder / Case.Target, "old");
+      fs::permissions(Folder / Case.Target, kOldMode);
+    }
+    for (const auto& [Link, LinkText] : Case.Links) fs::create_symlink(LinkText, Folder / Link);
+    const std::map<std::string, std::string> Before = Tree();
+
+    TSession S;
+    S.Generate(kLT, "L", {0, 0, 2, 3});
+    ASSERT_FALSE(S.Table.Save(Folder).Error);
+    const std::map<std::string, std::string> After = Tree();
+    for (const auto& Link : Case.Links) EXPECT_EQ(After.at(Link.first), Before.at(Link.first));
+    EXPECT_EQ(ReadBytes(Folder / Case.Target), Want[Case.Name]);
+    if (Case.TargetExists) {
+      EXPECT_EQ(fs::status(Folder / Case.Target).permissions(), kOldMode);
+    }
+    // No temporary file is left beside a link or its target.
+    std::set<std::string> Names = {"data", Case.Target, "NEURAL.DAT", "NEURAL.TXT", "ROWCOL.TXT"};
+    for (const auto& Entry : Before) Names.insert(Entry.first);
+    std::set<std::string> Found;
+    for (const auto& Entry : After) Found.insert(Entry.first);
+    EXPECT_EQ(Found, Names);
+  }
 }
 
 TEST_F(ExportTest, AMissingFolderIsReported) {

@@ -69,6 +69,46 @@ TEST_F(StoreTest, ARepeatedCodeKeepsTheLastPatternAndCountsBoth) {
   EXPECT_EQ(Table.MaxX(), 3);  // raised by the first record, never lowered
 }
 
+// Only a plain file, or a link that leads to one, is read as the store. Anything else in the
+// store's place is a store that cannot be opened: the table starts empty, as without a store.
+TEST_F(StoreTest, OnlyAFileIsReadAsTheStore) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* Name;
+    void (*Make)(const fs::path& Store);
+    const char* Used;
+  } Cases[] = {
+      {"folder", [](const fs::path& Store) { fs::create_directory(Store); }, ""},
+      {"folder holding a store",
+       [](const fs::path& Store) {
+         fs::create_directory(Store);
+         WriteBytes(Store / "NEURAL.DAT", kStoreL);
+       },
+       ""},
+      {"link to a folder",
+       [](const fs::path& Store) {
+         fs::create_directory(Store.parent_path() / "data");
+         fs::create_symlink("data", Store);
+       },
+       ""},
+      {"dangling link", [](const fs::path& Store) { fs::create_symlink("gone.dat", Store); }, ""},
+      {"link to a store",
+       [](const fs::path& Store) {
+         WriteBytes(Store.parent_path() / "kept.dat", kStoreL);
+         fs::create_symlink("kept.dat", Store);
+       },
+       "L"},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    for (const auto& Entry : fs::directory_iterator(Folder)) fs::remove_all(Entry.path());
+    Case.Make(Folder / "NEURAL.DAT");
+    TCharacterTable Table;
+    EXPECT_EQ(Table.LoadNeuralData(Folder), Case.Used);
+    EXPECT_EQ(Table.CharCount(), static_cast<int32_t>(std::string(Case.Used).size()));
+  }
+}
+
 // A valid store cut at every length: complete records load, the cut one is counted, and its
 // slot is used with zero cells exactly when its 9-byte head was complete.
 TEST_F(StoreTest, AStoreCutAtEveryByteLoadsWhatItHolds) {
