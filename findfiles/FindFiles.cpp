@@ -2,61 +2,18 @@
 
 #include <unistd.h>
 
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <utility>
 
 #include "DirListing.h"
+#include "FindFileThread.h"
+#include "Walker.h"
 
 namespace {
-
-std::string UpperAscii(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = char(c - ('a' - 'A'));
-  return s;
-}
-
-bool StartsWithNoCase(const std::string& name, const std::string& prefix) {
-  if (name.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    char a = name[i], b = prefix[i];
-    if (a >= 'a' && a <= 'z') a = char(a - ('a' - 'A'));
-    if (b >= 'a' && b <= 'z') b = char(b - ('a' - 'A'));
-    if (a != b) return false;
-  }
-  return true;
-}
-
-// A path to walk is listed as the folder up to its last "/", keeping only the entries whose
-// names begin with the rest; a path ending with "/" keeps every entry. Paths built for the
-// entries start from the folder really listed, so every reported path exists.
-struct TListing {
-  std::string Folder;  // ends with "/"; "./" for a path without any "/"
-  std::string Prefix;
-};
-
-TListing SplitListing(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return {"./", path};
-  return {path.substr(0, slash + 1), path.substr(slash + 1)};
-}
-
-// The walk may change the current directory, so relative paths are resolved against the one that
-// was current when the search began.
-std::string FsPath(const std::string& base, const std::string& path) {
-  if (!path.empty() && path[0] == '/') return path;
-  return base + path;
-}
-
-std::string CurrentDirectory() {
-  std::string buf(256, '\0');
-  for (;;) {
-    if (getcwd(buf.data(), buf.size())) return buf.c_str();
-    if (errno != ERANGE) return {};
-    buf.resize(buf.size() * 2);
-  }
-}
 
 std::vector<TSearchMask> CompileMasks(const std::vector<std::string>& masks) {
   std::vector<TSearchMask> compiled;
@@ -67,29 +24,117 @@ std::vector<TSearchMask> CompileMasks(const std::vector<std::string>& masks) {
 
 }  // namespace
 
-// ---------------------------------------------------------------------------------------------
-// TFindFiles
+// The walk on the caller's thread, with the copies of the properties and handlers that one
+// search works on. After every handler it checks whether the search was stopped or the finder
+// destroyed, and touches the finder only when neither happened.
+class TFindFiles::TCallerWalk : public TWalker {
+ public:
+  TCallerWalk(TFindFiles& finder, std::uint64_t id)
+      : TWalker(finder.FBase, finder.FRecursive),
+        Finder(finder),
+        Shared(finder.FShared),
+        Id(id),
+        Periodic(finder.FPeriodicUpdate),
+        EveryCount(finder.FUpdateOnEveryCount),
+        Masks(CompileMasks(finder.FFilter)),
+        OnChangeDir(finder.OnChangeDir),
+        OnMatch(finder.OnMatch),
+        OnProgress(finder.OnProgress) {}
 
-TFindFiles::TFindFiles(QObject* owner) : QObject(owner) {}
+  bool Ended() const { return Shared->Ended(Id); }
+
+ private:
+  bool Listed(const std::string& folder, const TSearchRec& rec) override {
+    if (Periodic == puTimer) {
+      Finder.FCurrentPath = folder;
+      Finder.FCurrentRec = rec;
+    }
+    if (!OnProgress || (Periodic != puEvery && Periodic != puCount)) return true;
+    if (Periodic == puCount) {
+      // Saturates rather than wrapping: with a count of 0 or less the countdown only moves away
+      // from zero, so it never reports.
+      std::int32_t& countdown = Finder.FCountdown;
+      if (countdown > INT32_MIN) --countdown;
+      if (countdown != 0) return true;
+      countdown = EveryCount;
+    }
+    TSearchRec detailed = rec;
+    FillDetails(FsPath(folder + rec.Name), detailed);
+    OnProgress(folder, detailed);
+    return !Ended();
+  }
+
+  bool SubFolder(const std::string& sub) override {
+    if (OnChangeDir) {
+      OnChangeDir(sub);
+      if (Ended()) return false;
+    }
+    // A sub-folder that cannot be entered, or whose walk fails in any way, is given up silently
+    // and the walk goes on with the next entry.
+    try {
+      if (chdir(FsPath(sub).c_str()) == 0 && !Walk(sub + "/")) return false;
+    } catch (...) {
+    }
+    if (Ended()) return false;
+    Finder.RethrowTickError();
+    return true;
+  }
+
+  bool Examine(const std::string& folder, TSearchRec& rec) override {
+    if (MatchesAnyMask(Masks, rec.Name)) {
+      if (OnMatch) {
+        FillDetails(FsPath(folder + rec.Name), rec);
+        OnMatch(folder, rec);
+        if (Ended()) return false;
+      }
+      Finder.AddFound(folder + rec.Name);
+    }
+    Finder.RethrowTickError();
+    return true;
+  }
+
+  TFindFiles& Finder;
+  const std::shared_ptr<TSearchShared> Shared;
+  const std::uint64_t Id;
+  const TPeriodicUpdate Periodic;
+  const int EveryCount;
+  const std::vector<TSearchMask> Masks;
+  const TChangeDirEvent OnChangeDir;
+  const TMatchEvent OnMatch;
+  const TMatchEvent OnProgress;
+};
+
+TFindFiles::TFindFiles(QObject* owner)
+    : QObject(owner), FShared(std::make_shared<TSearchShared>()) {
+  FShared->Finder = this;
+}
 
 TFindFiles::~TFindFiles() {
-  Stop();
+  FShared->StoppedUpTo = UINT64_MAX;
+  {
+    // Waits for a worker's slot that is adding a match on the finder's thread.
+    std::lock_guard lock(FShared->Mutex);
+    FShared->Finder = nullptr;
+  }
+  if (QThread::currentThread() == thread())
+    TFindFileThread::StopAndJoin(*FShared);
+  else
+    TFindFileThread::RequestStopAll(*FShared);
 }
 
 void TFindFiles::Stop() {
-  std::vector<std::unique_ptr<TFindFileThread>> workers = std::move(FWorkers);
-  FWorkers.clear();
-  for (const auto& w : workers) w->RequestStop();
-  for (auto& w : workers) Dispose(std::move(w));
+  FShared->StopAll();
+  // A worker's thread cannot wait for itself; the finder's thread joins the workers when their
+  // threads have ended.
+  if (QThread::currentThread() == thread())
+    TFindFileThread::StopAndJoin(*FShared);
+  else
+    TFindFileThread::RequestStopAll(*FShared);
 }
 
-void TFindFiles::Dispose(std::unique_ptr<TFindFileThread> worker) {
-  worker->wait();
-  worker->Join();
-  // A handler called from one of the worker's slots may stop or destroy the search; that slot is
-  // still on the stack and goes on using the worker, so the worker is given up to the event loop,
-  // which deletes it once the slot has returned. Only here does ownership leave unique_ptr.
-  if (worker->InSlot()) worker.release()->deleteLater();
+bool TFindFiles::Busy() const {
+  std::lock_guard lock(FShared->Mutex);
+  return !FShared->Workers.empty();
 }
 
 TSearchSpec TFindFiles::SearchSpec() const {
@@ -138,37 +183,33 @@ void TFindFiles::Tick() {
   FTimer->setInterval(std::max(FUpdateInterval, 0));
   if (FUpdateInterval <= 0) FTimer->stop();
   if (!OnProgress) return;
+  // Copies, because the handler may assign OnProgress or destroy the finder.
+  const TMatchEvent onProgress = OnProgress;
+  const std::shared_ptr<TSearchShared> shared = FShared;
+  const std::uint64_t search = shared->Latest;
+  TSearchRec rec = FCurrentRec;
   try {
-    TSearchRec rec = FCurrentRec;
-    if (!rec.Name.empty()) FillDetails(FsPath(FBase, FCurrentPath + rec.Name), rec);
-    OnProgress(FCurrentPath, rec);
+    if (!rec.Name.empty()) FillDetails(FBase + FCurrentPath + rec.Name, rec);
+    onProgress(FCurrentPath, rec);
   } catch (...) {
-    FTickError = std::current_exception();
+    if (!shared->Ended(search)) FTickError = std::current_exception();
   }
 }
 
 void TFindFiles::AddFound(const std::string& path) {
-  if (FFoundKeys.insert(UpperAscii(path)).second) FFoundFiles.push_back(path);
+  if (FFoundKeys.insert(path).second) FFoundFiles.push_back(path);
 }
 
-void TFindFiles::AddThreadedMatch(std::uint64_t searchId, const std::string& path) {
-  // A worker of an earlier search may still run; its matches do not belong to this one.
-  if (searchId == FSearchId) AddFound(path);
-}
-
-void TFindFiles::WorkerFinished(TFindFileThread* worker) {
-  const auto it = std::find_if(FWorkers.begin(), FWorkers.end(),
-                               [worker](const auto& w) { return w.get() == worker; });
-  if (it == FWorkers.end()) return;
-  std::unique_ptr<TFindFileThread> finished = std::move(*it);
-  FWorkers.erase(it);
-  Dispose(std::move(finished));
+void TFindFiles::RethrowTickError() {
+  if (FTickError) std::rethrow_exception(std::exchange(FTickError, nullptr));
 }
 
 void TFindFiles::Execute() {
+  const bool threaded = FThreadingOption != toNone;
   FCurrentPath.clear();
   if (FPeriodicUpdate == puTimer && FTimer) {
-    if (FTimer->interval() >= 1000 && OnProgress)
+    // A threaded search never reports progress, so its timer is not started at all.
+    if (!threaded && FTimer->interval() >= 1000 && OnProgress)
       FTimer->start();
     else
       FTimer->stop();
@@ -176,304 +217,70 @@ void TFindFiles::Execute() {
   if (FFilter.empty()) FFilter.push_back("*.*");
   FFoundFiles.clear();
   FFoundKeys.clear();
-  ++FSearchId;
   FTickError = nullptr;
+  if (FSearchPaths.empty()) {
+    if (FTimer) FTimer->stop();
+    throw TFindFilesError("No paths specified!");
+  }
 
   const std::string startDir = CurrentDirectory();
   FBase = startDir.empty() || startDir.back() == '/' ? startDir : startDir + "/";
+  // From here on the search works on copies; a handler may destroy the finder, or a worker may
+  // once it has been started, so the finder is touched only after asking whether it still lives.
+  const std::shared_ptr<TSearchShared> shared = FShared;
+  const std::uint64_t id = ++shared->Latest;
+  const std::vector<std::string> paths = FSearchPaths;
+  const TNotifyEvent onStart = OnStart, onStop = OnStop;
+  const TChangeDirEvent onNewPath = OnNewPath;
+  TFindFileThread::TSettings settings;
+  std::optional<TCallerWalk> walk;
+  if (threaded) {
+    settings.Base = FBase;
+    settings.Recursive = FRecursive;
+    settings.Masks = CompileMasks(FFilter);
+    settings.OnChangeDir = OnChangeDir;
+    settings.OnMatch = OnMatch;
+    settings.OnThreadError = OnThreadError;
+    settings.Shared = shared;
+    settings.SearchId = id;
+  } else {
+    walk.emplace(*this, id);
+  }
   {
-    // Puts the remembered directory back and stops the timer however the walk ends.
+    // Puts the remembered directory back and stops the timer however the search ends.
     struct TRestore {
-      TFindFiles* Self;
+      const std::shared_ptr<TSearchShared>& Shared;
       const std::string& Dir;
       ~TRestore() {
         if (!Dir.empty() && chdir(Dir.c_str()) != 0) {
           // The directory may have gone meanwhile; the search itself is not at fault.
         }
-        if (Self->FTimer) Self->FTimer->stop();
+        std::lock_guard lock(Shared->Mutex);
+        if (Shared->Finder && Shared->Finder->FTimer) Shared->Finder->FTimer->stop();
       }
-    } restore{this, startDir};
-
-    if (FSearchPaths.empty()) throw TFindFilesError("No paths specified!");
-    // Compiled once for the whole search; a malformed mask fails only where it is tried.
-    FMasks = CompileMasks(FFilter);
+    } restore{shared, startDir};
 
     // A handler that lets the event loop run may let a tick fail anywhere, also where no entry
-    // follows to pick the error up.
-    if (OnStart) OnStart(this);
-    RethrowTickError();
-    for (const std::string& path : FSearchPaths) {
-      if (OnNewPath) OnNewPath(path);
-      RethrowTickError();
-      SearchFolder(path);
-    }
-    RethrowTickError();
-  }
-  if (OnStop) OnStop(this);
-}
-
-void TFindFiles::SearchFolder(const std::string& path) {
-  if (FThreadingOption != toNone) {
-    TFindFileThread::TSettings settings;
-    settings.StartPath = path;
-    settings.Base = FBase;
-    settings.Recursive = FRecursive;
-    settings.Masks = FMasks;
-    settings.OnChangeDir = OnChangeDir;
-    settings.OnMatch = OnMatch;
-    settings.OnThreadError = OnThreadError;
-    settings.Owner = this;
-    settings.SearchId = FSearchId;
-    auto worker = std::make_unique<TFindFileThread>(std::move(settings));
-    // Guarded, because Stop may have deleted the worker before its queued signal arrives, and a
-    // later worker may then live at the same address.
-    const QPointer<TFindFileThread> finished(worker.get());
-    QObject::connect(worker.get(), &QThread::finished, this, [this, finished] {
-      if (finished) WorkerFinished(finished.data());
-    });
-    worker->start(QThread::IdlePriority);
-    if (!worker->isRunning() && !worker->isFinished()) {
-      // The system could not make the thread. The worker never runs, so it is dropped at once.
-      worker.reset();
-      const std::string message = "the worker thread could not be started";
-      if (OnThreadError)
-        OnThreadError(path, message);
-      else
-        qWarning("File search in %s stopped: %s", path.c_str(), message.c_str());
-      return;
-    }
-    FWorkers.push_back(std::move(worker));
-    return;
-  }
-
-  const TListing listing = SplitListing(path);
-  const std::string& folder = listing.Folder;
-  TDirListing dir(FsPath(FBase, folder));
-  TSearchRec rec;
-  while (dir.Next(rec)) {
-    if (!StartsWithNoCase(rec.Name, listing.Prefix)) continue;
-    bool detailed = false;
-    const auto details = [&] {
-      if (!detailed) FillDetails(FsPath(FBase, folder + rec.Name), rec);
-      detailed = true;
+    // follows to pick the error up. Threaded, the timer does not run, and once a worker runs the
+    // finder must not be touched without asking.
+    const auto next = [&] {
+      if (shared->Ended(id)) return false;
+      if (!threaded) RethrowTickError();
+      return true;
     };
-
-    if (FPeriodicUpdate == puTimer) {
-      FCurrentPath = folder;
-      FCurrentRec = rec;
-    }
-    if (OnProgress) {
-      if (FPeriodicUpdate == puEvery) {
-        details();
-        OnProgress(folder, rec);
-      } else if (FPeriodicUpdate == puCount) {
-        // Saturates rather than wrapping: with a count of 0 or less the countdown only moves
-        // away from zero, so it never reports.
-        if (FCountdown > INT32_MIN) --FCountdown;
-        if (FCountdown == 0) {
-          FCountdown = FUpdateOnEveryCount;
-          details();
-          OnProgress(folder, rec);
-        }
+    if (onStart) onStart(this);
+    if (!next()) return;
+    for (const std::string& path : paths) {
+      if (onNewPath) onNewPath(path);
+      if (!next()) return;
+      if (threaded) {
+        settings.StartPath = path;
+        TFindFileThread::Launch(settings);
+      } else if (!walk->Walk(path)) {
+        return;
       }
-    }
-
-    if (FRecursive && rec.IsDirectory()) {
-      // Dot folders are hidden by convention; links to folders could lead into a loop.
-      if (rec.Name[0] == '.' || rec.IsSymLink()) continue;
-      const std::string sub = folder + rec.Name;
-      if (OnChangeDir) OnChangeDir(sub);
-      // A sub-folder that cannot be entered, or whose walk fails in any way, is given up
-      // silently and the walk goes on with the next entry.
-      try {
-        if (chdir(FsPath(FBase, sub).c_str()) == 0) SearchFolder(sub + "/");
-      } catch (...) {
-      }
-    } else {
-      for (const TSearchMask& mask : FMasks) {
-        if (!mask.Matches(rec.Name)) continue;
-        if (OnMatch) {
-          details();
-          OnMatch(folder, rec);
-        }
-        AddFound(folder + rec.Name);
-        break;
-      }
-    }
-    RethrowTickError();
-  }
-}
-
-void TFindFiles::RethrowTickError() {
-  if (FTickError) std::rethrow_exception(std::exchange(FTickError, nullptr));
-}
-
-// ---------------------------------------------------------------------------------------------
-// TFindFileThread
-
-TFindFileThread::TFindFileThread(TSettings settings)
-    : FSettings(std::move(settings)), FOwner(FSettings.Owner) {}
-
-void TFindFileThread::RequestStop() {
-  FStopping = true;
-  std::lock_guard lock(FMutex);
-  FStop = true;
-  FCond.notify_all();
-}
-
-void TFindFileThread::Join() {
-  std::unique_lock lock(FExit->Mutex);
-  FExit->Exited.wait(lock, [this] { return FExit->Done; });
-}
-
-void TFindFileThread::run() {
-  // Thread-local objects are destroyed when the thread exits, after QThread has finished with
-  // it, so this one opens the latch that Join waits for.
-  struct TExitSignal {
-    std::shared_ptr<TExitLatch> Latch;
-    ~TExitSignal() {
-      if (!Latch) return;
-      std::lock_guard lock(Latch->Mutex);
-      Latch->Done = true;
-      Latch->Exited.notify_all();
-    }
-  };
-  thread_local TExitSignal exitSignal;
-  exitSignal.Latch = FExit;
-
-  try {
-    Walk(FSettings.StartPath);
-  } catch (const std::exception& e) {
-    {
-      std::lock_guard lock(FMutex);
-      FHandError = e.what();
-    }
-    HandOver("ReportError");
-  } catch (...) {
-    {
-      std::lock_guard lock(FMutex);
-      FHandError = "unknown error";
-    }
-    HandOver("ReportError");
-  }
-}
-
-void TFindFileThread::Walk(const std::string& path) {
-  const TListing listing = SplitListing(path);
-  const std::string& folder = listing.Folder;
-  TDirListing dir(FsPath(FSettings.Base, folder));
-  TSearchRec rec;
-  while (!FStopping && dir.Next(rec)) {
-    if (!StartsWithNoCase(rec.Name, listing.Prefix)) continue;
-    if (FSettings.Recursive && rec.IsDirectory()) {
-      if (rec.Name[0] == '.' || rec.IsSymLink()) continue;
-      const std::string sub = folder + rec.Name;
-      if (FSettings.OnChangeDir) FSettings.OnChangeDir(sub);
-      // Opening the folder is the test whether it can be entered: one that cannot has no entries.
-      Walk(sub + "/");
-    } else {
-      {
-        std::lock_guard lock(FMutex);
-        FHandPath = folder;
-        FHandRec = rec;
-      }
-      if (!HandOver("CheckEntry")) return;
+      if (!next()) return;
     }
   }
-}
-
-bool TFindFileThread::HandOver(const char* slot) {
-  std::unique_lock lock(FMutex);
-  if (FStop) return false;
-  FHandled = false;
-  QMetaObject::invokeMethod(this, slot, Qt::QueuedConnection);
-  FCond.wait(lock, [this] { return FHandled || FStop; });
-  return !FStop;
-}
-
-namespace {
-
-// Marks a worker's slot as running, so that the worker is not deleted under it.
-class TSlotScope {
- public:
-  explicit TSlotScope(int& depth) : FDepth(depth) { ++FDepth; }
-  ~TSlotScope() { --FDepth; }
-  TSlotScope(const TSlotScope&) = delete;
-  TSlotScope& operator=(const TSlotScope&) = delete;
-
- private:
-  int& FDepth;
-};
-
-}  // namespace
-
-// Both slots run on the owner's thread while the worker waits in HandOver. They must not let an
-// error escape into the event loop. A handler they call may stop the search or destroy the
-// owner; after it returns they check for that before they touch the owner again.
-void TFindFileThread::CheckEntry() {
-  const TSlotScope scope(FSlotDepth);
-  std::string folder;
-  TSearchRec rec;
-  {
-    std::lock_guard lock(FMutex);
-    if (FStop || !FOwner) return;
-    folder = FHandPath;
-    rec = FHandRec;
-  }
-  std::string error;
-  try {
-    for (const TSearchMask& mask : FSettings.Masks) {
-      if (!mask.Matches(rec.Name)) continue;
-      if (FSettings.OnMatch) {
-        FillDetails(FsPath(FSettings.Base, folder + rec.Name), rec);
-        FSettings.OnMatch(folder, rec);
-        if (!FOwner || FStopping) return;
-      }
-      FOwner->AddThreadedMatch(FSettings.SearchId, folder + rec.Name);
-      break;
-    }
-  } catch (const std::exception& e) {
-    error = e.what();
-  } catch (...) {
-    error = "unknown error";
-  }
-  if (!FOwner || FStopping) return;
-  {
-    std::lock_guard lock(FMutex);
-    FHandled = true;
-    if (!error.empty()) {
-      // The walk ends here: the error is reported now, and nothing is handed over after it.
-      FHandError = error;
-      FStop = true;
-      FStopping = true;
-    }
-    FCond.notify_all();
-  }
-  if (!error.empty()) Report(error);
-}
-
-void TFindFileThread::ReportError() {
-  const TSlotScope scope(FSlotDepth);
-  std::string message;
-  bool stopped = false;
-  {
-    std::lock_guard lock(FMutex);
-    message = FHandError;
-    stopped = FStop;
-  }
-  if (FOwner && !stopped) Report(message);
-  std::lock_guard lock(FMutex);
-  FHandled = true;
-  FCond.notify_all();
-}
-
-void TFindFileThread::Report(const std::string& message) {
-  try {
-    if (FSettings.OnThreadError)
-      FSettings.OnThreadError(FSettings.StartPath, message);
-    else
-      qWarning("File search in %s stopped: %s", FSettings.StartPath.c_str(), message.c_str());
-  } catch (...) {
-    qWarning("File search in %s stopped: %s", FSettings.StartPath.c_str(), message.c_str());
-  }
+  if (onStop) onStop(this);
 }

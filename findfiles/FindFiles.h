@@ -1,14 +1,11 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
-#include <QThread>
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
-#include <mutex>
+#include <stdexcept>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -38,7 +35,7 @@ class TFindFilesError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-class TFindFileThread;
+struct TSearchShared;
 
 // Walks start folders, and with Recursive their sub-folders, for files whose names match any of
 // the masks in Filter, and collects their full paths in FoundFiles.
@@ -50,26 +47,37 @@ class TFindFileThread;
 //   finder.Execute();  // throws TFindFilesError, or TMaskError when a malformed mask is tried
 //   for (const std::string& path : finder.FoundFiles()) ...
 //
-// Unthreaded, Execute walks on the caller's thread and returns when done. Threaded, every start
-// folder gets a worker thread at idle priority and Execute returns at once; each file entry is
-// handed to the caller's thread, which matches it, calls OnMatch and adds it to FoundFiles, so
-// that thread must run its event loop until Busy() turns false.
+// Unthreaded, Execute walks on the caller's thread and returns when done; it makes each sub-folder
+// the current directory while walking it, and puts the old one back at the end. Threaded, every
+// start folder gets a worker thread at idle priority and Execute returns at once; each file entry
+// is handed to the caller's thread, which matches it, calls OnMatch and adds it to FoundFiles, so
+// that thread must run its event loop until Busy() turns false. Workers leave the current
+// directory alone.
 //
 // Threads of the events: OnStart, OnNewPath and OnStop are called by Execute on the caller's
 // thread; in a threaded search OnChangeDir runs on a worker's thread (so it must not touch the
 // caller's objects without a lock), while OnMatch and OnThreadError run on the caller's thread.
-// A handler may call Stop or even destroy the finder; the search then ends there.
 //
-// A symbolic link to a folder is never followed, so link loops cannot trap the walk.
+// A search works on copies of the properties and handlers taken when Execute begins, so a handler
+// that changes a property, or assigns a handler, changes the next search only. Any handler may
+// call Stop or destroy the finder; the search then ends there, and no handler is called after it:
+// - On the caller's thread the finder is stopped or destroyed at once; Execute then returns
+//   without an error and without OnStop.
+// - On a worker's thread (OnChangeDir) both are requests: the workers end their walks, and the
+//   finder's own thread joins and deletes them at its next turn of the event loop, so Busy()
+//   stays true until their threads have ended. The finder must then have no parent, and its own
+//   thread must not be inside one of its methods other than Execute or the event loop, nor use it
+//   afterwards; a handler there may not destroy it while the caller's code may still use it.
 class TFindFiles : public QObject {
  public:
   explicit TFindFiles(QObject* owner = nullptr);
-  // Stops running workers and waits for them (see Stop).
+  // Stops every search (see Stop); on the finder's own thread it also waits for the workers.
   ~TFindFiles() override;
 
-  // Stops the workers of a threaded search and waits until their threads have ended, so that no
-  // handler is called afterwards; Busy() is false then. An object that owns a finder whose
-  // handlers refer to it calls this first in its destructor, before its own members go.
+  // Ends every running search, so that no handler is called afterwards. On the finder's own
+  // thread it waits until the workers' threads have ended; Busy() is false then. An object that
+  // owns a finder whose handlers refer to it calls this first in its destructor, before its own
+  // members go.
   void Stop();
 
   // Reading gives every member while faAnyFile is stored. Writing a set without faAnyFile over
@@ -105,26 +113,24 @@ class TFindFiles : public QObject {
   TThreadingOption ThreadingOption() const { return FThreadingOption; }
   void SetThreadingOption(TThreadingOption value) { FThreadingOption = value; }
 
-  // Full paths matched by the last search, in the order found; a path already held, compared
-  // with a to z in either case, is not added again.
+  // Full paths matched by the last search, in the order found. A path already held (compared
+  // byte for byte, since names differing in case are different files) is not added again, so a
+  // start folder searched twice lists each file once.
   const std::vector<std::string>& FoundFiles() const { return FFoundFiles; }
 
   void Execute();
 
-  // Whether workers of a threaded search are still running.
-  bool Busy() const { return !FWorkers.empty(); }
+  // Whether workers of a threaded search are still running. Safe on any thread.
+  bool Busy() const;
 
  private:
   friend class TFindFileThread;
+  class TCallerWalk;
 
   void EnsureTimer(int interval);
   void Tick();
-  void SearchFolder(const std::string& path);
   void AddFound(const std::string& path);
-  void AddThreadedMatch(std::uint64_t searchId, const std::string& path);
-  void WorkerFinished(TFindFileThread* worker);
   void RethrowTickError();
-  static void Dispose(std::unique_ptr<TFindFileThread> worker);
 
   TSearchSpec FSearchSpec;
   std::vector<std::string> FFilter;
@@ -136,88 +142,19 @@ class TFindFiles : public QObject {
   TThreadingOption FThreadingOption = toNone;
 
   std::vector<std::string> FFoundFiles;
-  std::unordered_set<std::string> FFoundKeys;  // FFoundFiles with a to z in upper case
+  std::unordered_set<std::string> FFoundKeys;  // FFoundFiles, for the test of a path held
 
   QTimer* FTimer = nullptr;  // a child, so destroyed with the component
   std::int32_t FCountdown = 0;
   std::string FCurrentPath;
   TSearchRec FCurrentRec;
 
-  // Per search: the compiled masks (a malformed one raises its error when first tried on an
-  // entry), the directory that relative paths start from ("" or ending
-  // with "/"), and an error raised by OnProgress in a timer tick, which is rethrown into the walk
-  // because it must not unwind through the event loop.
-  std::vector<TSearchMask> FMasks;
+  // Per search: the directory that relative paths start from ("" or ending with "/"), and an error
+  // raised by OnProgress in a timer tick, which is rethrown into the walk because it must not
+  // unwind through the event loop.
   std::string FBase;
   std::exception_ptr FTickError;
 
-  std::uint64_t FSearchId = 0;
-  std::vector<std::unique_ptr<TFindFileThread>> FWorkers;
-};
-
-// The worker of a threaded search: walks one start folder with its own copies of the settings,
-// masks and handlers taken when it was made. It never changes the process's current directory.
-class TFindFileThread : public QThread {
-  Q_OBJECT
-
- public:
-  struct TSettings {
-    std::string StartPath;
-    std::string Base;
-    bool Recursive = false;
-    std::vector<TSearchMask> Masks;
-    TChangeDirEvent OnChangeDir;
-    TMatchEvent OnMatch;
-    TThreadErrorEvent OnThreadError;
-    TFindFiles* Owner = nullptr;  // receives the matches on the main thread; may go first
-    std::uint64_t SearchId = 0;
-  };
-
-  explicit TFindFileThread(TSettings settings);
-
-  // Called on the owner's thread: makes the walk end at its next entry or hand-over.
-  void RequestStop();
-  // Called on the owner's thread after wait(): returns once the worker's thread has run to its
-  // very end, past the platform's own clean-up, so the worker may be deleted. QThread::wait()
-  // alone orders that clean-up through primitives that race detectors cannot see.
-  void Join();
-  // Called on the owner's thread: whether one of the slots below is running further up its
-  // stack, so that the worker must not be deleted there and then.
-  bool InSlot() const { return FSlotDepth > 0; }
-
- protected:
-  void run() override;
-
- private slots:
-  void CheckEntry();
-  void ReportError();
-
- private:
-  void Walk(const std::string& path);
-  // Runs slot on the owner's thread and waits for it; false when the worker is to stop.
-  bool HandOver(const char* slot);
-  void Report(const std::string& message);
-
-  const TSettings FSettings;
-  // Touched on the owner's thread only. A handler that destroys the owner clears it.
-  const QPointer<TFindFiles> FOwner;
-  int FSlotDepth = 0;
-  std::atomic<bool> FStopping{false};
-
-  struct TExitLatch {
-    std::mutex Mutex;
-    std::condition_variable Exited;
-    bool Done = false;
-  };
-  // Shared with a thread-local object of the worker's thread, which opens it on thread exit.
-  std::shared_ptr<TExitLatch> FExit = std::make_shared<TExitLatch>();
-
-  // Everything below is guarded by FMutex; it carries the entry or error being handed over.
-  std::mutex FMutex;
-  std::condition_variable FCond;
-  bool FStop = false;
-  bool FHandled = false;
-  std::string FHandPath;
-  TSearchRec FHandRec;
-  std::string FHandError;
+  // Shared with every search and worker, which may outlive the finder.
+  const std::shared_ptr<TSearchShared> FShared;
 };

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <QThread>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -121,12 +123,16 @@ TEST_P(WalkTest, StartFolderTwiceMatchesTwiceButListsOnce) {
   EXPECT_EQ(tree.Relative(Finder.FoundFiles()), (Paths{"a.gif", "b.gif"}));
 }
 
-TEST_P(WalkTest, PathsDifferingOnlyInCaseAreListedOnce) {
-  TTree tree{"a/x.gif", "A/X.GIF"};
-  Finder.SetSearchPaths({tree["a/"], tree["A/"]});
+// Names that differ only in case are different files, and both are listed, also when their
+// folder is searched twice.
+TEST_P(WalkTest, PathsDifferingOnlyInCaseAreDifferentFiles) {
+  TTree tree{"Pic.gif", "pic.GIF", "a/x.gif", "A/X.GIF"};
+  Finder.SetFilter({"*.gif"});
+  Finder.SetSearchPaths({tree.Root(), tree.Root(), tree["a/"], tree["A/"]});
   Run();
-  EXPECT_EQ(Finder.FoundFiles().size(), 1u);
-  EXPECT_EQ(Matches.size(), 2u);
+  const Paths expected{"A/X.GIF", "Pic.gif", "a/x.gif", "pic.GIF"};
+  EXPECT_EQ(tree.Relative(Finder.FoundFiles()), expected);
+  EXPECT_EQ(Matches.size(), 6u);
 }
 
 TEST_P(WalkTest, LinkLoopsAreNotFollowedAndLinksToFilesAreFound) {
@@ -156,23 +162,9 @@ TEST_P(WalkTest, NamesThatAreNotUtf8KeepTheirBytes) {
 
 TEST_P(WalkTest, UnreadableFolderIsSkippedSilently) {
   TTree tree{"open/x.gif", "locked/secret.gif"};
-  // Permissions do not bind the superuser, so the walk runs as an ordinary user then. The guard
-  // gives back the user, the directory and the folder's permissions however the test ends.
-  struct TAsOrdinaryUser {
-    std::string Locked;
-    uid_t Uid = geteuid();
-    std::filesystem::path Cwd = std::filesystem::current_path();
-    ~TAsOrdinaryUser() {
-      if (Uid == 0 && geteuid() != 0 && seteuid(0) != 0) std::abort();
-      std::filesystem::current_path(Cwd);
-      chmod(Locked.c_str(), 0755);
-    }
-  } guard{tree["locked"]};
-  chmod(tree["locked"].c_str(), 0);
-  std::filesystem::current_path("/");
-  if (guard.Uid == 0) {
-    ASSERT_EQ(seteuid(65534), 0);
-  }
+  tree.ChmodFolder("locked", 0);
+  TAsOrdinaryUser user;
+  ASSERT_FALSE(user.Failed());
   Paths entered;
   Finder.OnChangeDir = [&](const std::string& path) { entered.push_back(path); };
   Finder.SetSearchPaths({tree.Root()});
@@ -281,8 +273,97 @@ TEST_P(WalkTest, MatchEventGetsTheEntryWithItsDetails) {
   EXPECT_FALSE(recs[2].Has(faHidden));
 }
 
+// The walk holds no folder open while it descends, so a chain deeper than the open-file limit
+// is walked to its end (1,200 short names still fit into one path).
+TEST_P(WalkTest, ChainDeeperThanTheOpenFileLimitIsWalkedWhole) {
+  std::vector<std::string> entries;
+  std::string chain;
+  for (int depth = 1; depth <= 1200; ++depth) {
+    chain += "d/";
+    if (depth == 1 || depth % 400 == 0) entries.push_back(chain + "p.gif");
+  }
+  TTree tree(entries);
+  Finder.SetFilter({"*.gif"});
+  Finder.SetSearchPaths({tree.Root()});
+  Finder.SetRecursive(true);
+  {
+    struct TFileLimit {
+      rlimit Old{};
+      bool Set = getrlimit(RLIMIT_NOFILE, &Old) == 0;
+      ~TFileLimit() {
+        if (Set) setrlimit(RLIMIT_NOFILE, &Old);
+      }
+    } limit;
+    ASSERT_TRUE(limit.Set);
+    rlimit low = limit.Old;
+    low.rlim_cur = std::min<rlim_t>(low.rlim_cur, 64);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    Run();
+  }
+  EXPECT_EQ(tree.Relative(Finder.FoundFiles()), Sorted(entries));
+}
+
 INSTANTIATE_TEST_SUITE_P(Walk, WalkTest, ::testing::Values(false, true), [](const auto& info) {
   return info.param ? "Threaded" : "OnCallerThread";
 });
+
+// Both modes walk with the same walker, so one tree gives the same events and paths: a folder
+// that can be listed but not entered is reported to OnChangeDir and passed over, a link to a
+// folder is not followed, and names that are not UTF-8 keep their bytes. The walk on the caller's
+// thread makes each sub-folder the current directory; workers leave it alone.
+TEST(WalkModes, SameTreeGivesTheSameResultsInBothModes) {
+  const std::string odd = "\xff\xfe-\xe9";
+  TTree tree{"top.gif",      "shut/inside.gif",        "real/r.gif",
+             "link -> real", odd + "/" + odd + ".gif", "sub/deep/s.gif"};
+  tree.ChmodFolder("shut", 0644);
+  TAsOrdinaryUser user;
+  ASSERT_FALSE(user.Failed());
+
+  struct TResult {
+    Paths Found, Matched, Entered;
+  };
+  std::vector<TResult> results;
+  for (const TThreadingOption mode : {toNone, toMultiple}) {
+    SCOPED_TRACE(mode == toNone ? "unthreaded" : "threaded");
+    TFindFiles finder;
+    finder.SetThreadingOption(mode);
+    finder.SetFilter({"*.gif"});
+    finder.SetSearchPaths({tree.Root()});
+    finder.SetRecursive(true);
+    TResult result;
+    std::mutex mutex;  // OnChangeDir runs on a worker's thread
+    Paths wrongDirectory;
+    finder.OnChangeDir = [&](const std::string& path) {
+      std::lock_guard lock(mutex);
+      result.Entered.push_back(path);
+      if (mode != toNone && std::filesystem::current_path() != "/") wrongDirectory.push_back(path);
+    };
+    finder.OnMatch = [&](const std::string& path, const TSearchRec& sr) {
+      std::lock_guard lock(mutex);
+      result.Matched.push_back(path + sr.Name);
+      // Unthreaded, a sub-folder is the current directory while its entries are examined (and
+      // stays so after it, so the check leaves out the start folder's own entries).
+      if (mode == toNone && path == tree.Root()) return;
+      const std::filesystem::path expected = mode == toNone ? path.substr(0, path.size() - 1) : "/";
+      if (std::filesystem::current_path() != expected) wrongDirectory.push_back(path + sr.Name);
+    };
+    finder.Execute();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !finder.Busy(); }, 20000));
+    EXPECT_EQ(std::filesystem::current_path(), "/");
+    EXPECT_EQ(wrongDirectory, Paths{});
+    result.Found = tree.Relative(finder.FoundFiles());
+    result.Matched = tree.Relative(result.Matched);
+    result.Entered = tree.Relative(result.Entered);
+    EXPECT_EQ(result.Found,
+              Sorted(Paths{"top.gif", "real/r.gif", odd + "/" + odd + ".gif", "sub/deep/s.gif"}));
+    EXPECT_EQ(result.Matched, result.Found);
+    EXPECT_EQ(result.Entered, Sorted(Paths{"shut", "real", odd, "sub", "sub/deep"}));
+    results.push_back(result);
+  }
+  ASSERT_EQ(results.size(), 2u);
+  EXPECT_EQ(results[0].Found, results[1].Found);
+  EXPECT_EQ(results[0].Matched, results[1].Matched);
+  EXPECT_EQ(results[0].Entered, results[1].Entered);
+}
 
 }  // namespace
