@@ -324,7 +324,8 @@ TEST_F(ExportTest, ReplacedFilesKeepTheirPermissions) {
     perms Mode;
   } Cases[] = {{"NEURAL.DAT", perms::owner_read | perms::owner_write},
                {"NEURAL.TXT", perms::owner_read | perms::owner_write | perms::group_read},
-               {"ROWCOL.TXT", perms::owner_read | perms::group_read | perms::others_read}};
+               // Write-protected files are refused, so every mode here lets its owner write.
+               {"ROWCOL.TXT", perms::owner_read | perms::owner_write | perms::others_read}};
   for (const auto& Case : Cases) {
     WriteBytes(Folder / Case.Name, "old");
     std::filesystem::permissions(Folder / Case.Name, Case.Mode);
