@@ -97,6 +97,9 @@ TCharGridView::TCharGridView(QWidget* Parent) : QTableView(Parent) {
   setSelectionMode(QAbstractItemView::ContiguousSelection);
   setSelectionBehavior(QAbstractItemView::SelectItems);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Tab and Shift+Tab move the focus to the window's next control instead of from cell to
+  // cell, which would also replace the selection with one cell.
+  setTabKeyNavigation(false);
   setShowGrid(true);
   setWordWrap(false);
   setMouseTracking(true);

@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -14,9 +15,10 @@ TFormSettings SettingsFromArguments(const QStringList& Arguments, const QString&
     const QFileInfo Info(Argument);
     if (Info.isDir()) {
       Folders.push_back(
-          QFile::encodeName(Info.absoluteFilePath() + QLatin1Char('/')).toStdString());
+          QFile::encodeName(QDir::cleanPath(Info.absoluteFilePath()) + QLatin1Char('/'))
+              .toStdString());
     } else {
-      Settings.Files << Argument;
+      Settings.Files << QDir::cleanPath(Info.absoluteFilePath());
     }
   }
   Settings.SearchPaths = std::move(Folders);

@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
-TBoxAnswer TQtDialogs::Ask(QWidget* Parent, TBoxIcon Icon, TBoxButtons Buttons,
+TBoxAnswer TQtDialogs::Ask(QWidget* Parent, TBoxIcon Icon, TBoxButtons Buttons, TBoxAnswer Default,
                            const QString& Text) {
   const bool IsError = Icon == TBoxIcon::Error;
   QMessageBox Box(IsError ? QMessageBox::Critical : QMessageBox::Warning,
@@ -25,6 +25,10 @@ TBoxAnswer TQtDialogs::Ask(QWidget* Parent, TBoxIcon Icon, TBoxButtons Buttons,
       Box.setEscapeButton(QMessageBox::Cancel);
       break;
   }
+  // In TBoxAnswer's order.
+  const QMessageBox::StandardButton DefaultButton[] = {
+      QMessageBox::Ok, QMessageBox::Cancel, QMessageBox::Ignore, QMessageBox::Yes, QMessageBox::No};
+  Box.setDefaultButton(DefaultButton[static_cast<int>(Default)]);
   switch (Box.exec()) {
     case QMessageBox::Ok:
       return TBoxAnswer::Ok;

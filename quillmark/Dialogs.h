@@ -24,8 +24,9 @@ struct TOpenDialogSettings {
 class TDialogs {
  public:
   virtual ~TDialogs() = default;
-  // A modal message box; returns the pressed button.
-  virtual TBoxAnswer Ask(QWidget* Parent, TBoxIcon Icon, TBoxButtons Buttons,
+  // A modal message box; returns the pressed button. Default, one of Buttons, is the button
+  // that Enter presses.
+  virtual TBoxAnswer Ask(QWidget* Parent, TBoxIcon Icon, TBoxButtons Buttons, TBoxAnswer Default,
                          const QString& Text) = 0;
   // The file-open dialog: the chosen files' full paths, or none when cancelled.
   virtual QStringList ChooseFiles(QWidget* Parent, const TOpenDialogSettings& Settings) = 0;
@@ -36,7 +37,8 @@ class TDialogs {
 // The real boxes, built from Qt's standard dialogs.
 class TQtDialogs : public TDialogs {
  public:
-  TBoxAnswer Ask(QWidget* Parent, TBoxIcon Icon, TBoxButtons Buttons, const QString& Text) override;
+  TBoxAnswer Ask(QWidget* Parent, TBoxIcon Icon, TBoxButtons Buttons, TBoxAnswer Default,
+                 const QString& Text) override;
   QStringList ChooseFiles(QWidget* Parent, const TOpenDialogSettings& Settings) override;
   void ShowError(QWidget* Parent, const QString& Message) override;
 };

@@ -1,5 +1,7 @@
 #include "GenerateRecog.h"
 
+#include <qdrawutil.h>
+
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -13,9 +15,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSizeGrip>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QValidator>
 #include <algorithm>
@@ -39,6 +44,9 @@ constexpr int kBeforePickCols = 200;
 constexpr int kBeforePickRows = 12;
 
 const char* const kSavedQuestion = "Have you saved the generated data yet?";
+const char* const kNotLoaded = "The picked picture could not be loaded.";
+// Left edges of the status panels: 500 pixels, 100 pixels, and the rest of the bar.
+constexpr int kPanelLefts[3] = {0, 500, 600};
 
 // Accepts only text whose characters all have a byte in the character table's code page.
 class TCp1252Validator : public QValidator {
@@ -75,6 +83,44 @@ class TCharEdit : public QLineEdit {
     if (!Event->isAutoRepeat() && OnEnter) OnEnter();
   }
 };
+
+// A size box: text that is not a number (empty, or a lone sign) becomes 0 when the box takes
+// it, as when the focus leaves the box, instead of going back to the previous value.
+class TSizeBox : public QSpinBox {
+ public:
+  using QSpinBox::QSpinBox;
+  void fixup(QString& Input) const override {
+    QSpinBox::fixup(Input);
+    bool Number = false;
+    locale().toInt(Input, &Number);
+    if (!Number) Input = locale().toString(0);
+  }
+};
+
+// A group box whose frame's top line runs through the middle of its title, so that controls
+// 16 pixels down lie below both; the style would draw the line below the title.
+class TGroupBox : public QGroupBox {
+ public:
+  using QGroupBox::QGroupBox;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    const QFontMetrics Metrics = fontMetrics();
+    const QRect Title(6, 0, Metrics.horizontalAdvance(title()) + 4, Metrics.height());
+    QPainter P(this);
+    P.setClipRegion(QRegion(rect()) - Title);
+    // An etched frame: a sunken line beside a raised one.
+    qDrawShadeRect(&P, rect().adjusted(0, Title.center().y(), 0, 0), palette(), true, 1, 0);
+    P.setClipping(false);
+    style()->drawItemText(&P, Title, Qt::AlignCenter, palette(), isEnabled(), title(),
+                          QPalette::WindowText);
+  }
+};
+
+// The size that a box holds; text that is not a number counts as 0.
+int SizeOf(const QSpinBox* Box) {
+  return Box->hasAcceptableInput() ? Box->value() : 0;
+}
 
 // An image-list entry ordered alphabetically regardless of letter case; entries that differ
 // only in case keep a fixed order between them.
@@ -232,15 +278,16 @@ void TForm1::BuildControls() {
   ListBox1->setUniformItemSizes(true);
   ListBox1->setStyleSheet(QStringLiteral("QListWidget::item { height: 13px; }"));
 
+  // The panels stand at fixed places in the bar (see resizeEvent), each in its own sunken
+  // frame; the bar's own layout would add margins and spacing between them.
   StatusBar1 = new QStatusBar(this);
   StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-  const int PanelWidths[2] = {500, 100};
   for (int i = 0; i < 3; ++i) {
     Panels[i] = new QLabel(StatusBar1);
     Panels[i]->setObjectName(QStringLiteral("Panel%1").arg(i));
-    if (i < 2) Panels[i]->setFixedWidth(PanelWidths[i]);
-    StatusBar1->addWidget(Panels[i], i < 2 ? 0 : 1);
+    Panels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   }
+  if (auto* Grip = StatusBar1->findChild<QSizeGrip*>()) Grip->raise();
 
   Button2GenerateData = new QPushButton(QStringLiteral("Generate data"), this);
   Place(Button2GenerateData, "Button2GenerateData", 503, 352, 75, 25,
@@ -282,14 +329,14 @@ void TForm1::BuildControls() {
   Place(ButtonSave, "ButtonSave", 605, 352, 75, 25,
         "Click here to generate the data files, NEURAL.DAT, NEURON.TXT and ROWCOL.TXT");
 
-  GroupBox2 = new QGroupBox(QStringLiteral("Character Size"), this);
+  GroupBox2 = new TGroupBox(QStringLiteral("Character Size"), this);
   Place(GroupBox2, "GroupBox2", 281, 297, 105, 81,
         "Shows the size of the character that you have currently selected");
   AddLabel(GroupBox2, "Label4", 3, 16, 30, "Y Size");
-  CharY = new QSpinBox(GroupBox2);
+  CharY = new TSizeBox(GroupBox2);
   Place(CharY, "CharY", 40, 16, 57, 22);
   AddLabel(GroupBox2, "Label3", 3, 48, 30, "X Size");
-  CharX = new QSpinBox(GroupBox2);
+  CharX = new TSizeBox(GroupBox2);
   Place(CharX, "CharX", 40, 48, 57, 22);
   for (QSpinBox* Box : {CharX, CharY}) {
     Box->setRange(INT_MIN, INT_MAX);
@@ -361,6 +408,10 @@ void TForm1::BuildControls() {
 void TForm1::resizeEvent(QResizeEvent* Event) {
   QWidget::resizeEvent(Event);
   StatusBar1->setGeometry(0, height() - kStatusHeight, width(), kStatusHeight);
+  for (int i = 0; i < 3; ++i) {
+    const int Right = i < 2 ? kPanelLefts[i + 1] : width();
+    Panels[i]->setGeometry(kPanelLefts[i], 0, std::max(0, Right - kPanelLefts[i]), kStatusHeight);
+  }
 }
 
 template <typename TBody>
@@ -379,9 +430,10 @@ void TForm1::ShowError(const std::exception& Error) {
 }
 
 void TForm1::ShowMessage(const TMessage& Message) {
+  const bool Ok = Message.Buttons == TMsgButtons::Ok;
   FDialogs.Ask(this, Message.Icon == TMsgIcon::Error ? TBoxIcon::Error : TBoxIcon::Warning,
-               Message.Buttons == TMsgButtons::Ok ? TBoxButtons::Ok : TBoxButtons::CancelIgnore,
-               BoxText(Message.Text));
+               Ok ? TBoxButtons::Ok : TBoxButtons::CancelIgnore,
+               Ok ? TBoxAnswer::Ok : TBoxAnswer::Cancel, BoxText(Message.Text));
 }
 
 void TForm1::FormCreate() {
@@ -456,23 +508,54 @@ void TForm1::DrawGridCharAreaMouseUp() {
   Edit1->setFocus(Qt::OtherFocusReason);
 }
 
+// The memo's lines are its text blocks; a line break at the very end ends the last line and
+// begins none.
 std::vector<std::string> TForm1::MemoLines() const {
-  QString Text = MemoNeural->toPlainText();
-  if (Text.isEmpty()) return {};
-  if (Text.endsWith(QLatin1Char('\n'))) Text.chop(1);
   std::vector<std::string> Lines;
-  for (const QString& Line : Text.split(QLatin1Char('\n'))) Lines.push_back(QStringToCp1252(Line));
+  for (QTextBlock Block = MemoNeural->document()->begin(); Block.isValid(); Block = Block.next())
+    Lines.push_back(QStringToCp1252(Block.text()));
+  if (!Lines.empty() && Lines.back().empty()) Lines.pop_back();
   return Lines;
+}
+
+// Line 2 is replaced in place and new lines follow the last one; every other line keeps the
+// text the user left in it. One edit, so one undo step takes it back.
+void TForm1::ApplyMemoChange(const TMemoChange& Change) {
+  QTextDocument* Doc = MemoNeural->document();
+  QTextCursor Cursor(Doc);
+  Cursor.beginEditBlock();
+  if (Change.Line2) {
+    Cursor.setPosition(Doc->findBlockByNumber(1).position());
+    Cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    Cursor.insertText(Cp1252ToQString(*Change.Line2));
+  }
+  if (!Change.Append.empty()) {
+    QStringList Added;
+    for (const std::string& Line : Change.Append) Added << Cp1252ToQString(Line);
+    Cursor.movePosition(QTextCursor::End);
+    // An empty last block is an empty memo, or the line begun by a final line break.
+    if (!Cursor.atBlockStart()) Cursor.insertText(QStringLiteral("\n"));
+    Cursor.insertText(Added.join(QLatin1Char('\n')));
+  }
+  Cursor.endEditBlock();
+  MemoNeural->moveCursor(QTextCursor::End);
 }
 
 void TForm1::ActionGenerateNeuralDataExecute() {
   Guard([this] {
+    // A pick whose file failed to load left the holder with an empty picture: a picture is
+    // present, but there is nothing to read a block from.
+    if (FImage1.HasGraphic && FImage1.Picture.isNull()) {
+      FDialogs.Ask(this, TBoxIcon::Error, TBoxButtons::Ok, TBoxAnswer::Ok,
+                   QString::fromLatin1(kNotLoaded));
+      return;
+    }
     TGenerateInput In;
     In.PicturePresent = FImage1.HasGraphic;
     In.CharText = QStringToCp1252(Edit1->text());
     In.Selection = DrawGridCharArea->Selection();
-    In.CharX = CharX->value();
-    In.CharY = CharY->value();
+    In.CharX = SizeOf(CharX);
+    In.CharY = SizeOf(CharY);
     // The block is read from the picture converted afresh; FWorkBitmap takes the new raster
     // only when a pattern was generated from it.
     QImage Raster;
@@ -480,8 +563,9 @@ void TForm1::ActionGenerateNeuralDataExecute() {
       Raster = FWorkBitmapCurrent ? FWorkBitmap : ToWorkRaster(FImage1.Picture);
     In.Raster = {Raster.constBits(), Raster.width(), Raster.height(), Raster.bytesPerLine()};
     In.Ask = [this](const TMessage& Message) {
-      const TBoxAnswer Answer =
-          FDialogs.Ask(this, TBoxIcon::Warning, TBoxButtons::CancelIgnore, BoxText(Message.Text));
+      // Cancel is the default, so that only a deliberate Ignore overwrites a character.
+      const TBoxAnswer Answer = FDialogs.Ask(this, TBoxIcon::Warning, TBoxButtons::CancelIgnore,
+                                             TBoxAnswer::Cancel, BoxText(Message.Text));
       return Answer == TBoxAnswer::Ignore ? TMsgAnswer::Ignore : TMsgAnswer::Cancel;
     };
     std::vector<std::string> Lines = MemoLines();
@@ -491,20 +575,19 @@ void TForm1::ActionGenerateNeuralDataExecute() {
     if (Out.Message) ShowMessage(*Out.Message);
     if (Out.Error) FDialogs.ShowError(this, ErrorText(Out.Error->c_str()));
     if (Out.Panel1) Panels[1]->setText(Cp1252ToQString(*Out.Panel1));
-    if (Out.Memo.Line2 || !Out.Memo.Append.empty()) {
-      Out.Memo.ApplyTo(Lines);
-      QStringList Text;
-      for (const std::string& Line : Lines) Text << Cp1252ToQString(Line);
-      MemoNeural->setPlainText(Text.join(QLatin1Char('\n')));
-      MemoNeural->moveCursor(QTextCursor::End);
-    }
+    if (Out.Memo.Line2 || !Out.Memo.Append.empty()) ApplyMemoChange(Out.Memo);
     if (Out.Panel0) {
       Panels[0]->setText(Cp1252ToQString(*Out.Panel0));
       FWorkBitmap = Raster;
       FWorkBitmapCurrent = true;
       DrawGridCharArea->viewport()->update();
     }
-    if (Out.FocusEdit1) Edit1->setFocus(Qt::OtherFocusReason);
+    // The box selects its text when the focus comes in; when it had the focus already (Enter
+    // in it) it selects it here, so the next key typed replaces the character either way.
+    if (Out.FocusEdit1) {
+      Edit1->setFocus(Qt::OtherFocusReason);
+      Edit1->selectAll();
+    }
   });
 }
 
@@ -527,7 +610,7 @@ void TForm1::BitBtnSelectFilesClick() {
 void TForm1::SpeedButtonExitClick() {
   Guard([this] {
     if (FCharacters.CharCount() <= 1 ||
-        FDialogs.Ask(this, TBoxIcon::Warning, TBoxButtons::YesNoCancel,
+        FDialogs.Ask(this, TBoxIcon::Warning, TBoxButtons::YesNoCancel, TBoxAnswer::Yes,
                      QString::fromLatin1(kSavedQuestion)) == TBoxAnswer::Yes) {
       close();
     }

@@ -99,6 +99,7 @@ class TForm1 : public QWidget {
   void ShowError(const std::exception& Error);
   void ShowMessage(const TMessage& Message);
   std::vector<std::string> MemoLines() const;
+  void ApplyMemoChange(const TMemoChange& Change);
   // Replaces the image list's entries; the list sorts them.
   void SetListEntries(const QStringList& Paths);
 

@@ -15,7 +15,7 @@ namespace {
 
 class TAnsweringDialogs : public TDialogs {
  public:
-  TBoxAnswer Ask(QWidget*, TBoxIcon, TBoxButtons, const QString& Text) override {
+  TBoxAnswer Ask(QWidget*, TBoxIcon, TBoxButtons, TBoxAnswer, const QString& Text) override {
     std::fprintf(stderr, "box: %s\n", qPrintable(Text));
     return TBoxAnswer::Ignore;
   }

@@ -26,7 +26,7 @@ constexpr int kRuns = 3;
 
 class TSilentDialogs : public TDialogs {
  public:
-  TBoxAnswer Ask(QWidget*, TBoxIcon, TBoxButtons, const QString&) override {
+  TBoxAnswer Ask(QWidget*, TBoxIcon, TBoxButtons, TBoxAnswer, const QString&) override {
     return TBoxAnswer::Cancel;
   }
   QStringList ChooseFiles(QWidget*, const TOpenDialogSettings&) override { return {}; }

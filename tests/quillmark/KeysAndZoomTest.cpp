@@ -1,7 +1,9 @@
 // The keyboard's ways to the window's handlers, and the grid's zoom.
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include "WindowFixture.h"
@@ -25,8 +27,8 @@ struct TRoadResult {
 // Shortcuts answer only in the active window.
 class KeysTest : public WindowTest {
  protected:
-  void StartActive() {
-    Start();
+  void StartActive(TDialogs* With = nullptr) {
+    Start(With);
     QApplication::setActiveWindow(Form.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
   }
@@ -164,5 +166,222 @@ TEST_F(KeysTest, ZoomKeepsThePointerOnItsCell) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_0, Qt::ControlModifier);
     EXPECT_EQ(Grid->CellSize(), 20);
     EXPECT_EQ(Grid->columnWidth(0), 21);
+  }
+}
+
+namespace {
+
+// Names of the controls that the focus visits, for readable failures.
+QString FocusName() {
+  const QWidget* W = QApplication::focusWidget();
+  return W ? W->objectName() : QStringLiteral("(none)");
+}
+
+// Sends an Enter press and release to W; a held key repeats its press.
+void Enter(QWidget* W, bool AutoRepeat) {
+  QKeyEvent Press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"),
+                  AutoRepeat);
+  QApplication::sendEvent(W, &Press);
+  QKeyEvent Release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"),
+                    AutoRepeat);
+  QApplication::sendEvent(W, &Release);
+}
+
+// As soon as the next modal box shows, presses Enter on its focused widget Presses times, or
+// until the box is gone; repeats of a held key when AutoRepeat.
+void EnterInNextBox(int Presses, bool AutoRepeat) {
+  auto* Timer = new QTimer;
+  Timer->setInterval(5);
+  QObject::connect(Timer, &QTimer::timeout, [Timer, Presses, AutoRepeat] {
+    QWidget* Box = QApplication::activeModalWidget();
+    if (!Box) return;
+    Timer->stop();
+    Timer->deleteLater();
+    for (int i = 0; i < Presses && QApplication::activeModalWidget() == Box; ++i) {
+      QWidget* Focus = QApplication::focusWidget();
+      Enter(Focus && Box->isAncestorOf(Focus) ? Focus : Box, AutoRepeat);
+    }
+  });
+  Timer->start();
+}
+
+}  // namespace
+
+// Tab and Shift+Tab go round the nine controls in the window's order, from wherever the focus
+// is, and leave the grid's selection, the size boxes and the memo as they were.
+TEST_F(KeysTest, TabAndShiftTabGoRoundTheControlsAndKeepTheSelection) {
+  StartActive();
+  Pick(Write(QStringLiteral("page.png"), PictureOf({"#...", ".#..", "..#.", "...#"})));
+  QTest::keyClicks(Form->MemoNeural, QStringLiteral("typed"));
+  Drag({1, 1}, {3, 2});
+  ASSERT_EQ(FocusName(), QStringLiteral("Edit1"));
+  const TRect Selection{1, 1, 3, 2};
+  ASSERT_EQ(Form->DrawGridCharArea->Selection(), Selection);
+
+  const QStringList Order{QStringLiteral("ButtonSave"),
+                          QStringLiteral("CharX"),
+                          QStringLiteral("CharY"),
+                          QStringLiteral("ListBox1"),
+                          QStringLiteral("Button2GenerateData"),
+                          QStringLiteral("MemoNeural"),
+                          QStringLiteral("BitBtnSelectFiles"),
+                          QStringLiteral("DrawGridCharArea"),
+                          QStringLiteral("Edit1")};
+  struct TWay {
+    const char* Name;
+    Qt::KeyboardModifiers Mods;
+  };
+  for (const TWay Way : {TWay{"Tab", Qt::NoModifier}, TWay{"Shift+Tab", Qt::ShiftModifier}}) {
+    SCOPED_TRACE(Way.Name);
+    QStringList Expected = Order;
+    if (Way.Mods) {
+      // Backwards from Edit1: the same ring the other way round, back to Edit1.
+      Expected.removeLast();
+      std::reverse(Expected.begin(), Expected.end());
+      Expected << QStringLiteral("Edit1");
+    }
+    QStringList Visited;
+    for (int i = 0; i < Order.size(); ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Way.Mods);
+      Visited << FocusName();
+      EXPECT_EQ(Form->DrawGridCharArea->Selection(), Selection)
+          << "at " << FocusName().toStdString();
+    }
+    EXPECT_EQ(Visited, Expected);
+  }
+  EXPECT_EQ(Form->MemoNeural->toPlainText(), QStringLiteral("typed"));
+  EXPECT_EQ(Form->CharX->value(), 3);
+  EXPECT_EQ(Form->CharY->value(), 2);
+  EXPECT_EQ(Form->Edit1->text(), QStringLiteral("C"));
+}
+
+// After Enter has generated a character the box's text is selected, so the next key replaces it
+// and the next Enter generates that one.
+TEST_F(KeysTest, AfterEnterTheNextKeyReplacesTheCharacter) {
+  StartActive();
+  Pick(Sample("LT-small.gif"));
+  Drag({2, 2}, {4, 5});
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("L"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  ASSERT_EQ(Form->Panels[0]->text(), QStringLiteral("L"));
+  ASSERT_EQ(FocusName(), QStringLiteral("Edit1"));
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("T"));
+  EXPECT_EQ(Form->Edit1->text(), QStringLiteral("T"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(Form->Panels[0]->text(), QStringLiteral("LT"));
+  EXPECT_TRUE(Dialogs.Boxes.empty());
+}
+
+// With the real boxes: Enter pressed again, or held, on a character that is already stored
+// meets the warning box, whose default is Cancel, so the stored character stays.
+TEST_F(KeysTest, EnterAgainOrHeldDoesNotOverwriteAStoredCharacter) {
+  struct TCase {
+    const char* Name;
+    int BoxPresses;  // presses that reach the box: the second Enter, or a held key's repeats
+    bool Held;
+    int LaterRepeats;  // repeats of the held key after the box has gone
+  };
+  const TCase Cases[] = {{"Enter twice", 1, false, 0}, {"Enter held", 3, true, 4}};
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Form.reset();
+    TQtDialogs RealBoxes;
+    StartActive(&RealBoxes);
+    Pick(Sample("LT-small.gif"));
+    Drag({2, 2}, {4, 5});
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("L"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    const QString Memo = Form->MemoNeural->toPlainText();
+    ASSERT_EQ(Memo.split(QLatin1Char('\n')).value(1), QStringLiteral("1"));
+
+    Drag({6, 2}, {8, 5});  // another block under the same character
+    EnterInNextBox(Case.BoxPresses, Case.Held);
+    Enter(QApplication::focusWidget(), false);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    // The offscreen platform does not hand the activation back when a box closes; a window
+    // system does.
+    QApplication::setActiveWindow(Form.get());
+    ASSERT_EQ(FocusName(), QStringLiteral("Edit1"));
+    for (int i = 0; i < Case.LaterRepeats; ++i) Enter(QApplication::focusWidget(), true);
+    EXPECT_EQ(Form->MemoNeural->toPlainText(), Memo);
+    EXPECT_EQ(Form->Characters().CharCount(), 1);
+  }
+}
+
+// A real box pressed with Enter answers the default button that the window asked for.
+TEST(RealBoxes, EnterPressesTheDefaultButton) {
+  struct TCase {
+    TBoxButtons Buttons;
+    TBoxAnswer Default;
+  };
+  const TCase Cases[] = {
+      {TBoxButtons::Ok, TBoxAnswer::Ok},
+      {TBoxButtons::CancelIgnore, TBoxAnswer::Cancel},
+      {TBoxButtons::CancelIgnore, TBoxAnswer::Ignore},
+      {TBoxButtons::YesNoCancel, TBoxAnswer::Yes},
+      {TBoxButtons::YesNoCancel, TBoxAnswer::No},
+  };
+  TQtDialogs Boxes;
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(testing::Message() << static_cast<int>(Case.Buttons) << " default "
+                                    << static_cast<int>(Case.Default));
+    EnterInNextBox(1, false);
+    EXPECT_EQ(Boxes.Ask(nullptr, TBoxIcon::Warning, Case.Buttons, Case.Default,
+                        QStringLiteral("question")),
+              Case.Default);
+  }
+}
+
+// A size box that the user empties, or leaves with a lone minus sign, counts as 0 and brings
+// the size refusal, whether the button or Enter in the character box runs "Generate data"; a
+// number typed into it is the block's size.
+TEST_F(KeysTest, ATypedSizeThatIsNotANumberCountsAsZero) {
+  const QString kBadSize = QStringLiteral("The character's width and height must be 1 or more!");
+  struct TCase {
+    const char* Name;
+    const char* Box;
+    QString Typed;  // after select all and Backspace
+    int Size;       // the box's value afterwards
+  };
+  const TCase Cases[] = {
+      {"X emptied", "CharX", QString(), 0},           {"X minus", "CharX", QStringLiteral("-"), 0},
+      {"Y emptied", "CharY", QString(), 0},           {"Y minus", "CharY", QStringLiteral("-"), 0},
+      {"X typed 2", "CharX", QStringLiteral("2"), 2},
+  };
+  for (const bool ByEnter : {false, true}) {
+    for (const TCase& Case : Cases) {
+      SCOPED_TRACE(testing::Message() << Case.Name << (ByEnter ? ", Enter" : ", button"));
+      Form.reset();
+      Dialogs = TScriptedDialogs();
+      StartActive();
+      Pick(Write(QStringLiteral("ink.png"), PictureOf({"###", "###", "###"})));
+      Drag({0, 0}, {2, 2});
+      QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("A"));
+      auto* Box = Form->findChild<QSpinBox*>(QLatin1String(Case.Box));
+      QTest::mouseClick(Box->findChild<QLineEdit*>(), Qt::LeftButton);
+      ASSERT_EQ(FocusName(), QLatin1String(Case.Box));
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+      QTest::keyClicks(QApplication::focusWidget(), Case.Typed);
+      if (ByEnter) {
+        QTest::mouseClick(Form->Edit1, Qt::LeftButton);
+        ASSERT_EQ(FocusName(), QStringLiteral("Edit1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      } else {
+        QTest::mouseClick(Form->Button2GenerateData, Qt::LeftButton);
+      }
+      EXPECT_EQ(Box->value(), Case.Size);
+      const TDynamicData Slot = Form->Characters().Slot('A');
+      if (Case.Size == 0) {
+        ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+        EXPECT_EQ(Dialogs.Boxes[0].Text, kBadSize);
+        EXPECT_FALSE(Slot.Used);
+      } else {
+        EXPECT_TRUE(Dialogs.Boxes.empty());
+        EXPECT_TRUE(Slot.Used);
+        EXPECT_EQ(Slot.Area.Width(), Case.Size);
+        EXPECT_EQ(Slot.Area.Height(), 3);
+      }
+    }
   }
 }

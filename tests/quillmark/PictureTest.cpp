@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFontMetrics>
 #include <QHelpEvent>
 
@@ -114,10 +115,18 @@ TEST(CommandLine, PicturesAndFoldersReplaceTheDefaultFolders) {
   EXPECT_TRUE(None.Files.isEmpty());
   EXPECT_EQ(None.AppDir, QStringLiteral("/app"));
 
+  // Pictures are listed by their full paths, however they were typed.
   const TFormSettings Some =
-      SettingsFromArguments({QStringLiteral("a.gif"), Folder.path(), QStringLiteral("/x/b.png")},
+      SettingsFromArguments({QStringLiteral("a.gif"), Folder.path(), QStringLiteral("/x/b.png"),
+                             QStringLiteral("../x/plain.png"), QStringLiteral("./y/../c.gif")},
                             QStringLiteral("/app"), &Dialogs);
-  EXPECT_EQ(Some.Files, (QStringList{QStringLiteral("a.gif"), QStringLiteral("/x/b.png")}));
+  const QDir Here = QDir::current();
+  EXPECT_EQ(Some.Files,
+            (QStringList{Here.filePath(QStringLiteral("a.gif")), QStringLiteral("/x/b.png"),
+                         QDir::cleanPath(Here.filePath(QStringLiteral("../x/plain.png"))),
+                         Here.filePath(QStringLiteral("c.gif"))}));
+  for (const QString& File : Some.Files)
+    EXPECT_TRUE(QDir::isAbsolutePath(File)) << File.toStdString();
   ASSERT_TRUE(Some.SearchPaths.has_value());
   EXPECT_EQ(*Some.SearchPaths,
             std::vector<std::string>{

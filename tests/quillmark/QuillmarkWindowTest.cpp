@@ -47,6 +47,16 @@ class TPaintCounter : public QObject {
   int Count = 0;
 };
 
+// Types Text key by key into W, characters outside ASCII too; "\n" is the Return key.
+void TypeText(QWidget* W, const QString& Text) {
+  for (const QChar Ch : Text) {
+    if (Ch == QLatin1Char('\n'))
+      QTest::keyClick(W, Qt::Key_Return);
+    else
+      QTest::sendKeyEvent(QTest::Click, W, Qt::Key_unknown, QString(Ch), Qt::NoModifier);
+  }
+}
+
 }  // namespace
 
 TEST_F(WindowTest, ControlsStandWhereTheLayoutPutsThem) {
@@ -264,6 +274,9 @@ TEST_F(WindowTest, GenerateAndSaveRefuseWithTheirBoxes) {
     EXPECT_EQ(Dialogs.Boxes[0].Text, Case.Box);
     EXPECT_EQ(Dialogs.Boxes[0].Icon, Case.Icon);
     EXPECT_EQ(Dialogs.Boxes[0].Buttons, Case.Buttons);
+    // Enter never overwrites a character: Cancel is the warning's default.
+    EXPECT_EQ(Dialogs.Boxes[0].Default,
+              Case.Buttons == TBoxButtons::Ok ? TBoxAnswer::Ok : TBoxAnswer::Cancel);
     EXPECT_EQ(Form->Characters().CharCount(), Case.CharCount);
     const QString Memo = Form->MemoNeural->toPlainText();
     EXPECT_EQ(Memo.isEmpty() ? 0 : Memo.split(QLatin1Char('\n')).size(), Case.MemoLines);
@@ -339,6 +352,7 @@ TEST_F(WindowTest, ExitAsksOnlyWithTwoOrMoreCharacters) {
       EXPECT_EQ(Dialogs.Boxes[0].Text, QStringLiteral("Have you saved the generated data yet?"));
       EXPECT_EQ(Dialogs.Boxes[0].Icon, TBoxIcon::Warning);
       EXPECT_EQ(Dialogs.Boxes[0].Buttons, TBoxButtons::YesNoCancel);
+      EXPECT_EQ(Dialogs.Boxes[0].Default, TBoxAnswer::Yes);
     }
     EXPECT_EQ(Form->isVisible(), !Case.Closes);
     // The close box never asks.
@@ -513,12 +527,21 @@ TEST_F(WindowTest, APickThatFailsKeepsThePreviousPicture) {
     EXPECT_TRUE(Form->Image1().Picture.isNull());
     EXPECT_EQ(Form->WorkBitmap(), Before);
     EXPECT_EQ(Form->DrawGridCharArea->model()->rowCount(), 4);
-    // A picture counts as present now: no "select a file" box, but nothing to read either.
+    // A picture counts as present now: no "select a file" box, but nothing to read either,
+    // though the grid still shows the old picture with the selection inside it.
     Drag({0, 0}, {1, 1});
     Generate(QStringLiteral("Q"));
     ASSERT_EQ(Dialogs.Boxes.size(), 1u);
-    EXPECT_NE(Dialogs.Boxes[0].Text, kNoPicture);
+    EXPECT_EQ(Dialogs.Boxes[0].Text, QStringLiteral("The picked picture could not be loaded."));
+    EXPECT_EQ(Dialogs.Boxes[0].Icon, TBoxIcon::Error);
+    EXPECT_EQ(Dialogs.Boxes[0].Buttons, TBoxButtons::Ok);
     EXPECT_FALSE(Form->Characters().Slot('Q').Used);
+    EXPECT_TRUE(Form->MemoNeural->toPlainText().isEmpty());
+    // A good pick afterwards generates again.
+    Pick(Pictures.filePath(QStringLiteral("good.png")));
+    Generate(QStringLiteral("Q"));
+    EXPECT_TRUE(Form->Characters().Slot('Q').Used);
+    EXPECT_EQ(Dialogs.Boxes.size(), 1u);
   }
 }
 
@@ -615,4 +638,91 @@ TEST_F(WindowTest, InkCellsArePaintedPureRed) {
   const QColor Selected = CellColour(4, 2);
   EXPECT_TRUE(Selected == Grid->palette().color(QPalette::Active, QPalette::Highlight) ||
               Selected == Grid->palette().color(QPalette::Inactive, QPalette::Highlight));
+}
+
+// "Generate data" replaces line 2 and adds its block after the last line; every other line keeps
+// what the user typed, characters outside the code page and a final line break included.
+TEST_F(WindowTest, GenerateLeavesTheUsersLinesAsTyped) {
+  const QString Typed = QStringLiteral("note: \u0151 \u4e2d \u20ac");
+  struct TCase {
+    const char* Name;
+    QString AtEnd;  // typed after the first block
+    QString Joint;  // between what the user left and the next block
+  };
+  const TCase Cases[] = {
+      {"a line", QStringLiteral("\n") + Typed, QStringLiteral("\n")},
+      {"a line and a line break", QStringLiteral("\n") + Typed + QStringLiteral("\n"), QString()},
+  };
+  const QString Pic = Write(QStringLiteral("pic.png"), PictureOf({"#.", "##"}));
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Form.reset();
+    Start();
+    Pick(Pic);
+    Drag({0, 0}, {1, 1});
+    Generate(QStringLiteral("A"));
+    // The user marks the header and adds lines at the end, by keys in the memo.
+    QTest::mouseClick(Form->MemoNeural->viewport(), Qt::LeftButton);
+    QWidget* Memo = QApplication::focusWidget();
+    ASSERT_EQ(Memo, Form->MemoNeural);
+    QTest::keyClick(Memo, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(Memo, Qt::Key_End);
+    TypeText(Memo, QStringLiteral(" \u0151"));
+    QTest::keyClick(Memo, Qt::Key_End, Qt::ControlModifier);
+    TypeText(Memo, Case.AtEnd);
+    const QString First = QStringLiteral("1 0\n1 1\n0 1 0 0 0 0 0 1 Actual Ch: A");
+    ASSERT_EQ(Form->MemoNeural->toPlainText(),
+              QStringLiteral("2 2 8 \u0151\n1\n") + First + Case.AtEnd);
+
+    Generate(QStringLiteral("B"));
+    EXPECT_EQ(Form->MemoNeural->toPlainText(),
+              QStringLiteral("2 2 8 \u0151\n2\n") + First + Case.AtEnd + Case.Joint +
+                  QStringLiteral("1 0\n1 1\n0 1 0 0 0 0 1 0 Actual Ch: B"));
+    EXPECT_TRUE(Dialogs.Errors.isEmpty());
+    // One undo in the memo takes the whole generation back.
+    QTest::mouseClick(Form->MemoNeural->viewport(), Qt::LeftButton);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Form->MemoNeural->toPlainText(),
+              QStringLiteral("2 2 8 \u0151\n1\n") + First + Case.AtEnd);
+  }
+}
+
+// The status panels stand at 0, 500 and 600 in the bar, 500 and 100 wide and the third to the
+// end, each with its own frame; the group box's top line passes above its labels and boxes.
+TEST_F(WindowTest, PanelsAndTheGroupBoxFrameStandWhereTheLayoutPutsThem) {
+  Start();
+  for (const int Width : {735, 900}) {
+    SCOPED_TRACE(Width);
+    Form->resize(Width, 424);
+    QApplication::processEvents();
+    const QRect Expected[3] = {{0, 0, 500, 19}, {500, 0, 100, 19}, {600, 0, Width - 600, 19}};
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(Form->Panels[i]->parentWidget(), Form->StatusBar1);
+      EXPECT_EQ(Form->Panels[i]->geometry(), Expected[i]) << "panel " << i;
+      EXPECT_GT(Form->Panels[i]->frameWidth(), 0) << "panel " << i;
+    }
+  }
+
+  // The group box alone, without its children: the first row that differs from the top row
+  // at the right end, past the title, is the frame's top line.
+  QGroupBox* Group = Form->GroupBox2;
+  QImage Shot(Group->size(), QImage::Format_RGB32);
+  Shot.fill(Group->palette().color(QPalette::Window));
+  Group->render(&Shot, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+  const int X = Group->width() - 10;
+  int Line = 0;
+  while (Line < Shot.height() && Shot.pixel(X, Line) == Shot.pixel(X, 0)) ++Line;
+  // The title's lowest row: the lowest one with text-dark pixels.
+  int TitleBottom = -1;
+  for (int y = 0; y < Shot.height(); ++y)
+    for (int x = 0; x < Shot.width(); ++x)
+      if (QColor(Shot.pixel(x, y)).lightness() < 100) TitleBottom = y;
+  ASSERT_GE(TitleBottom, 0);
+  for (const char* Name : {"Label4", "CharY", "Label3", "CharX"}) {
+    SCOPED_TRACE(Name);
+    auto* Control = Group->findChild<QWidget*>(QLatin1String(Name));
+    ASSERT_NE(Control, nullptr);
+    EXPECT_GT(Control->y(), Line);
+    EXPECT_GT(Control->y(), TitleBottom);
+  }
 }

@@ -20,16 +20,26 @@
 #include "Dialogs.h"
 #include "GenerateRecog.h"
 
+// Failures show texts as text.
+inline void PrintTo(const QString& Text, std::ostream* Out) {
+  *Out << '"' << Text.toStdString() << '"';
+}
+inline void PrintTo(const QRect& Rect, std::ostream* Out) {
+  *Out << Rect.x() << "," << Rect.y() << " " << Rect.width() << "x" << Rect.height();
+}
+
 class TScriptedDialogs : public TDialogs {
  public:
   struct TBox {
     TBoxIcon Icon;
     TBoxButtons Buttons;
     QString Text;
+    TBoxAnswer Default;
   };
 
-  TBoxAnswer Ask(QWidget*, TBoxIcon Icon, TBoxButtons Buttons, const QString& Text) override {
-    Boxes.push_back({Icon, Buttons, Text});
+  TBoxAnswer Ask(QWidget*, TBoxIcon Icon, TBoxButtons Buttons, TBoxAnswer Default,
+                 const QString& Text) override {
+    Boxes.push_back({Icon, Buttons, Text, Default});
     if (Answers.empty()) return Buttons == TBoxButtons::Ok ? TBoxAnswer::Ok : TBoxAnswer::Cancel;
     const TBoxAnswer Answer = Answers.front();
     Answers.pop_front();
@@ -65,10 +75,11 @@ inline QImage PictureOf(const std::vector<std::string>& Rows) {
 
 class WindowTest : public ::testing::Test {
  protected:
-  void Start() {
+  // The window asks Dialogs, or With when given (the real boxes, say).
+  void Start(TDialogs* With = nullptr) {
     TFormSettings Settings;
     Settings.AppDir = AppDir.path();
-    Settings.Dialogs = &Dialogs;
+    Settings.Dialogs = With ? With : &Dialogs;
     Settings.SearchPaths = std::vector<std::string>{};
     Form = std::make_unique<TForm1>(Settings);
     Form->show();
