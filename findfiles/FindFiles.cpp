@@ -189,7 +189,7 @@ void TFindFiles::Tick() {
   const std::uint64_t search = shared->Latest;
   TSearchRec rec = FCurrentRec;
   try {
-    if (!rec.Name.empty()) FillDetails(FBase + FCurrentPath + rec.Name, rec);
+    if (!rec.Name.empty()) FillDetails(ResolvePath(FBase, FCurrentPath + rec.Name), rec);
     onProgress(FCurrentPath, rec);
   } catch (...) {
     if (!shared->Ended(search)) FTickError = std::current_exception();

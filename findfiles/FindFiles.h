@@ -63,11 +63,11 @@ struct TSearchShared;
 // call Stop or destroy the finder; the search then ends there, and no handler is called after it:
 // - On the caller's thread the finder is stopped or destroyed at once; Execute then returns
 //   without an error and without OnStop.
-// - On a worker's thread (OnChangeDir) both are requests: the workers end their walks, and the
+// - On a worker's thread (OnChangeDir), Stop and the destructor only ask the workers to end; the
 //   finder's own thread joins and deletes them at its next turn of the event loop, so Busy()
-//   stays true until their threads have ended. The finder must then have no parent, and its own
-//   thread must not be inside one of its methods other than Execute or the event loop, nor use it
-//   afterwards; a handler there may not destroy it while the caller's code may still use it.
+//   stays true until their threads have ended. Destroying the finder there is sound only when
+//   nothing else uses it meanwhile: it has no parent, and its own thread is in its event loop or
+//   in Execute, never in another of its methods, and does not touch it afterwards.
 class TFindFiles : public QObject {
  public:
   explicit TFindFiles(QObject* owner = nullptr);

@@ -21,9 +21,13 @@ bool StartsWithNoCase(const std::string& name, const std::string& prefix) {
 
 }  // namespace
 
-std::string TWalker::FsPath(const std::string& path) const {
+std::string ResolvePath(const std::string& base, const std::string& path) {
   if (!path.empty() && path[0] == '/') return path;
-  return FBase + path;
+  return base + path;
+}
+
+std::string TWalker::FsPath(const std::string& path) const {
+  return ResolvePath(FBase, path);
 }
 
 bool TWalker::Walk(const std::string& path) {
@@ -37,7 +41,7 @@ bool TWalker::Walk(const std::string& path) {
   {
     TDirListing dir(FsPath(folder));
     for (TSearchRec rec; dir.Next(rec);)
-      if (StartsWithNoCase(rec.Name, prefix)) entries.push_back(rec);
+      if (StartsWithNoCase(rec.Name, prefix)) entries.push_back(std::move(rec));
   }
   for (TSearchRec& rec : entries) {
     if (!Listed(folder, rec)) return false;

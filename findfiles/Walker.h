@@ -41,6 +41,10 @@ class TWalker {
   const bool FRecursive;
 };
 
+// Where path lies on the file system when relative paths start from base ("" or ending with
+// "/").
+std::string ResolvePath(const std::string& base, const std::string& path);
+
 // Whether one of masks, tried in order, matches name. A malformed mask raises its TMaskError when
 // it is tried, that is when no mask before it matched.
 bool MatchesAnyMask(const std::vector<TSearchMask>& masks, const std::string& name);

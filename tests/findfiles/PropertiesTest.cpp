@@ -96,13 +96,13 @@ TEST(FindFilesProgress, TimerTickReportsTheCurrentEntry) {
   finder.SetUpdateInterval(0);
   Paths reports;
   finder.OnProgress = [&](const std::string& path, const TSearchRec& sr) {
-    reports.push_back(path + sr.Name);
+    reports.push_back(path + sr.Name + " " + std::to_string(sr.Size));
   };
   // The walk blocks the event loop, so a handler has to let it run for a tick to arrive.
   finder.OnMatch = [](const std::string&, const TSearchRec&) { QTest::qWait(1400); };
   finder.SetSearchPaths({tree.Root()});
   finder.Execute();
-  EXPECT_EQ(reports, Paths{tree["only.gif"]});
+  EXPECT_EQ(reports, Paths{tree["only.gif"] + " 4"});
   EXPECT_FALSE(finder.findChild<QTimer*>()->isActive());
 
   reports.clear();
