@@ -568,7 +568,7 @@ void TForm1::ActionGenerateNeuralDataExecute() {
                                              TBoxAnswer::Cancel, BoxText(Message.Text));
       return Answer == TBoxAnswer::Ignore ? TMsgAnswer::Ignore : TMsgAnswer::Cancel;
     };
-    std::vector<std::string> Lines = MemoLines();
+    const std::vector<std::string> Lines = MemoLines();
     In.MemoLines = Lines;
 
     const TGenerateResult Out = FCharacters.GenerateNeuralData(In);
