@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,6 +44,10 @@ const char* Name(THandler h) {
 const char* Name(TAction a) {
   static const char* const names[] = {"Stop", "Destroy", "Change"};
   return names[int(a)];
+}
+
+void PrintTo(const THandlerCase& c, std::ostream* os) {
+  *os << Name(c.Handler) << " " << Name(c.Action) << (c.Threaded ? " threaded" : " unthreaded");
 }
 
 std::vector<THandlerCase> AllCases() {
