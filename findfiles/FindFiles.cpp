@@ -282,5 +282,5 @@ void TFindFiles::Execute() {
       if (!next()) return;
     }
   }
-  if (onStop) onStop(this);
+  if (onStop && !shared->Ended(id)) onStop(this);
 }

@@ -107,6 +107,7 @@ struct TLog {
   Paths Calls;
   bool Acted = false;
   int CallsAfterwards = 0;
+  std::atomic<bool> Done{false};  // the action has returned
   std::atomic<bool> Destroyed{false};
 };
 
@@ -159,15 +160,15 @@ TEST_P(HandlerActions, EndTheSearchOrChangeTheNextOne) {
   Configure(*finder);
   QObject::connect(finder, &QObject::destroyed, [log] { log->Destroyed = true; });
   const std::string other = Tree["b/"];
+  // A call counts as afterwards when it begins once the action has returned. A call that another
+  // thread began meanwhile is not, since the finder could not have held it back.
   const auto called = [log, finder, c, other](THandler handler) {
+    const bool afterwards = log->Done;
     std::unique_lock lock(log->Mutex);
     log->Calls.push_back(Name(handler));
-    if (log->Acted) {
-      // A change is made once, and the search goes on.
-      if (c.Action != TAction::Change) ++log->CallsAfterwards;
-      return;
-    }
-    if (handler != c.Handler) return;
+    // A change is made once, and the search goes on.
+    if (afterwards && c.Action != TAction::Change) ++log->CallsAfterwards;
+    if (log->Acted || handler != c.Handler) return;
     log->Acted = true;
     lock.unlock();
     switch (c.Action) {
@@ -184,6 +185,7 @@ TEST_P(HandlerActions, EndTheSearchOrChangeTheNextOne) {
         finder->SetThreadingOption(c.Threaded ? toNone : toMultiple);
         break;
     }
+    log->Done = true;
   };
   finder->OnStart = [called](QObject*) { called(THandler::OnStart); };
   finder->OnNewPath = [called](const std::string&) { called(THandler::OnNewPath); };
@@ -211,7 +213,9 @@ TEST_P(HandlerActions, EndTheSearchOrChangeTheNextOne) {
     std::lock_guard lock(log->Mutex);
     EXPECT_NE(std::find(log->Calls.begin(), log->Calls.end(), Name(c.Handler)), log->Calls.end())
         << "the acting handler was never called";
-    EXPECT_EQ(log->CallsAfterwards, 0) << "handlers called after the search ended";
+    std::string calls;
+    for (const std::string& call : log->Calls) calls += call + " ";
+    EXPECT_EQ(log->CallsAfterwards, 0) << "handlers called after the search ended: " << calls;
   }
   EXPECT_EQ(log->Destroyed, c.Action == TAction::Destroy);
   if (c.Action == TAction::Destroy) return;
