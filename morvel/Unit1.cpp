@@ -51,7 +51,7 @@ QFrame* MakeBevel(QWidget* parent, const QString& name, const QRect& rect) {
 
 }  // namespace
 
-TAutoSizeLabel::TAutoSizeLabel(QWidget* parent, const QRect& design, const QString& text)
+tAutoSizeLabel::tAutoSizeLabel(QWidget* parent, const QRect& design, const QString& text)
     : QLabel(text, parent), DesignWidth(design.width()) {
   setAlignment(Qt::AlignLeft | Qt::AlignTop);
   // Labels lie on plain window colour inside their bevels. Painting every pixel themselves
@@ -65,18 +65,18 @@ TAutoSizeLabel::TAutoSizeLabel(QWidget* parent, const QRect& design, const QStri
   FitWidth();
 }
 
-void TAutoSizeLabel::ReserveWidth(const QString& widest) {
+void tAutoSizeLabel::ReserveWidth(const QString& widest) {
   DesignWidth = std::max(DesignWidth, fontMetrics().horizontalAdvance(widest));
   FitWidth();
   Reserved = true;
 }
 
-void TAutoSizeLabel::FitWidth() {
+void tAutoSizeLabel::FitWidth() {
   int wanted = std::max(DesignWidth, fontMetrics().horizontalAdvance(text()));
   if (wanted != width()) setFixedWidth(wanted);
 }
 
-void TAutoSizeLabel::paintEvent(QPaintEvent* /*event*/) {
+void tAutoSizeLabel::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
   if (!Reserved) {
     painter.fillRect(rect(), palette().window());
@@ -99,13 +99,13 @@ void TAutoSizeLabel::paintEvent(QPaintEvent* /*event*/) {
   painter.drawPixmap(0, 0, drawn);
 }
 
-void TAutoSizeLabel::changeEvent(QEvent* event) {
+void tAutoSizeLabel::changeEvent(QEvent* event) {
   // Drawn texts follow the label's font and colours.
   if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange) Drawn.clear();
   QLabel::changeEvent(event);
 }
 
-bool TAutoSizeLabel::SetCaption(const QString& text) {
+bool tAutoSizeLabel::SetCaption(const QString& text) {
   if (text == this->text()) return false;
   setText(text);
   if (!Reserved) FitWidth();
@@ -129,22 +129,22 @@ TForm1::TForm1(std::uint32_t seed, std::ostream& console, QWidget* parent)
     CellBevels[n] = MakeBevel(this, QStringLiteral("Bevel%1").arg(4 + n),
                               QRect(kCellLeft[n % 3], kCellTop[n / 3], 49, 49));
 
-  Label1 = new TAutoSizeLabel(this, kRowLabels[0], QStringLiteral("Subjects"));
+  Label1 = new tAutoSizeLabel(this, kRowLabels[0], QStringLiteral("Subjects"));
   Label1->setObjectName(QStringLiteral("Label1"));
-  Label2 = new TAutoSizeLabel(this, kRowLabels[1], QStringLiteral("Cycle"));
+  Label2 = new tAutoSizeLabel(this, kRowLabels[1], QStringLiteral("Cycle"));
   Label2->setObjectName(QStringLiteral("Label2"));
-  Label3 = new TAutoSizeLabel(this, kRowLabels[2], QStringLiteral("Score"));
+  Label3 = new tAutoSizeLabel(this, kRowLabels[2], QStringLiteral("Score"));
   Label3->setObjectName(QStringLiteral("Label3"));
-  Lsubjects = new TAutoSizeLabel(this, kSubjectsRect, QStringLiteral("0"));
+  Lsubjects = new tAutoSizeLabel(this, kSubjectsRect, QStringLiteral("0"));
   Lsubjects->setObjectName(QStringLiteral("Lsubjects"));
-  LCycle = new TAutoSizeLabel(this, kCycleRect, QStringLiteral("0"));
+  LCycle = new tAutoSizeLabel(this, kCycleRect, QStringLiteral("0"));
   LCycle->setObjectName(QStringLiteral("LCycle"));
-  Lscore = new TAutoSizeLabel(this, kScoreRect, QStringLiteral("0"));
+  Lscore = new tAutoSizeLabel(this, kScoreRect, QStringLiteral("0"));
   Lscore->setObjectName(QStringLiteral("Lscore"));
 
   const QFont cellFont = DesignFont(32);
   for (int n = 0; n < 9; ++n) {
-    Cells[n] = new TAutoSizeLabel(this, QRect(kCellLeft[n % 3] + 8, kCellTop[n / 3] + 8, 9, 37),
+    Cells[n] = new tAutoSizeLabel(this, QRect(kCellLeft[n % 3] + 8, kCellTop[n / 3] + 8, 9, 37),
                                   n == 0 ? QString() : QStringLiteral(" "));
     Cells[n]->setObjectName(QStringLiteral("Label%1").arg(4 + n));
     Cells[n]->setFont(cellFont);
@@ -166,8 +166,8 @@ TForm1::~TForm1() {
 }
 
 void TForm1::FormCreate() {
-  FTrainer = std::make_unique<tTrainer>(*this);
-  FTrainer->FormCreate(Seed);
+  Training = std::make_unique<tTrainer>(*this);
+  Training->Start(Seed);
   StartIdle();
 }
 
@@ -175,7 +175,7 @@ void TForm1::FormDestroy() {
   StopIdle();
   CycleFrame.stop();
   // The trainer frees the tables first, then the subjects from the last made to the first.
-  FTrainer.reset();
+  Training.reset();
 }
 
 void TForm1::StartIdle() {
@@ -191,7 +191,7 @@ void TForm1::EndAfterCycle(std::int64_t cycle) {
 }
 
 bool TForm1::CycleLimitReached() const {
-  return LastCycle && FTrainer && FTrainer->Cycle >= *LastCycle;
+  return LastCycle && Training && Training->Cycle() >= *LastCycle;
 }
 
 void TForm1::IdleTick() {
@@ -216,17 +216,17 @@ void TForm1::IdleTick() {
 
 void TForm1::OnIdle(bool& Done) {
   Done = false;
-  FTrainer->OnIdle();
+  Training->RunCycle();
 }
 
 void TForm1::ShowBoard() {
-  FTrainer->ShowBoard();
+  Training->ShowBoard();
 }
 
 void TForm1::ShowCell(int label, const char* text) {
   // A label whose text stays is already on screen as it should be; only a changed one is
   // painted, at once, before the next label is set.
-  TAutoSizeLabel* cell = Cells[label];
+  tAutoSizeLabel* cell = Cells[label];
   if (cell->SetCaption(QString::fromLatin1(text))) cell->repaint();
 }
 
@@ -253,19 +253,17 @@ void TForm1::CycleFrameEnd() {
 
 void TForm1::ShowScore(const std::string& text) {
   Lscore->SetCaption(QString::fromStdString(text));
-  // The score is shown once per test, when the trainer's count of lost games is final.
-  FTestLosses.push_back(FTrainer->TestLosses);
-  if (FLearningCurve) FLearningCurve->AddLosses(FTestLosses.back());
+  if (Curve) Curve->AddLosses(Training->TestLosses().back());
 }
 
 void TForm1::ShowLearningCurve() {
-  if (!FLearningCurve) {
-    FLearningCurve = new TLearningCurve(this);
-    FLearningCurve->SetLosses(FTestLosses);
+  if (!Curve) {
+    Curve = new TLearningCurve(this);
+    if (Training) Curve->SetLosses(Training->TestLosses());
   }
-  FLearningCurve->show();
-  FLearningCurve->raise();
-  FLearningCurve->activateWindow();
+  Curve->show();
+  Curve->raise();
+  Curve->activateWindow();
 }
 
 void TForm1::contextMenuEvent(QContextMenuEvent* event) {
@@ -281,7 +279,7 @@ void TForm1::contextMenuEvent(QContextMenuEvent* event) {
 
 void TForm1::closeEvent(QCloseEvent* event) {
   // The curve is a window of its own; it goes with the main window.
-  if (FLearningCurve) FLearningCurve->close();
+  if (Curve) Curve->close();
   QWidget::closeEvent(event);
 }
 

@@ -10,7 +10,6 @@
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <vector>
 
 #include "Trainer.h"
 
@@ -19,9 +18,9 @@ class TLearningCurve;
 
 // A one-line caption that grows to the right with its text and never shrinks below its
 // designed width.
-class TAutoSizeLabel : public QLabel {
+class tAutoSizeLabel : public QLabel {
  public:
-  TAutoSizeLabel(QWidget* parent, const QRect& design, const QString& text);
+  tAutoSizeLabel(QWidget* parent, const QRect& design, const QString& text);
   // Whether the text changed.
   bool SetCaption(const QString& text);
   // Wide enough for the text in the label's own font, and never narrower than designed.
@@ -64,16 +63,15 @@ class TForm1 : public QWidget, public tTrainerView {
   void StopIdle();
   bool IdleRunning() const { return Idle.isActive(); }
 
-  tTrainer* Trainer() const { return FTrainer.get(); }
+  // The trainer that the idle cycles run; nullptr once the form is destroyed.
+  const tTrainer* Trainer() const { return Training.get(); }
 
   // Ends the run after the given cycle: the window closes as by its close box.
   void EndAfterCycle(std::int64_t cycle);
-  // Games lost in each test so far, the first test first.
-  const std::vector<int>& TestLosses() const { return FTestLosses; }
   // Opens the learning-curve window (made on first use) and brings it to the front.
   void ShowLearningCurve();
   // The learning-curve window, or nullptr before it was first opened.
-  TLearningCurve* LearningCurve() const { return FLearningCurve; }
+  TLearningCurve* LearningCurve() const { return Curve; }
 
   void ShowCell(int label, const char* text) override;
   void ShowSubjects(int count) override;
@@ -90,14 +88,14 @@ class TForm1 : public QWidget, public tTrainerView {
   QFrame* Bevel1;
   QFrame* Bevel2;
   QFrame* Bevel3;
-  TAutoSizeLabel* Label1;
-  TAutoSizeLabel* Label2;
-  TAutoSizeLabel* Label3;
-  TAutoSizeLabel* Lsubjects;
-  TAutoSizeLabel* LCycle;
-  TAutoSizeLabel* Lscore;
+  tAutoSizeLabel* Label1;
+  tAutoSizeLabel* Label2;
+  tAutoSizeLabel* Label3;
+  tAutoSizeLabel* Lsubjects;
+  tAutoSizeLabel* LCycle;
+  tAutoSizeLabel* Lscore;
   QFrame* CellBevels[9];     // Bevel4 to Bevel12
-  TAutoSizeLabel* Cells[9];  // Label4 to Label12: cell number n on Cells[n]
+  tAutoSizeLabel* Cells[9];  // Label4 to Label12: cell number n on Cells[n]
 
  private:
   void IdleTick();
@@ -106,13 +104,12 @@ class TForm1 : public QWidget, public tTrainerView {
 
   std::uint32_t Seed;
   std::ostream& Console;
-  std::unique_ptr<tTrainer> FTrainer;
+  std::unique_ptr<tTrainer> Training;
   QTimer Idle;
   // The cycle count is set on LCycle at most once per frame; the newest count waits here.
   QTimer CycleFrame;
   std::int64_t PendingCycle = 0;
   std::int64_t ShownCycle = 0;
   std::optional<std::int64_t> LastCycle;
-  std::vector<int> FTestLosses;
-  TLearningCurve* FLearningCurve = nullptr;  // owned as a child window
+  TLearningCurve* Curve = nullptr;  // owned as a child window
 };

@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
 
   tConsoleView view;
   tTrainer trainer(view);
-  trainer.FormCreate(options.Seed.value_or(tRandom::ClockSeed()));
-  while (!options.Cycles || trainer.Cycle < *options.Cycles) trainer.OnIdle();
+  trainer.Start(options.Seed.value_or(tRandom::ClockSeed()));
+  while (!options.Cycles || trainer.Cycle() < *options.Cycles) trainer.RunCycle();
   return 0;
 }

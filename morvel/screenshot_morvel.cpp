@@ -33,8 +33,8 @@ int main(int argc, char** argv) {
   form.StopIdle();
   const tTrainer& trainer = *form.Trainer();
   bool done = false;
-  while (!(trainer.Cycle > 240 && trainer.UsePolicy && trainer.TestGame >= 2 &&
-           Marks(trainer.Board) >= 4 && CheckBoard(trainer.Board) == GameOn))
+  while (!(trainer.Cycle() > 240 && trainer.UsePolicy() && trainer.TestGame() >= 2 &&
+           Marks(trainer.Board()) >= 4 && CheckBoard(trainer.Board()) == GameOn))
     form.OnIdle(done);
   // Let the cycle count catch up with the last cycle and the window settle.
   QElapsedTimer settle;

@@ -55,7 +55,7 @@ int main() {
 
   double startup = BestBuildSeconds(7, [&] {
     auto t = std::make_unique<tTrainer>(quiet);
-    t->FormCreate(kSeed);
+    t->Start(kSeed);
     return t;
   });
   double referenceStartup = BestBuildSeconds(3, [] {
@@ -66,9 +66,9 @@ int main() {
 
   const int cycles = 200000;
   tTrainer trainer(quiet);
-  trainer.FormCreate(kSeed);
+  trainer.Start(kSeed);
   double ours = Seconds([&] {
-    for (int i = 0; i < cycles; ++i) trainer.OnIdle();
+    for (int i = 0; i < cycles; ++i) trainer.RunCycle();
   });
 
   const int referenceCycles = 5000;
@@ -80,10 +80,10 @@ int main() {
 
   // Soak: the same trainer on to a million cycles.
   long residentBefore = ResidentKiB();
-  while (trainer.Cycle < 1000000) trainer.OnIdle();
+  while (trainer.Cycle() < 1000000) trainer.RunCycle();
   long residentAfter = ResidentKiB();
   double maxAbsMean = 0.0;
-  for (const auto& table : trainer.TableList)
+  for (const auto& table : trainer.Tables())
     for (std::size_t k = 0; k < table->Count(); ++k) {
       tTableItem item = table->Item(k);
       maxAbsMean = std::max({maxAbsMean, std::fabs(item.TrueMean), std::fabs(item.FalseMean)});
@@ -97,7 +97,7 @@ int main() {
   Figure("morvel_cycles_per_second", perSecond);
   Figure("morvel_reference_cycles_per_second", referencePerSecond);
   Figure("morvel_speedup", perSecond / referencePerSecond);
-  Figure("morvel_soak_cycles", static_cast<double>(trainer.Cycle));
+  Figure("morvel_soak_cycles", static_cast<double>(trainer.Cycle()));
   Figure("morvel_soak_resident_growth_kib", static_cast<double>(residentAfter - residentBefore));
   Figure("morvel_soak_max_abs_mean", maxAbsMean);
   return 0;

@@ -57,7 +57,7 @@ TWindowRun RunWindow(bool withCurve) {
   // the window, so that both see the same load from the rest of the machine.
   tTrainerView quiet;
   tTrainer bare(quiet);
-  bare.FormCreate(kSeed);
+  bare.Start(kSeed);
   QElapsedTimer clock;
   qint64 bareNs = 0;
   TWindowRun run;
@@ -67,13 +67,13 @@ TWindowRun RunWindow(bool withCurve) {
   QObject::connect(&slice, &QTimer::timeout, &form, [&] {
     QElapsedTimer bareClock;
     bareClock.start();
-    while (bare.Cycle < form.Trainer()->Cycle) bare.OnIdle();
+    while (bare.Cycle() < form.Trainer()->Cycle()) bare.RunCycle();
     bareNs += bareClock.nsecsElapsed();
     if ((clock.nsecsElapsed() - bareNs) * 1e-6 < kWindowMs) return;
     // A close arrives as a queued call while cycles run, as a click on the window's close box
     // would; the loop ends with the last window.
     slice.stop();
-    run.Cycles = form.Trainer()->Cycle;
+    run.Cycles = form.Trainer()->Cycle();
     run.Paints = cyclePaints.Paints;
     run.CellPaints = boardPaints.Paints;
     postedAt = clock.nsecsElapsed();

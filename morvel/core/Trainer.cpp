@@ -4,61 +4,63 @@ tTrainer::tTrainer(tTrainerView& view) : View(view) {}
 
 tTrainer::~tTrainer() {
   // Each gate leaves its operands' Users lists as it goes, so its operands must outlive it.
-  TableList.clear();
-  SubjectList.Clear();
+  State.TableList.clear();
+  State.SubjectList.Clear();
 }
 
-void tTrainer::FormCreate(std::uint32_t seed) {
-  Cycle = 0;
-  NewGame = true;
-  UsePolicy = false;
-  Testing = false;
-  TestGame = 0;
-  TestLosses = 0;
-  TableList.clear();
-  SubjectList.Clear();
-  for (int cell = 0; cell < 9; ++cell) TableList.push_back(std::make_unique<tTableRec>());
-  Board.fill(MarkEmpty);
-  for (auto& table : TableList) table->Reserve(InputCount + GrowthAttempts);
+void tTrainer::Start(std::uint32_t seed) {
+  State.Cycle = 0;
+  State.NewGame = true;
+  State.UsePolicy = false;
+  State.Testing = false;
+  State.TestGame = 0;
+  State.TestLosses = 0;
+  LossHistory.clear();
+  tTableList& tables = State.TableList;
+  tables.clear();
+  State.SubjectList.Clear();
+  for (int cell = 0; cell < 9; ++cell) tables.push_back(std::make_unique<tTableRec>());
+  State.Board.fill(MarkEmpty);
+  for (auto& table : tables) table->Reserve(InputCount + GrowthAttempts);
   std::vector<tGateSpec> gates = BuildNetwork(
-      SubjectList, Generator, seed, [this] { View.WriteConsole("Making new subjects..."); },
-      [this](tSubject* s) { AddSubjectToTables(TableList, s); });
+      State.SubjectList, Generator, seed, [this] { View.WriteConsole("Making new subjects..."); },
+      [&tables](tSubject* s) { AddSubjectToTables(tables, s); });
   Evaluator = std::make_unique<tEvaluator>(std::move(gates));
-  View.ShowSubjects(static_cast<int>(SubjectList.size()));
+  View.ShowSubjects(static_cast<int>(State.SubjectList.size()));
   View.WriteConsole("Done!\n");
 }
 
-void tTrainer::OnIdle() {
-  ++Cycle;
-  View.ShowCycle(Cycle);
-  if (Cycle % TestEvery == 0) {
+void tTrainer::RunCycle() {
+  ++State.Cycle;
+  View.ShowCycle(State.Cycle);
+  if (State.Cycle % TestEvery == 0) {
     // A game in progress finishes with random moves, but is shown from now on.
-    Testing = true;
-    TestGame = 0;
-    TestLosses = 0;
+    State.Testing = true;
+    State.TestGame = 0;
+    State.TestLosses = 0;
   }
-  if (NewGame) StartGame();
+  if (State.NewGame) StartGame();
 
-  if (UsePolicy)
+  if (State.UsePolicy)
     PolicyMove();
   else
     RandomMove();
 
-  switch (CheckBoard(Board)) {
+  switch (CheckBoard(State.Board)) {
     case BoardFull:
-      NewGame = true;
+      State.NewGame = true;
       Reinforce(+1);
       break;
     case GameOn:
       OpponentMove();
-      switch (CheckBoard(Board)) {
+      switch (CheckBoard(State.Board)) {
         case OpponentLine:
-          if (UsePolicy) ++TestLosses;
-          NewGame = true;
+          if (State.UsePolicy) ++State.TestLosses;
+          State.NewGame = true;
           Reinforce(-1);
           break;
         case BoardFull:
-          NewGame = true;
+          State.NewGame = true;
           Reinforce(+1);
           break;
         default:
@@ -71,66 +73,73 @@ void tTrainer::OnIdle() {
 }
 
 void tTrainer::StartGame() {
-  NewGame = false;
+  State.NewGame = false;
   ClearTraces();
-  Board.fill(MarkEmpty);
-  if (Testing && ++TestGame > TestGames) {
-    Testing = false;
-    UsePolicy = false;
-    std::string losses = std::to_string(TestLosses);
-    View.ShowScore("0/" + losses);
-    View.WriteConsole("Total score in 10 games: 0 - " + losses + "\n");
-  }
-  if (Testing) {
+  State.Board.fill(MarkEmpty);
+  if (State.Testing && ++State.TestGame > TestGames) EndTest();
+  if (State.Testing) {
     // The opponent opens odd test games in the centre; the learner opens the even ones.
-    if (TestGame % 2 == 1) {
-      Board[4] = MarkOpponent;
+    if (State.TestGame % 2 == 1) {
+      State.Board[4] = MarkOpponent;
       ShowBoard();
     }
-    UsePolicy = true;
+    State.UsePolicy = true;
   } else if (Generator.Random(2) == 1) {
-    Board[4] = MarkOpponent;
+    State.Board[4] = MarkOpponent;
     ShowBoard();
   }
 }
 
+// The score and the console line read the test's losses from the history, as the window's
+// learning curve does.
+void tTrainer::EndTest() {
+  State.Testing = false;
+  State.UsePolicy = false;
+  LossHistory.push_back(State.TestLosses);
+  std::string losses = std::to_string(LossHistory.back());
+  View.ShowScore("0/" + losses);
+  View.WriteConsole("Total score in 10 games: 0 - " + losses + "\n");
+}
+
 void tTrainer::ShowBoard() {
-  if (!UsePolicy && !Testing) return;
-  for (int label = 0; label < 9; ++label) View.ShowCell(label, MarkText(Board[CellToIndex(label)]));
+  if (!State.UsePolicy && !State.Testing) return;
+  for (int label = 0; label < 9; ++label)
+    View.ShowCell(label, MarkText(State.Board[CellToIndex(label)]));
 }
 
 void tTrainer::RandomMove() {
-  const tSubjectValues& values = Evaluator->Values(Board);
-  int p = RandomIndex(Board, Generator);
-  Board[p] = MarkLearner;
+  const tSubjectValues& values = Evaluator->Values(State.Board);
+  int p = RandomIndex(State.Board, Generator);
+  State.Board[p] = MarkLearner;
   MarkCell(IndexToCell(p), values);
   ShowBoard();
 }
 
 void tTrainer::PolicyMove() {
-  const tSubjectValues& values = Evaluator->Values(Board);
-  int cell = PolicyCell(Board, TableList, values);
-  Board[CellToIndex(cell)] = MarkLearner;
+  const tSubjectValues& values = Evaluator->Values(State.Board);
+  int cell = PolicyCell(State.Board, State.TableList, values);
+  State.Board[CellToIndex(cell)] = MarkLearner;
   MarkCell(cell, values);
   ShowBoard();
 }
 
 void tTrainer::OpponentMove() {
-  Board = Opponent.OpponentMove(Board);
+  State.Board = Opponent.OpponentMove(State.Board);
   ShowBoard();
 }
 
 void tTrainer::MarkCell(int cell, const tSubjectValues& values) {
-  TableList[cell]->MarkTraces(values);
+  State.TableList[cell]->MarkTraces(values);
   MarkedTables.push_back(cell);
 }
 
 void tTrainer::ClearTraces() {
-  for (int cell : MarkedTables) TableList[cell]->ClearTraces();
+  for (int cell : MarkedTables) State.TableList[cell]->ClearTraces();
   MarkedTables.clear();
 }
 
 void tTrainer::Reinforce(int reward) {
   // Training games leave the means to the next test, the first to read them.
-  for (int cell : MarkedTables) TableList[cell]->Reinforce(reward, Testing || UsePolicy);
+  for (int cell : MarkedTables)
+    State.TableList[cell]->Reinforce(reward, State.Testing || State.UsePolicy);
 }

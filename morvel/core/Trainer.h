@@ -21,6 +21,7 @@ class tTrainerView {
   virtual void ShowCell(int /*label*/, const char* /*text*/) {}
   virtual void ShowSubjects(int /*count*/) {}
   virtual void ShowCycle(std::int64_t /*cycle*/) {}
+  // Shown once per test, when it has ended and its losses are the last of TestLosses().
   virtual void ShowScore(const std::string& /*text*/) {}
   // Console text exactly as given, line breaks included, flushed at once.
   virtual void WriteConsole(const std::string& /*text*/) {}
@@ -38,25 +39,33 @@ class tTrainer {
   tTrainer(const tTrainer&) = delete;
   tTrainer& operator=(const tTrainer&) = delete;
 
-  // Builds the tables and the network, with the generator seeded from seed.
-  void FormCreate(std::uint32_t seed);
+  // Builds the tables and the network, with the generator seeded from seed, and writes the
+  // first console line.
+  void Start(std::uint32_t seed);
   // One training cycle: at most one learner move and one opponent move.
-  void OnIdle();
+  void RunCycle();
   // Shows the board only while a test is due or the learner plays its policy.
   void ShowBoard();
 
-  tSubjectList SubjectList;
-  tTableList TableList;
-  // 64 bits, so that a program left running for months never overflows the count.
-  std::int64_t Cycle = 0;
-  std::int32_t TestGame = 0;
-  std::int32_t TestLosses = 0;
-  TBoard Board{};
-  bool NewGame = true;
-  bool Testing = false;
-  bool UsePolicy = false;
+  const tSubjectList& Subjects() const { return State.SubjectList; }
+  const tTableList& Tables() const { return State.TableList; }
+  std::int64_t Cycle() const { return State.Cycle; }
+  // The number of the running test game from 1; 11 once the test has ended.
+  std::int32_t TestGame() const { return State.TestGame; }
+  // Games the opponent has won in the running test, or in the last one once it has ended.
+  std::int32_t Score() const { return State.TestLosses; }
+  // The games lost in each test that has ended, the first test first.
+  const std::vector<int>& TestLosses() const { return LossHistory; }
+  const TBoard& Board() const { return State.Board; }
+  bool NewGame() const { return State.NewGame; }
+  bool Testing() const { return State.Testing; }
+  bool UsePolicy() const { return State.UsePolicy; }
 
  private:
+  // Tests that take the network apart one subject at a time reach it through this class, which
+  // they define; nothing else changes the trainer's state but its own entry points.
+  friend struct tTrainerTestAccess;
+
   void RandomMove();
   void PolicyMove();
   void OpponentMove();
@@ -65,7 +74,23 @@ class tTrainer {
   void ClearTraces();
   void Reinforce(int reward);
   void StartGame();
+  void EndTest();
 
+  struct tState {
+    tSubjectList SubjectList;
+    tTableList TableList;
+    // 64 bits, so that a program left running for months never overflows the count.
+    std::int64_t Cycle = 0;
+    std::int32_t TestGame = 0;
+    std::int32_t TestLosses = 0;  // in the running test
+    TBoard Board{};
+    bool NewGame = true;
+    bool Testing = false;
+    bool UsePolicy = false;
+  };
+
+  tState State;
+  std::vector<int> LossHistory;
   tTrainerView& View;
   tRandom Generator;
   tOpponent Opponent;

@@ -7,6 +7,11 @@
 #include "ReferenceTrainer.h"
 #include "Trainer.h"
 
+// Takes the trainer's network apart one subject at a time, as its destructor does.
+struct tTrainerTestAccess {
+  static void FreeNewestSubject(tTrainer& trainer) { trainer.State.SubjectList.pop_back(); }
+};
+
 namespace {
 
 // Keeps what the trainer shows: the nine board labels, the three number labels, the console.
@@ -29,19 +34,20 @@ class tRecordingView : public tTrainerView {
 TEST(Trainer, CreationBuildsTablesAndNetworkAndWritesTheFirstLine) {
   tRecordingView view;
   tTrainer trainer(view);
-  trainer.FormCreate(11);
+  trainer.Start(11);
   EXPECT_EQ(view.Console, "Making new subjects...Done!\n");
-  EXPECT_EQ(view.Subjects, std::to_string(trainer.SubjectList.size()));
-  ASSERT_EQ(trainer.TableList.size(), 9u);
-  for (const auto& table : trainer.TableList) {
-    ASSERT_EQ(table->Count(), trainer.SubjectList.size());
+  EXPECT_EQ(view.Subjects, std::to_string(trainer.Subjects().size()));
+  ASSERT_EQ(trainer.Tables().size(), 9u);
+  for (const auto& table : trainer.Tables()) {
+    ASSERT_EQ(table->Count(), trainer.Subjects().size());
     for (std::size_t k = 0; k < table->Count(); ++k)
-      ASSERT_EQ(table->Item(k).Subject, trainer.SubjectList[k].get());
+      ASSERT_EQ(table->Item(k).Subject, trainer.Subjects()[k].get());
   }
-  EXPECT_TRUE(trainer.NewGame);
-  EXPECT_FALSE(trainer.Testing || trainer.UsePolicy);
-  EXPECT_EQ(trainer.Board, TBoard{});
-  trainer.OnIdle();
+  EXPECT_TRUE(trainer.NewGame());
+  EXPECT_FALSE(trainer.Testing() || trainer.UsePolicy());
+  EXPECT_EQ(trainer.Board(), TBoard{});
+  EXPECT_TRUE(trainer.TestLosses().empty());
+  trainer.RunCycle();
   EXPECT_EQ(view.CycleText, "1");
 }
 
@@ -49,12 +55,12 @@ TEST(Trainer, CreationBuildsTablesAndNetworkAndWritesTheFirstLine) {
 TEST(Trainer, TestRoundsEveryHundredAndTwentyCycles) {
   tRecordingView view;
   tTrainer trainer(view);
-  trainer.FormCreate(2024);
+  trainer.Start(2024);
   const std::string firstLine = "Making new subjects...Done!\n";
 
   for (int cycle = 1; cycle < 120; ++cycle) {
-    trainer.OnIdle();
-    ASSERT_FALSE(trainer.Testing || trainer.UsePolicy) << cycle;
+    trainer.RunCycle();
+    ASSERT_FALSE(trainer.Testing() || trainer.UsePolicy()) << cycle;
   }
   EXPECT_EQ(view.Score, "0");
   EXPECT_TRUE(view.Boards.empty());  // training games are not shown
@@ -66,36 +72,38 @@ TEST(Trainer, TestRoundsEveryHundredAndTwentyCycles) {
   for (int test = 0; test < 8; ++test) {
     int losses = 0, gamesBegun = 0;
     do {  // the first pass is the trigger cycle: 120, 240, ...
-      bool starting = trainer.NewGame;
+      bool starting = trainer.NewGame();
       std::size_t shown = view.Boards.size();
-      trainer.OnIdle();
-      if (trainer.Cycle % 120 == 0) {
-        ASSERT_TRUE(trainer.Testing);
+      trainer.RunCycle();
+      if (trainer.Cycle() % 120 == 0) {
+        ASSERT_TRUE(trainer.Testing());
       }
-      if (starting && trainer.Testing) {
+      if (starting && trainer.Testing()) {
         ++gamesBegun;
-        ASSERT_EQ(trainer.TestGame, gamesBegun);
-        ASSERT_TRUE(trainer.UsePolicy);
+        ASSERT_EQ(trainer.TestGame(), gamesBegun);
+        ASSERT_TRUE(trainer.UsePolicy());
         // An odd game's first board shown is the opponent's opening in the centre.
         if (gamesBegun % 2 == 1) {
           ASSERT_LT(shown, view.Boards.size());
           EXPECT_EQ(view.Boards[shown], opening);
         }
       }
-      if (trainer.NewGame && trainer.UsePolicy && CheckBoard(trainer.Board) == OpponentLine)
+      if (trainer.NewGame() && trainer.UsePolicy() && CheckBoard(trainer.Board()) == OpponentLine)
         ++losses;
-      ASSERT_LT(trainer.Cycle % 120, 119);
-    } while (trainer.Testing);
+      ASSERT_LT(trainer.Cycle() % 120, 119);
+    } while (trainer.Testing());
     // The eleventh game start ended the test and began a training game.
     EXPECT_EQ(gamesBegun, 10);
-    EXPECT_EQ(trainer.TestGame, 11);
-    EXPECT_FALSE(trainer.UsePolicy);
-    EXPECT_EQ(trainer.TestLosses, losses);
+    EXPECT_EQ(trainer.TestGame(), 11);
+    EXPECT_FALSE(trainer.UsePolicy());
+    EXPECT_EQ(trainer.Score(), losses);
+    EXPECT_EQ(trainer.TestLosses().size(), test + 1u);
+    EXPECT_EQ(trainer.TestLosses().back(), losses);
     EXPECT_EQ(view.Score, "0/" + std::to_string(losses));
     expectedConsole += "Total score in 10 games: 0 - " + std::to_string(losses) + "\n";
     EXPECT_EQ(view.Console, expectedConsole);
     if (losses > 0) ++testsWithLosses;
-    while (trainer.Cycle % 120 != 119) trainer.OnIdle();
+    while (trainer.Cycle() % 120 != 119) trainer.RunCycle();
   }
   EXPECT_GT(testsWithLosses, 0);
 }
@@ -105,12 +113,12 @@ TEST(Trainer, AgreesWithThePlainCycle) {
   for (std::uint32_t seed : {1u, 99u}) {
     tRecordingView view;
     tTrainer trainer(view);
-    trainer.FormCreate(seed);
+    trainer.Start(seed);
     reference::Trainer plain;
     plain.FormCreate(seed);
-    ASSERT_EQ(trainer.SubjectList.size(), plain.SubjectList.size());
+    ASSERT_EQ(trainer.Subjects().size(), plain.SubjectList.size());
     for (std::size_t k = InputCount; k < plain.SubjectList.size(); ++k) {
-      const tSubject& a = *trainer.SubjectList[k];
+      const tSubject& a = *trainer.Subjects()[k];
       const tSubject& b = *plain.SubjectList[k];
       ASSERT_EQ(a.Kind, b.Kind) << k;
       // Operands as list positions: the Users lists of the operands say where they stand.
@@ -119,22 +127,22 @@ TEST(Trainer, AgreesWithThePlainCycle) {
           if (l[i].get() == s) return static_cast<long>(i);
         return -1L;
       };
-      ASSERT_EQ(position(trainer.SubjectList, a.Operand1), position(plain.SubjectList, b.Operand1));
-      ASSERT_EQ(position(trainer.SubjectList, a.Operand2), position(plain.SubjectList, b.Operand2));
+      ASSERT_EQ(position(trainer.Subjects(), a.Operand1), position(plain.SubjectList, b.Operand1));
+      ASSERT_EQ(position(trainer.Subjects(), a.Operand2), position(plain.SubjectList, b.Operand2));
     }
 
     for (int cycle = 0; cycle < 2000; ++cycle) {
-      trainer.OnIdle();
+      trainer.RunCycle();
       plain.OnIdle();
-      ASSERT_EQ(trainer.Board, plain.Board) << "cycle " << cycle + 1;
+      ASSERT_EQ(trainer.Board(), plain.Board) << "cycle " << cycle + 1;
     }
     EXPECT_EQ(view.Console, plain.Console);
     EXPECT_EQ(view.Score, plain.Score);
-    EXPECT_EQ(trainer.TestLosses, plain.TestLosses);
-    EXPECT_EQ(trainer.NewGame, plain.NewGame);
+    EXPECT_EQ(trainer.Score(), plain.TestLosses);
+    EXPECT_EQ(trainer.NewGame(), plain.NewGame);
     for (int t = 0; t < 9; ++t)
       for (std::size_t k = 0; k < plain.SubjectList.size(); ++k) {
-        const tTableItem a = trainer.TableList[t]->Item(k);
+        const tTableItem a = trainer.Tables()[t]->Item(k);
         const reference::Item& b = *plain.TableList[t]->Items[k];
         ASSERT_EQ(a.TrueMean, b.TrueMean) << t << "/" << k;
         ASSERT_EQ(a.TrueSum, b.TrueSum) << t << "/" << k;
@@ -150,20 +158,20 @@ TEST(Trainer, AgreesWithThePlainCycle) {
 TEST(Trainer, TeardownLeavesEveryOperandsUsersInOrder) {
   tTrainerView quiet;
   tTrainer trainer(quiet);
-  trainer.FormCreate(8);
+  trainer.Start(8);
   std::size_t slots = 0, users = 0;
-  for (const auto& s : trainer.SubjectList) {
+  for (const auto& s : trainer.Subjects()) {
     if (!s->IsInput) slots += s->Kind == KindNot ? 1 : 2;
     users += s->Users.size();
   }
   EXPECT_EQ(users, slots);
   // Freeing the newest gate takes each of its slots out of its operand's list; the destructor
   // frees the rest in the same order, which the sanitizer build checks.
-  const tSubject* gate = trainer.SubjectList.back().get();
+  const tSubject* gate = trainer.Subjects().back().get();
   tSubject* operand = gate->Operand1;
   auto slotsOfGate = std::count(operand->Users.begin(), operand->Users.end(), gate);
   std::size_t before = operand->Users.size();
-  trainer.SubjectList.pop_back();
+  tTrainerTestAccess::FreeNewestSubject(trainer);
   EXPECT_EQ(operand->Users.size(), before - slotsOfGate);
 }
 

@@ -1,14 +1,9 @@
 // Morvel's command line, its repeatable runs and its learning-curve window.
-#include <gtest/gtest.h>
-
-#include <QApplication>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QLineSeries>
 #include <QMenu>
 #include <QProcess>
-#include <QTest>
-#include <QTimer>
 #include <QValueAxis>
 #include <sstream>
 #include <string>
@@ -16,20 +11,21 @@
 
 #include "LearningCurve.h"
 #include "Options.h"
-#include "Unit1.h"
+#include "WindowFixture.h"
 
 namespace {
 
-constexpr std::uint32_t kSeed = 4242;
+using MorvelRun = tMorvelWindowTest;
+using MorvelLearningCurve = tMorvelWindowTest;
 
-struct TRun {
+struct tRun {
   int Status;
   QString Out;
   QString Err;
 };
 
 // The real program (or another one) on the offscreen platform.
-TRun RunMorvel(const QStringList& args, const char* program = MORVEL_EXECUTABLE) {
+tRun RunMorvel(const QStringList& args, const char* program = MORVEL_EXECUTABLE) {
   QProcess process;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -56,14 +52,9 @@ std::vector<std::string> Split(const char* args) {
   return words;
 }
 
-void RunCycles(TForm1& form, std::int64_t untilCycle) {
-  bool done = true;
-  while (form.Trainer()->Cycle < untilCycle) form.OnIdle(done);
-}
-
 // Runs cycles until the given number of tests have ended.
 void RunTests(TForm1& form, std::size_t tests) {
-  while (form.TestLosses().size() < tests) RunCycles(form, form.Trainer()->Cycle + 1);
+  while (form.Trainer()->TestLosses().size() < tests) RunCycles(form, form.Trainer()->Cycle() + 1);
 }
 
 // The losses of each score line on the console, in order.
@@ -85,18 +76,18 @@ QMenu* RightClick(TForm1& form, QWidget* target) {
 }
 
 TEST(MorvelOptions, GoodArgumentsAreRead) {
-  struct TCase {
+  struct tCase {
     const char* Args;
     std::optional<std::uint32_t> Seed;
     std::optional<std::int64_t> Cycles;
   };
-  const TCase cases[] = {
+  const tCase cases[] = {
       {"", {}, {}},
       {"--seed 7 --cycles 600", 7, 600},
       {"--cycles=0 --seed=4294967295", 4294967295u, 0},
       {"--cycles 9223372036854775807", {}, INT64_MAX},
   };
-  for (const TCase& c : cases) {
+  for (const tCase& c : cases) {
     SCOPED_TRACE(c.Args);
     TOptions options = ParseOptions(Split(c.Args));
     EXPECT_EQ(options.Error, "");
@@ -109,14 +100,14 @@ TEST(MorvelOptions, GoodArgumentsAreRead) {
 // Each case is answered alike by the parser and by the program, which for an error prints the
 // message and the usage on standard error and nothing on standard output.
 TEST(MorvelOptions, HelpAndErrorsEndTheProgramBeforeAnyWindow) {
-  struct TCase {
+  struct tCase {
     const char* Args;
     int Status;
     std::string FirstLine;  // of standard output for help, of standard error otherwise
   };
   const std::string kCyclesRange =
       "morvel: --cycles needs a whole number from 0 to 9223372036854775807, not ";
-  const TCase cases[] = {
+  const tCase cases[] = {
       {"--help", 0, "Usage: morvel [--seed N] [--cycles N] [--help]"},
       {"--seed 3 --help --bogus", 0, "Usage: morvel [--seed N] [--cycles N] [--help]"},
       // Not whole numbers.
@@ -145,7 +136,7 @@ TEST(MorvelOptions, HelpAndErrorsEndTheProgramBeforeAnyWindow) {
       {"--seed 1 --seed 2", 2, "morvel: --seed given twice"},
       {"--cycles x --bogus", 2, kCyclesRange + "\"x\""},
   };
-  for (const TCase& c : cases) {
+  for (const tCase& c : cases) {
     SCOPED_TRACE(c.Args);
     std::ostringstream out;
     std::ostringstream err;
@@ -156,17 +147,17 @@ TEST(MorvelOptions, HelpAndErrorsEndTheProgramBeforeAnyWindow) {
               0u);
     EXPECT_EQ((c.Status == 0 ? err : out).str(), "");
 
-    TRun run = RunMorvel(QString::fromLatin1(c.Args).split(' ', Qt::SkipEmptyParts));
+    tRun run = RunMorvel(QString::fromLatin1(c.Args).split(' ', Qt::SkipEmptyParts));
     EXPECT_EQ(run.Status, c.Status);
     EXPECT_EQ((c.Status == 0 ? run.Out : run.Err).toStdString(), shown);
     EXPECT_EQ(c.Status == 0 ? run.Err : run.Out, "");
   }
 }
 
-TEST(MorvelRun, SameSeedAndCyclesPrintTheSameConsole) {
+TEST_F(MorvelRun, SameSeedAndCyclesPrintTheSameConsole) {
   const QStringList args = {"--seed", "7", "--cycles", "600"};
-  TRun first = RunMorvel(args);
-  TRun second = RunMorvel(args);
+  tRun first = RunMorvel(args);
+  tRun second = RunMorvel(args);
   EXPECT_EQ(first.Status, 0);
   EXPECT_EQ(second.Status, 0);
   EXPECT_TRUE(first.Out.startsWith("Making new subjects...Done!\n")) << first.Out.toStdString();
@@ -177,30 +168,32 @@ TEST(MorvelRun, SameSeedAndCyclesPrintTheSameConsole) {
   // The console program prints the same lines, from its options or its short form.
   for (const QStringList& headless : {args, QStringList{"600", "7"}}) {
     SCOPED_TRACE(headless.join(' ').toStdString());
-    TRun run = RunMorvel(headless, MORVEL_HEADLESS_EXECUTABLE);
+    tRun run = RunMorvel(headless, MORVEL_HEADLESS_EXECUTABLE);
     EXPECT_EQ(run.Status, 0);
     EXPECT_EQ(run.Out, first.Out);
   }
 }
 
 // The console program reads its arguments through the window program's parser.
-TEST(MorvelRun, ConsoleProgramRefusesWhatTheWindowProgramRefuses) {
-  struct TCase {
+TEST_F(MorvelRun, ConsoleProgramRefusesWhatTheWindowProgramRefuses) {
+  struct tCase {
     const char* Args;
     const char* FirstLine;
   };
-  const TCase cases[] = {
-      {"abc", "morvel_headless: --cycles needs a whole number from 0 to 9223372036854775807, "
-              "not \"abc\""},
-      {"1e9x", "morvel_headless: --cycles needs a whole number from 0 to 9223372036854775807, "
-               "not \"1e9x\""},
+  const tCase cases[] = {
+      {"abc",
+       "morvel_headless: --cycles needs a whole number from 0 to 9223372036854775807, "
+       "not \"abc\""},
+      {"1e9x",
+       "morvel_headless: --cycles needs a whole number from 0 to 9223372036854775807, "
+       "not \"1e9x\""},
       {"5 -1", "morvel_headless: --seed cannot be negative, not \"-1\""},
       {"5 1 2", "morvel_headless: unknown option \"2\""},
       {"--cycles 5 --speed 2", "morvel_headless: unknown option \"--speed\""},
   };
-  for (const TCase& c : cases) {
+  for (const tCase& c : cases) {
     SCOPED_TRACE(c.Args);
-    TRun run = RunMorvel(QString::fromLatin1(c.Args).split(' '), MORVEL_HEADLESS_EXECUTABLE);
+    tRun run = RunMorvel(QString::fromLatin1(c.Args).split(' '), MORVEL_HEADLESS_EXECUTABLE);
     EXPECT_EQ(run.Status, 2);
     EXPECT_EQ(run.Out, "");
     EXPECT_EQ(FirstLine(run.Err.toStdString()), c.FirstLine);
@@ -209,31 +202,22 @@ TEST(MorvelRun, ConsoleProgramRefusesWhatTheWindowProgramRefuses) {
 }
 
 // The run ends after the given cycle with a close, as the close box ends it.
-TEST(MorvelRun, CycleLimitClosesTheWindowAfterThatCycle) {
+TEST_F(MorvelRun, CycleLimitClosesTheWindowAfterThatCycle) {
   for (std::int64_t last : {0, 1, 250}) {
     SCOPED_TRACE(last);
-    std::ostringstream console;
-    TForm1 form(kSeed, console);
+    TForm1& form = Open();
     form.EndAfterCycle(last);
     form.show();
-    // Ends a loop that the limit failed to end; gone with this case.
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-    guard.start(20000);
-    ASSERT_EQ(QApplication::exec(), 0);
-    EXPECT_EQ(form.Trainer()->Cycle, last);
+    ASSERT_EQ(RunEventLoop(20000), 0);
+    EXPECT_EQ(form.Trainer()->Cycle(), last);
     EXPECT_FALSE(form.isVisible());
     EXPECT_FALSE(form.IdleRunning());
   }
 }
 
-TEST(MorvelLearningCurve, RightClickAnywhereOffersTheCurveAndLeavesTheWindowAsItIs) {
-  std::ostringstream console;
-  TForm1 form(kSeed, console);
-  form.StopIdle();
-  form.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+TEST_F(MorvelLearningCurve, RightClickAnywhereOffersTheCurveAndLeavesTheWindowAsItIs) {
+  TForm1& form = Open();
+  ASSERT_TRUE(ShowStopped());
   QWidget* targets[] = {&form, form.Bevel2, form.Lscore, form.Cells[4], form.CellBevels[8]};
   for (QWidget* target : targets) {
     SCOPED_TRACE(target->objectName().toStdString());
@@ -252,11 +236,9 @@ TEST(MorvelLearningCurve, RightClickAnywhereOffersTheCurveAndLeavesTheWindowAsIt
 
 // Opened after the first test, the curve shows that test too and grows with each later one,
 // point n at (n, games lost in test n) as the console has them.
-TEST(MorvelLearningCurve, PointsAreTheLossesOfEveryTestSoFar) {
-  std::ostringstream console;
-  TForm1 form(kSeed, console);
-  form.StopIdle();
-  form.show();
+TEST_F(MorvelLearningCurve, PointsAreTheLossesOfEveryTestSoFar) {
+  TForm1& form = Open();
+  ASSERT_TRUE(ShowStopped());
   RunTests(form, 1);
   RightClick(form, form.Lscore)->actions()[0]->trigger();
   TLearningCurve* curve = form.LearningCurve();
@@ -272,8 +254,8 @@ TEST(MorvelLearningCurve, PointsAreTheLossesOfEveryTestSoFar) {
     wait.start();
     while (curve->PendingPoints() > 0 && wait.elapsed() < 5000) QTest::qWait(10);
     EXPECT_LE(wait.elapsed(), 2 * TLearningCurve::FirstDrawMs);
-    std::vector<int> losses = ConsoleLosses(console.str());
-    ASSERT_EQ(form.TestLosses(), losses);
+    std::vector<int> losses = ConsoleLosses(Console.str());
+    ASSERT_EQ(form.Trainer()->TestLosses(), losses);
     ASSERT_EQ(curve->Series()->count(), static_cast<int>(losses.size()));
     for (std::size_t n = 0; n < losses.size(); ++n)
       EXPECT_EQ(curve->Series()->at(static_cast<int>(n)), QPointF(n + 1.0, losses[n])) << n;

@@ -1,6 +1,4 @@
-#include <gtest/gtest.h>
-
-#include <QApplication>
+// Morvel's window: its design, what it shows while training and testing, and its close.
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFrame>
@@ -8,29 +6,16 @@
 #include <QLabel>
 #include <QMetaObject>
 #include <QSet>
-#include <QTest>
-#include <QTimer>
 #include <algorithm>
 #include <map>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "Unit1.h"
+#include "WindowFixture.h"
 
 namespace {
 
-constexpr std::uint32_t kSeed = 4242;
-
-// Cycles run by hand, one OnIdle each.
-void RunCycles(TForm1& form, std::int64_t untilCycle) {
-  bool done = true;
-  while (form.Trainer()->Cycle < untilCycle) {
-    form.OnIdle(done);
-    ASSERT_FALSE(done);
-  }
-}
+using MorvelWindow = tMorvelWindowTest;
 
 // The nine board labels as a board string: rows top to bottom, '.', 'C' or 'A' per cell.
 std::string LabelBoard(const TForm1& form) {
@@ -45,7 +30,7 @@ std::string LabelBoard(const TForm1& form) {
 
 // Counts the paint events of the watched widgets and keeps the text each label had when it
 // was last painted.
-class TPaintLog : public QObject {
+class tPaintLog : public QObject {
  public:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Paint) {
@@ -60,9 +45,9 @@ class TPaintLog : public QObject {
 
 // The form with its board output watched: each complete board drawn, and every label whose
 // new text was not painted before the next label was set.
-class TWatchedForm : public TForm1 {
+class tWatchedForm : public TForm1 {
  public:
-  explicit TWatchedForm(std::ostream& console) : TForm1(kSeed, console) {
+  tWatchedForm(std::uint32_t seed, std::ostream& console) : TForm1(seed, console) {
     for (QLabel* cell : Cells) cell->installEventFilter(&Log);
   }
   void ShowCell(int label, const char* text) override {
@@ -73,28 +58,29 @@ class TWatchedForm : public TForm1 {
     if (before != Cells[label]->text() &&
         (Log.Paints[Cells[label]] == paintsBefore || Log.PaintedText[Cells[label]] != text))
       ++UnpaintedChanges;
-    if (label == 8) Boards.push_back({Trainer()->TestGame, LabelBoard(*this), Trainer()->Board});
+    if (label == 8)
+      Boards.push_back({Trainer()->TestGame(), LabelBoard(*this), Trainer()->Board()});
   }
 
-  struct TShown {
+  struct tShown {
     int TestGame;
     std::string Labels;
     TBoard Board;
   };
-  TPaintLog Log;
-  std::vector<TShown> Boards;
+  tPaintLog Log;
+  std::vector<tShown> Boards;
   int WrongTexts = 0;
   int UnpaintedChanges = 0;
 };
 
-struct TPlace {
+struct tPlace {
   const char* Name;
   QRect Rect;
   const char* Text;  // nullptr for a bevel
 };
 
 // The window's design: every control at its place and size, labels with their first text.
-const TPlace kPlaces[] = {
+const tPlace kPlaces[] = {
     {"Bevel1", {8, 8, 161, 25}, nullptr},     {"Bevel2", {8, 40, 161, 25}, nullptr},
     {"Bevel3", {8, 72, 161, 25}, nullptr},    {"Label1", {16, 16, 41, 13}, "Subjects"},
     {"Label2", {16, 48, 26, 13}, "Cycle"},    {"Label3", {16, 80, 28, 13}, "Score"},
@@ -110,14 +96,13 @@ const TPlace kPlaces[] = {
     {"Label11", {72, 224, 9, 37}, " "},       {"Label12", {128, 224, 9, 37}, " "},
 };
 
-TEST(MorvelWindow, ControlsStandWhereDesignedWithTheirFirstTexts) {
-  std::ostringstream console;
-  TForm1 form(kSeed, console);
+TEST_F(MorvelWindow, ControlsStandWhereDesignedWithTheirFirstTexts) {
+  TForm1& form = Open();
   EXPECT_EQ(form.windowTitle(), "Morvel");
   EXPECT_EQ(form.font().families().value(0), "MS Sans Serif");
   EXPECT_EQ(form.font().pixelSize(), 11);
 
-  for (const TPlace& place : kPlaces) {
+  for (const tPlace& place : kPlaces) {
     SCOPED_TRACE(place.Name);
     auto* control = form.findChild<QWidget*>(place.Name);
     ASSERT_NE(control, nullptr);
@@ -145,12 +130,9 @@ TEST(MorvelWindow, ControlsStandWhereDesignedWithTheirFirstTexts) {
   EXPECT_EQ(form.findChildren<QFrame*>().size(), 27);
 }
 
-TEST(MorvelWindow, WindowKeepsItsSizeAndCarriesASmallIcon) {
-  std::ostringstream console;
-  TForm1 form(kSeed, console);
-  form.StopIdle();
-  form.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+TEST_F(MorvelWindow, WindowKeepsItsSizeAndCarriesASmallIcon) {
+  TForm1& form = Open();
+  ASSERT_TRUE(ShowStopped());
   const QSize client(178, 275);
   EXPECT_EQ(form.size(), client);
   EXPECT_EQ(form.minimumSize(), client);
@@ -170,22 +152,20 @@ TEST(MorvelWindow, WindowKeepsItsSizeAndCarriesASmallIcon) {
   EXPECT_GE(colours.size(), 2);
 }
 
-TEST(MorvelWindow, CreationShowsTheSubjectsAndWritesTheFirstLine) {
-  std::ostringstream console;
-  TForm1 form(kSeed, console);
+TEST_F(MorvelWindow, CreationShowsTheSubjectsAndWritesTheFirstLine) {
+  TForm1& form = Open();
   const tTrainer& trainer = *form.Trainer();
-  EXPECT_EQ(console.str(), "Making new subjects...Done!\n");
-  int subjects = static_cast<int>(trainer.SubjectList.size());
+  EXPECT_EQ(Console.str(), "Making new subjects...Done!\n");
+  int subjects = static_cast<int>(trainer.Subjects().size());
   EXPECT_GE(subjects, 28);
   EXPECT_LE(subjects, 8028);
   EXPECT_EQ(form.Lsubjects->text(), QString::number(subjects));
-  EXPECT_EQ(trainer.Cycle, 0);
+  EXPECT_EQ(trainer.Cycle(), 0);
   EXPECT_TRUE(form.IdleRunning());
 }
 
-TEST(MorvelWindow, TrainingLeavesTheBoardAloneAndEachTestEndsWithItsScore) {
-  std::ostringstream console;
-  TWatchedForm form(console);
+TEST_F(MorvelWindow, TrainingLeavesTheBoardAloneAndEachTestEndsWithItsScore) {
+  tWatchedForm& form = Open<tWatchedForm>();
   RunCycles(form, 1);
   EXPECT_EQ(form.LCycle->text(), "1");
   for (std::int64_t cycle = 2; cycle < 120; ++cycle) {
@@ -200,21 +180,18 @@ TEST(MorvelWindow, TrainingLeavesTheBoardAloneAndEachTestEndsWithItsScore) {
   for (int test = 1; test <= 3; ++test) {
     const std::int64_t trigger = 120 * test;
     RunCycles(form, trigger);
-    while (form.Trainer()->Testing) RunCycles(form, form.Trainer()->Cycle + 1);
-    ASSERT_LT(form.Trainer()->Cycle, trigger + 120);
-    QString losses = QString::number(form.Trainer()->TestLosses);
+    while (form.Trainer()->Testing()) RunCycles(form, form.Trainer()->Cycle() + 1);
+    ASSERT_LT(form.Trainer()->Cycle(), trigger + 120);
+    QString losses = QString::number(form.Trainer()->Score());
     EXPECT_EQ(form.Lscore->text(), "0/" + losses);
     expectedConsole += "Total score in 10 games: 0 - " + losses.toStdString() + "\n";
-    EXPECT_EQ(console.str(), expectedConsole);
+    EXPECT_EQ(Console.str(), expectedConsole);
   }
 }
 
-TEST(MorvelWindow, TestGamesAreDrawnLabelByLabelOnTheRightCells) {
-  std::ostringstream console;
-  TWatchedForm form(console);
-  form.StopIdle();
-  form.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+TEST_F(MorvelWindow, TestGamesAreDrawnLabelByLabelOnTheRightCells) {
+  tWatchedForm& form = Open<tWatchedForm>();
+  ASSERT_TRUE(ShowStopped());
   RunCycles(form, 360);
 
   ASSERT_FALSE(form.Boards.empty());
@@ -241,54 +218,50 @@ TEST(MorvelWindow, TestGamesAreDrawnLabelByLabelOnTheRightCells) {
 }
 
 // The cycle count is shown at screen rate, not at cycle rate, and catches up within a frame.
-TEST(MorvelWindow, CycleCountRepaintsNoFasterThanAScreen) {
-  std::ostringstream console;
-  TForm1 form(kSeed, console);
-  TPaintLog log;
+TEST_F(MorvelWindow, CycleCountRepaintsNoFasterThanAScreen) {
+  TForm1& form = Open();
+  tPaintLog log;
   form.LCycle->installEventFilter(&log);
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   QElapsedTimer clock;
   clock.start();
-  const std::int64_t firstCycle = form.Trainer()->Cycle;
+  const std::int64_t firstCycle = form.Trainer()->Cycle();
   QTest::qWait(500);
   form.StopIdle();
   const double frames = static_cast<double>(clock.elapsed()) / TForm1::CycleFrameMs;
-  const std::int64_t cycles = form.Trainer()->Cycle - firstCycle;
+  const std::int64_t cycles = form.Trainer()->Cycle() - firstCycle;
   EXPECT_LE(log.Paints[form.LCycle], frames + 3);
   EXPECT_GT(cycles, 2 * log.Paints[form.LCycle]);
   QTest::qWait(3 * TForm1::CycleFrameMs);
-  EXPECT_EQ(form.LCycle->text(), QString::number(form.Trainer()->Cycle));
+  EXPECT_EQ(form.LCycle->text(), QString::number(form.Trainer()->Cycle()));
 }
 
 // A close that arrives while cycles run ends the event loop promptly, and the form then frees
 // the trainer's tables and subjects.
-TEST(MorvelWindow, CloseDuringTrainingEndsTheLoopWithinATenthOfASecond) {
-  std::ostringstream console;
-  auto form = std::make_unique<TForm1>(kSeed, console);
-  form->show();
+TEST_F(MorvelWindow, CloseDuringTrainingEndsTheLoopWithinATenthOfASecond) {
+  TForm1& form = Open();
+  form.show();
   QElapsedTimer clock;
   qint64 postedAt = -1;
   std::int64_t cyclesAtClose = 0;
-  QTimer::singleShot(300, form.get(), [&] {
-    cyclesAtClose = form->Trainer()->Cycle;
+  QTimer::singleShot(300, &form, [&] {
+    cyclesAtClose = form.Trainer()->Cycle();
     postedAt = clock.elapsed();
-    QMetaObject::invokeMethod(form.get(), &QWidget::close, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(&form, &QWidget::close, Qt::QueuedConnection);
   });
-  // Ends a loop that the close failed to end, so that the failure shows.
-  QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });
   clock.start();
-  ASSERT_EQ(QApplication::exec(), 0);
+  ASSERT_EQ(RunEventLoop(5000), 0);
   const qint64 closeMs = clock.elapsed() - postedAt;
   ASSERT_GE(postedAt, 0);
   EXPECT_LT(closeMs, 100);
   EXPECT_GT(cyclesAtClose, 0);
-  EXPECT_FALSE(form->isVisible());
+  EXPECT_FALSE(form.isVisible());
 
-  form->FormDestroy();
-  EXPECT_EQ(form->Trainer(), nullptr);
-  EXPECT_FALSE(form->IdleRunning());
-  form.reset();
+  form.FormDestroy();
+  EXPECT_EQ(form.Trainer(), nullptr);
+  EXPECT_FALSE(form.IdleRunning());
+  Form.reset();
 }
 
 }  // namespace
