@@ -28,8 +28,20 @@ int TCharGridModel::columnCount(const QModelIndex& Parent) const {
   return Parent.isValid() ? 0 : FCols;
 }
 
-QVariant TCharGridModel::data(const QModelIndex&, int) const {
-  return {};
+void TCharGridModel::SetRaster(const QImage& Raster) {
+  FRaster = Raster;
+  if (FRows > 0 && FCols > 0)
+    emit dataChanged(index(0, 0), index(FRows - 1, FCols - 1), {kInkRole});
+}
+
+bool TCharGridModel::IsInk(int Row, int Col) const {
+  return Row < FRaster.height() && Col < FRaster.width() &&
+         !IsWhite(FRaster.constScanLine(Row) + Col * 3);
+}
+
+QVariant TCharGridModel::data(const QModelIndex& Index, int Role) const {
+  if (Role != kInkRole || !Index.isValid()) return {};
+  return IsInk(Index.row(), Index.column());
 }
 
 Qt::ItemFlags TCharGridModel::flags(const QModelIndex& Index) const {
@@ -43,12 +55,8 @@ void TCharGridDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& Opt
         Option.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
     Painter->fillRect(Option.rect, Option.palette.brush(Group, QPalette::Highlight));
   }
-  const int Col = Index.column();
-  const int Row = Index.row();
-  if (FPicturePresent && Row < FRaster.height() && Col < FRaster.width() &&
-      !IsWhite(FRaster.constScanLine(Row) + Col * 3)) {
+  if (Index.data(TCharGridModel::kInkRole).toBool())
     Painter->fillRect(Option.rect, QColor(255, 0, 0));
-  }
   if (Option.state & QStyle::State_HasFocus) {
     QStyleOptionFocusRect Focus;
     Focus.QStyleOption::operator=(Option);

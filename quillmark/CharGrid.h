@@ -1,7 +1,7 @@
 #pragma once
 // The pixel grid: one square cell per pixel of the working raster, 20 x 20 unless zoomed, with a
-// one-pixel grid line between cells. The model stores only its size, the delegate paints ink cells
-// from the raster, and the view owns the cell size and reports the mouse.
+// one-pixel grid line between cells. The model holds the raster and tells which cells are ink,
+// the delegate paints them, and the view owns the cell size and reports the mouse.
 
 #include <QAbstractTableModel>
 #include <QImage>
@@ -11,11 +11,19 @@
 
 #include "Area.h"
 
+// Cell (column, row) stands for the raster's pixel (x, y). The grid's size is set apart from
+// the raster, so cells beyond the raster's edge are never ink.
 class TCharGridModel : public QAbstractTableModel {
  public:
+  // data() for kInkRole: true when the cell's pixel is not white.
+  static constexpr int kInkRole = Qt::UserRole;
+
   using QAbstractTableModel::QAbstractTableModel;
   // Every index becomes invalid: the view loses its selection.
   void SetSize(int Rows, int Cols);
+  // Raster is Format_RGB888 or null; the model keeps a shared copy, so the pixels are not copied.
+  void SetRaster(const QImage& Raster);
+  bool IsInk(int Row, int Col) const;
   int rowCount(const QModelIndex& Parent = {}) const override;
   int columnCount(const QModelIndex& Parent = {}) const override;
   QVariant data(const QModelIndex& Index, int Role) const override;
@@ -24,20 +32,16 @@ class TCharGridModel : public QAbstractTableModel {
  private:
   int FRows = 0;
   int FCols = 0;
+  QImage FRaster;
 };
 
-// Paints a cell's selection highlight, then pure red over it when the raster's pixel at
-// (column, row) is not white. It reads the raster only while the holder holds a graphic.
+// Paints a cell's selection highlight, then pure red over it when the model calls the cell
+// ink, then the focus frame of the current cell.
 class TCharGridDelegate : public QStyledItemDelegate {
  public:
-  TCharGridDelegate(const QImage& Raster, const bool& PicturePresent, QObject* Parent)
-      : QStyledItemDelegate(Parent), FRaster(Raster), FPicturePresent(PicturePresent) {}
+  using QStyledItemDelegate::QStyledItemDelegate;
   void paint(QPainter* Painter, const QStyleOptionViewItem& Option,
              const QModelIndex& Index) const override;
-
- private:
-  const QImage& FRaster;  // Format_RGB888
-  const bool& FPicturePresent;
 };
 
 class TCharGridView : public QTableView {

@@ -9,13 +9,13 @@
 #include <QWidget>
 #include <exception>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "CharTable.h"
 #include "Dialogs.h"
 #include "FindFiles.h"
+#include "Generate.h"
 
 class QAction;
 class QGroupBox;
@@ -35,9 +35,8 @@ class TCharGridView;
 struct TFormSettings {
   QString AppDir;               // the executable's folder; a trailing separator is added
   TDialogs* Dialogs = nullptr;  // not owned; must outlive the window
-  // Folders to search for pictures at start-up, each ending with "/"; unset means the three
-  // default folders under the home folder.
-  std::optional<std::vector<std::string>> SearchPaths;
+  // Folders to search for pictures at start-up, each ending with "/" (see CommandLine.h).
+  std::vector<std::string> SearchPaths;
   QStringList Files;  // listed as given, beside the search results
 };
 
@@ -64,6 +63,10 @@ class TForm1 : public QWidget {
   void ButtonSaveClick();
   void BitBtnSelectFilesClick();
   void SpeedButtonExitClick();
+  // Fills the character table from the store beside the executable; start-up only.
+  void LoadNeuralData();
+  // Status panel 0: every used character in code order.
+  void ShowAssignedCharacters();
 
   const TCharacterTable& Characters() const { return FCharacters; }
   const QString& AppDir() const { return FAppDir; }
@@ -92,14 +95,15 @@ class TForm1 : public QWidget {
   void resizeEvent(QResizeEvent* Event) override;
 
  private:
+  // Builds, places and connects the controls and sets the components' design-time settings.
   void BuildControls();
   // Runs a handler's body; an error that escapes it goes to the standard error box.
   template <typename TBody>
   void Guard(TBody&& Body);
-  void ShowError(const std::exception& Error);
-  void ShowMessage(const TMessage& Message);
+  // An error box of the program's own, with an OK button.
+  void ShowErrorBox(const QString& Text);
   std::vector<std::string> MemoLines() const;
-  void ApplyMemoChange(const TMemoChange& Change);
+  void AppendEcho(const TEcho& Echo);
   // Replaces the image list's entries; the list sorts them.
   void SetListEntries(const QStringList& Paths);
 

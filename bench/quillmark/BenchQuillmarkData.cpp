@@ -14,6 +14,8 @@
 #include "Boundary.h"
 #include "CharTable.h"
 #include "PlainBoundary.h"
+#include "Save.h"
+#include "Store.h"
 
 namespace {
 
@@ -69,7 +71,8 @@ void BM_Load(benchmark::State& State) {
   const auto Folder = FullStoreFolder();
   for (auto _ : State) {
     TCharacterTable Table;
-    benchmark::DoNotOptimize(Table.LoadNeuralData(Folder));
+    ReadStore(Table, Folder);
+    benchmark::DoNotOptimize(Table.ShowAssignedCharacters());
   }
 }
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
@@ -84,10 +87,13 @@ void BM_Save(benchmark::State& State) {
   for (auto _ : State) {
     State.PauseTiming();
     TCharacterTable Table;
-    Table.LoadNeuralData(Folder);
+    ReadStore(Table, Folder);
     State.ResumeTiming();
-    const TSaveResult Result = Table.Save(Out);
-    if (Result.Error) State.SkipWithError(Result.Error->c_str());
+    try {
+      SaveCharacters(Table, Out);
+    } catch (const std::exception& Error) {
+      State.SkipWithError(Error.what());
+    }
     State.PauseTiming();
     Table = TCharacterTable();  // freed outside the timed region
     State.ResumeTiming();

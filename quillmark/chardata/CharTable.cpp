@@ -1,5 +1,6 @@
 #include "CharTable.h"
 
+#include <algorithm>
 #include <utility>
 
 TCharacterTable::TCharacterTable(TCharacterTable&& Other) {
@@ -28,4 +29,13 @@ std::string TCharacterTable::ShowAssignedCharacters() const {
     if (FCharacters[Code].Used) Text += static_cast<char>(Code);
   }
   return Text;
+}
+
+TArea& TCharacterTable::Fill(uint8_t Code, int32_t Height, int32_t Width) {
+  TDynamicData& Slot = FCharacters[Code];
+  Slot.Area.SetLength(Height, Width);
+  Slot.Used = true;
+  FMaxX = std::max(FMaxX, Width);
+  FMaxY = std::max(FMaxY, Height);
+  return Slot.Area;
 }

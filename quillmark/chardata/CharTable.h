@@ -3,34 +3,23 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
 
 #include "Area.h"
-#include "Generate.h"
-#include "Messages.h"
 
 struct TDynamicData {
   bool Used = false;
   TArea Area;  // Area[row][column]; 1 ink, 0 white as generated, any value as loaded
 };
 
-// What "Save" leaves for the window: a message box of the program's own, or the text for
-// the standard error box (the system's description of a failed file operation).
-struct TSaveResult {
-  std::optional<TMessage> Message;
-  std::optional<std::string> Error;
-};
+struct TGenerateInput;
+struct TGenerateResult;
 
 // The 256-slot character table, indexed by a character's Windows-1252 byte, with its
 // counters. Invariant: every used pattern has at least one row and one column, and MaxX and
 // MaxY are at least the width and height of every used pattern.
 class TCharacterTable {
  public:
-  static constexpr const char* kStoreName = "NEURAL.DAT";
-  static constexpr const char* kTrainingName = "NEURAL.TXT";
-  static constexpr const char* kMeasuresName = "ROWCOL.TXT";
-
   TCharacterTable() = default;
   // Copies would share every pattern, so a Save on one would reshape the other.
   TCharacterTable(const TCharacterTable&) = delete;
@@ -39,6 +28,7 @@ class TCharacterTable {
   TCharacterTable(TCharacterTable&& Other);
   TCharacterTable& operator=(TCharacterTable&& Other);
 
+  bool Used(uint8_t Code) const { return FCharacters[Code].Used; }
   // A copy of the slot with a pattern of its own: the table's patterns change only through
   // the table's operations, which keep the invariant.
   TDynamicData Slot(uint8_t Code) const {
@@ -51,23 +41,20 @@ class TCharacterTable {
   int32_t CharCount() const { return FCharCount; }
   int32_t UsedCount() const;
 
-  // The text of status panel 0: every used character in code order.
+  // Every used character in code order, one byte each.
   std::string ShowAssignedCharacters() const;
 
-  // "Generate data": turns the marked block into the character's pattern.
-  TGenerateResult GenerateNeuralData(const TGenerateInput& In);
-
-  // Reads Folder/NEURAL.DAT into the table, silently stopping at the first damage; returns
-  // the new text of status panel 0. Call once, on an empty table.
-  std::string LoadNeuralData(const std::filesystem::path& Folder);
-  // Writes the table to Folder/NEURAL.DAT; throws std::system_error, leaving the old file.
-  void SaveNeuralData(const std::filesystem::path& Folder) const;
-  // "Save": NEURAL.DAT, then NEURAL.TXT and ROWCOL.TXT. Runs the boundary tracer over every
-  // used pattern, which moves each pattern's shape into its top-left corner in the table.
-  TSaveResult Save(const std::filesystem::path& Folder);
-
  private:
-  void LoadRecords(const std::filesystem::path& File);
+  // Those that fill the table, read its patterns in place or reshape them, each keeping the
+  // invariant.
+  friend TGenerateResult GenerateNeuralData(TCharacterTable&, const TGenerateInput&);
+  friend void ReadStore(TCharacterTable&, const std::filesystem::path&);
+  friend void WriteStore(const TCharacterTable&, const std::filesystem::path&);
+  friend void WriteTrainingSet(TCharacterTable&, const std::filesystem::path&);
+
+  // Sizes Code's slot to Height rows by Width columns, marks it used and raises the maxima.
+  // Cells inside both the old and the new size keep their values; new cells are 0.
+  TArea& Fill(uint8_t Code, int32_t Height, int32_t Width);
 
   std::array<TDynamicData, 256> FCharacters;
   int32_t FMaxX = 0;

@@ -14,6 +14,10 @@ std::string ByteToBin(int32_t Value) {
   return IntToBin(Value & 255, 7);
 }
 
+std::string HeaderText(int32_t MaxX, int32_t MaxY) {
+  return std::to_string(MaxX) + ' ' + std::to_string(MaxY) + " 8";
+}
+
 std::string PatternRowText(std::span<const int32_t> Row, int32_t MaxX) {
   std::string Text;
   for (int32_t Cell : Row) Text += std::to_string(Cell) + ' ';

@@ -1,25 +1,15 @@
+#include "Generate.h"
+
 #include <charconv>
 #include <climits>
 
-#include "CharTable.h"
 #include "Encoding.h"
+#include "Selection.h"
 
 namespace {
 
-const TMessage kNoPicture{TMsgIcon::Error, TMsgButtons::Ok,
-                          "You need to select a file\r\nfrom the \"Files currently selected\" "
-                          "first!"};
-const TMessage kAssigned{TMsgIcon::Warning, TMsgButtons::CancelIgnore,
-                         "Character not assigned, or already existed!\rIgnore to overwrite, or "
-                         "cancel to skip"};
-const TMessage kBadSize{TMsgIcon::Error, TMsgButtons::Ok,
-                        "The character's width and height must be 1 or more!"};
-const TMessage kPastEdge{TMsgIcon::Error, TMsgButtons::Ok,
-                         "The character's block reaches past the edge of the picture!"};
-
-// Memo line 2 as the block count to raise, or the standard error box's text.
-std::optional<std::string> ReadBlockCount(std::span<const std::string> Lines, int32_t& Count) {
-  const std::string Text = Lines.size() >= 2 ? Lines[1] : std::string();
+// Line 2 of the echo as the block count to raise; a refusal when it is no count that can be.
+std::optional<TGenerateOutcome> ReadBlockCount(const std::string& Text, int32_t& Count) {
   const size_t First = Text.find_first_not_of(' ');
   const size_t Last = Text.find_last_not_of(' ');
   const char* Begin = Text.data() + (First == std::string::npos ? Text.size() : First);
@@ -29,80 +19,68 @@ std::optional<std::string> ReadBlockCount(std::span<const std::string> Lines, in
   const auto [Stop, Fault] = std::from_chars(Begin, End, Value);
   if (Begin == End || Fault != std::errc() || Stop != End || Value < INT32_MIN ||
       Value > INT32_MAX) {
-    return "'" + Text + "' is not a valid whole number";
+    return TGenerateOutcome::CountNotANumber;
   }
-  if (Value == INT32_MAX) return "'" + Text + "' is too large a block count";
+  if (Value == INT32_MAX) return TGenerateOutcome::CountTooLarge;
   Count = static_cast<int32_t>(Value);
   return std::nullopt;
 }
 
-std::string MaxText(int32_t MaxY, int32_t MaxX) {
-  char Text[64];
-  std::snprintf(Text, sizeof Text, "Max Y: %2d X%2d", MaxY, MaxX);
-  return Text;
-}
-
 }  // namespace
 
-TGenerateResult TCharacterTable::GenerateNeuralData(const TGenerateInput& In) {
+TGenerateResult GenerateNeuralData(TCharacterTable& Table, const TGenerateInput& In) {
   TGenerateResult Out;
-  if (!In.PicturePresent) {
-    Out.Message = kNoPicture;
+  auto Refuse = [&Out](TGenerateOutcome Why) {
+    Out.Outcome = Why;
     return Out;
-  }
+  };
+  if (!In.PicturePresent) return Refuse(TGenerateOutcome::NoPicture);
   const bool HasChar = !In.CharText.empty();
   const uint8_t Code = HasChar ? static_cast<uint8_t>(In.CharText[0]) : 0;
-  if (!HasChar || FCharacters[Code].Used) {
-    const TMsgAnswer Answer = In.Ask ? In.Ask(kAssigned) : TMsgAnswer::Cancel;
+  const bool WasUsed = HasChar && Table.Used(Code);
+  if (!HasChar || WasUsed) {
+    const bool Overwrite = In.AskOverwrite && In.AskOverwrite();
     // With no character there is no slot to fill, whatever the answer.
-    if (Answer != TMsgAnswer::Ignore || !HasChar) return Out;
+    if (!Overwrite || !HasChar) return Refuse(TGenerateOutcome::Cancelled);
   }
   const TRect& Sel = In.Selection;
-  if (Sel.Top == Sel.Bottom && Sel.Left == Sel.Right) return Out;
+  if (IsSingleCell(Sel)) return Refuse(TGenerateOutcome::SingleCell);
 
   // Everything that can refuse is checked before the table changes, so a refusal leaves
   // neither a resized slot nor a raised count behind.
   const int32_t Width = In.CharX;
   const int32_t Height = In.CharY;
-  if (Width <= 0 || Height <= 0) {
-    Out.Message = kBadSize;
-    return Out;
-  }
-  if (Sel.Left < 0 || Sel.Top < 0 || static_cast<int64_t>(Sel.Left) + Width > In.Raster.Width ||
-      static_cast<int64_t>(Sel.Top) + Height > In.Raster.Height) {
-    Out.Message = kPastEdge;
-    return Out;
+  if (Width <= 0 || Height <= 0) return Refuse(TGenerateOutcome::BadSize);
+  if (!BlockInside(Sel, Width, Height, In.Raster.Width, In.Raster.Height)) {
+    return Refuse(TGenerateOutcome::PastEdge);
   }
   int32_t BlockCount = 0;
-  const bool MemoEmpty = In.MemoLines.empty();
-  if (!MemoEmpty) {
-    if (auto Error = ReadBlockCount(In.MemoLines, BlockCount)) {
-      Out.Error = std::move(Error);
-      return Out;
+  const bool EchoEmpty = In.EchoLines.empty();
+  if (!EchoEmpty) {
+    const std::string Line2 = In.EchoLines.size() >= 2 ? In.EchoLines[1] : std::string();
+    if (auto Why = ReadBlockCount(Line2, BlockCount)) {
+      Out.CountText = Line2;
+      return Refuse(*Why);
     }
   }
 
-  TDynamicData& Slot = FCharacters[Code];
-  if (!Slot.Used) ++FCharCount;
-  Slot.Area.SetLength(Height, Width);
-  FMaxX = std::max(FMaxX, Width);
-  FMaxY = std::max(FMaxY, Height);
-  Out.Panel1 = MaxText(FMaxY, FMaxX);
-  if (MemoEmpty) {
-    Out.Memo.Append.push_back(std::to_string(FMaxX) + ' ' + std::to_string(FMaxY) + " 8");
-    Out.Memo.Append.push_back("1");
+  if (!WasUsed) ++Table.FCharCount;
+  TArea& Pattern = Table.Fill(Code, Height, Width);
+  const int32_t MaxX = Table.MaxX();
+  if (EchoEmpty) {
+    Out.Echo.Append.push_back(HeaderText(MaxX, Table.MaxY()));
+    Out.Echo.Append.push_back("1");
   } else {
-    Out.Memo.Line2 = std::to_string(BlockCount + 1);
+    Out.Echo.Line2 = std::to_string(BlockCount + 1);
   }
   for (int32_t r = 0; r < Height; ++r) {
     const uint8_t* Pixel = In.Raster.Bits + (Sel.Top + r) * In.Raster.Stride + Sel.Left * 3;
-    const auto Row = Slot.Area[r];
+    const auto Row = Pattern[r];
     for (int32_t c = 0; c < Width; ++c, Pixel += 3) Row[c] = IsWhite(Pixel) ? 0 : 1;
-    Out.Memo.Append.push_back(PatternRowText(Row, FMaxX));
+    Out.Echo.Append.push_back(PatternRowText(Row, MaxX));
   }
-  Slot.Used = true;
-  Out.Memo.Append.push_back(CodeLineText(Code, In.CharText));
-  Out.FocusEdit1 = true;
-  Out.Panel0 = ShowAssignedCharacters();
+  Out.Echo.Append.push_back(CodeLineText(Code, In.CharText));
+  Out.Outcome = WasUsed ? TGenerateOutcome::Replaced : TGenerateOutcome::Stored;
+  Out.Code = Code;
   return Out;
 }

@@ -1,4 +1,6 @@
 #pragma once
+// "Generate data": the marked block of a picture becomes a character's pattern in the table,
+// echoed as text in the training file's format.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,7 +11,7 @@
 #include <vector>
 
 #include "Area.h"
-#include "Messages.h"
+#include "CharTable.h"
 
 // A read-only 24-bit raster: rows from the top, three bytes per pixel, Stride bytes apart.
 struct TRasterView {
@@ -26,26 +28,46 @@ struct TGenerateInput {
   int32_t CharX = 0;     // width and height of the block (the size boxes)
   int32_t CharY = 0;
   TRasterView Raster;  // the picture freshly converted to 24 bits
-  // Shows the warning box and returns the user's answer.
-  std::function<TMsgAnswer(const TMessage&)> Ask;
-  // The memo's lines; an empty memo has none.
-  std::span<const std::string> MemoLines;
+  // Asked when the box is empty or its character is stored already: true overwrites (the
+  // user chose Ignore), false leaves everything as it was.
+  std::function<bool()> AskOverwrite;
+  // The echo's lines so far (the memo's); an empty echo has none. Line 2 holds the count
+  // of blocks echoed.
+  std::span<const std::string> EchoLines;
 };
 
-struct TMemoChange {
-  std::optional<std::string> Line2;  // the new text of line 2, written in place
+enum class TGenerateOutcome {
+  Stored,    // an unused slot was filled
+  Replaced,  // a used slot was overwritten, the user having chosen to
+  // Refusals; each leaves the table as it was.
+  NoPicture,        // no picture has been picked
+  Cancelled,        // the overwrite question was declined, or the box holds no character
+  SingleCell,       // a single-cell selection marks no block
+  BadSize,          // the width or the height is below 1
+  PastEdge,         // the block reaches past the picture's edge
+  CountNotANumber,  // echo line 2 is not a whole number
+  CountTooLarge,    // echo line 2 already holds the largest count
+};
+
+// The text that echoes a generated character: Line2 replaces line 2 of the lines so far,
+// Append follows their last line. Every other line stays as it was.
+struct TEcho {
+  std::optional<std::string> Line2;
   std::vector<std::string> Append;
-  void ApplyTo(std::vector<std::string>& Lines) const {
-    if (Line2) Lines.at(1) = *Line2;
-    Lines.insert(Lines.end(), Append.begin(), Append.end());
+};
+
+// What "Generate data" did. For a stored or replaced character, Code is its slot and Echo
+// its text.
+struct TGenerateResult {
+  TGenerateOutcome Outcome = TGenerateOutcome::Cancelled;
+  uint8_t Code = 0;
+  TEcho Echo;
+  std::string CountText;  // echo line 2 as read, for the two count refusals
+  bool Generated() const {
+    return Outcome == TGenerateOutcome::Stored || Outcome == TGenerateOutcome::Replaced;
   }
 };
 
-struct TGenerateResult {
-  std::optional<TMessage> Message;   // an error box of the program's own
-  std::optional<std::string> Error;  // text for the standard error box
-  TMemoChange Memo;
-  std::optional<std::string> Panel0;  // new status panel texts, when they change
-  std::optional<std::string> Panel1;
-  bool FocusEdit1 = false;  // give the focus back to the character box
-};
+// Checks the input in the order the user meets the questions, asks before overwriting, and
+// only then fills the slot: a refusal changes nothing.
+TGenerateResult GenerateNeuralData(TCharacterTable& Table, const TGenerateInput& In);

@@ -1,11 +1,9 @@
-// NEURAL.DAT: records back to back, no header. A record is the code byte, Width and Height
-// as little-endian signed 32-bit integers, then Width x Height little-endian signed 32-bit
-// cells row by row.
+#include "Store.h"
 
-#include <cstring>
 #include <fstream>
+#include <string>
+#include <vector>
 
-#include "CharTable.h"
 #include "SafeFile.h"
 
 namespace {
@@ -30,16 +28,8 @@ void AppendInt32(std::string& Out, int32_t Value) {
 
 }  // namespace
 
-std::string TCharacterTable::LoadNeuralData(const std::filesystem::path& Folder) {
-  try {
-    LoadRecords(Folder / kStoreName);
-  } catch (...) {
-    // A damaged store ends the load quietly; what was read completely stays.
-  }
-  return ShowAssignedCharacters();
-}
-
-void TCharacterTable::LoadRecords(const std::filesystem::path& File) {
+void ReadStore(TCharacterTable& Table, const std::filesystem::path& Folder) try {
+  const std::filesystem::path File = Folder / kStoreName;
   // A folder, or anything else that is no plain file, is a store that cannot be opened.
   std::error_code Error;
   if (!std::filesystem::is_regular_file(File, Error)) return;
@@ -53,7 +43,7 @@ void TCharacterTable::LoadRecords(const std::filesystem::path& File) {
   int64_t Position = 0;
   std::vector<unsigned char> Cells;
   while (Position < Size) {
-    ++FCharCount;  // counted before anything of the record is read
+    ++Table.FCharCount;  // counted before anything of the record is read
     unsigned char Head[kHeadBytes];
     if (Size - Position < kHeadBytes || !In.read(reinterpret_cast<char*>(Head), kHeadBytes)) {
       return;
@@ -71,11 +61,7 @@ void TCharacterTable::LoadRecords(const std::filesystem::path& File) {
       return;  // a size that cannot be allocated
     }
 
-    TDynamicData& Slot = FCharacters[Code];
-    Slot.Area.SetLength(Height, Width);
-    Slot.Used = true;
-    FMaxY = std::max(FMaxY, Height);
-    FMaxX = std::max(FMaxX, Width);
+    TArea& Pattern = Table.Fill(Code, Height, Width);
     if (!Complete) return;  // cut short: the slot keeps its sized cells
 
     Cells.resize(static_cast<size_t>(CellCount) * 4);
@@ -84,16 +70,18 @@ void TCharacterTable::LoadRecords(const std::filesystem::path& File) {
       return;
     }
     Position += static_cast<int64_t>(Cells.size());
-    const auto Target = Slot.Area.Cells();
+    const auto Target = Pattern.Cells();
     for (size_t i = 0; i < Target.size(); ++i) Target[i] = ReadInt32(Cells.data() + 4 * i);
   }
+} catch (...) {
+  // A damaged store ends the load quietly; what was read completely stays.
 }
 
-void TCharacterTable::SaveNeuralData(const std::filesystem::path& Folder) const {
+void WriteStore(const TCharacterTable& Table, const std::filesystem::path& Folder) {
   TSafeFile Out(Folder / kStoreName);
   std::string Record;
   for (int Code = 0; Code < 256; ++Code) {
-    const TDynamicData& Slot = FCharacters[Code];
+    const TDynamicData& Slot = Table.FCharacters[Code];
     if (!Slot.Used) continue;
     Record.clear();
     Record += static_cast<char>(Code);

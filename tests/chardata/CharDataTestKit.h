@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers for the character-data tests: pictures drawn as pattern strings, a memo that
-// takes the changes of "Generate data", scratch folders and whole-file reads.
+// takes the echo of "Generate data", the store read and "Save" run as the window runs them,
+// scratch folders and whole-file reads.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,10 +12,14 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "CharTable.h"
+#include "Generate.h"
 #include "PatternText.h"
+#include "Save.h"
+#include "Store.h"
 
 // A picture drawn as a pattern: 1 is a black pixel, 0 a white one.
 struct TPicture {
@@ -40,12 +45,12 @@ struct TPicture {
   TRasterView View() const { return {Bits.data(), Width, Height, Width * 3}; }
 };
 
-// The window's side of "Generate data": a memo, the last result and what the warning box
-// was asked.
+// The window's side of "Generate data": a memo, the answer to the overwrite question and how
+// often it was asked.
 struct TSession {
   TCharacterTable Table;
   std::vector<std::string> Memo;
-  TMsgAnswer Answer = TMsgAnswer::Cancel;
+  bool Overwrite = false;  // the answer: Ignore rather than Cancel
   int Asked = 0;
 
   // Marks the block Left..Right x Top..Bottom (inclusive) of Picture for Character.
@@ -62,21 +67,33 @@ struct TSession {
     In.CharX = CharX;
     In.CharY = CharY;
     In.Raster = Picture.View();
-    In.Ask = [this](const TMessage& Box) {
-      EXPECT_EQ(Box.Icon, TMsgIcon::Warning);
-      EXPECT_EQ(Box.Buttons, TMsgButtons::CancelIgnore);
-      EXPECT_EQ(Box.Text,
-                "Character not assigned, or already existed!\rIgnore to overwrite, or cancel to "
-                "skip");
+    In.AskOverwrite = [this] {
       ++Asked;
-      return Answer;
+      return Overwrite;
     };
-    In.MemoLines = Memo;
-    TGenerateResult Result = Table.GenerateNeuralData(In);
-    Result.Memo.ApplyTo(Memo);
+    In.EchoLines = Memo;
+    TGenerateResult Result = GenerateNeuralData(Table, In);
+    if (Result.Echo.Line2) Memo.at(1) = *Result.Echo.Line2;
+    Memo.insert(Memo.end(), Result.Echo.Append.begin(), Result.Echo.Append.end());
     return Result;
   }
 };
+
+// Reads Folder's store into Table; returns the characters it then holds, in code order.
+inline std::string LoadNeuralData(TCharacterTable& Table, const std::filesystem::path& Folder) {
+  ReadStore(Table, Folder);
+  return Table.ShowAssignedCharacters();
+}
+
+// Runs "Save"; returns the text of the error that stopped it, empty when it did not fail.
+inline std::string SaveError(TCharacterTable& Table, const std::filesystem::path& Folder) {
+  try {
+    SaveCharacters(Table, Folder);
+  } catch (const std::system_error& Error) {
+    return Error.what();
+  }
+  return {};
+}
 
 inline std::string ReadBytes(const std::filesystem::path& File) {
   std::ifstream In(File, std::ios::binary);

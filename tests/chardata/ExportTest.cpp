@@ -68,8 +68,7 @@ std::string SaveAsOrdinaryUser(TCharacterTable& Table, const fs::path& Folder) {
         (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
       ::_exit(3);
     }
-    const TSaveResult R = Table.Save(Folder);
-    const std::string Text = R.Error ? *R.Error : R.Message ? R.Message->Text : "";
+    const std::string Text = SaveError(Table, Folder);
     ::_exit(::write(Pipe[1], Text.data(), Text.size()) == static_cast<ssize_t>(Text.size()) ? 0
                                                                                             : 4);
   }
@@ -98,8 +97,7 @@ TEST_F(ExportTest, WritesTrainingSetAndMeasures) {
   TSession S;
   S.Generate(kLT, "L", {0, 0, 2, 3});
   S.Generate(kLT, "T", {4, 0, 6, 3});
-  const TSaveResult R = S.Table.Save(Folder);
-  EXPECT_FALSE(R.Message || R.Error);
+  EXPECT_EQ(SaveCharacters(S.Table, Folder), TSaveOutcome::Saved);
   EXPECT_EQ(Text("NEURAL.TXT"),
             CrLf({"3 4 8", "2", "1 0 0", "1 0 0", "1 0 0", "1 1 1", "0 0 0 0 0 0 0 0 Actual Ch: L",
                   "1 1 1", "0 1 0", "0 1 0", "0 1 0", "0 0 0 0 0 0 0 1 Actual Ch: T"}));
@@ -113,9 +111,9 @@ TEST_F(ExportTest, PadsNarrowAndLowCharactersToTheMaxima) {
   S.Generate(kLT, "T", {4, 0, 6, 1});
   // Overwriting a wide character with a narrow one leaves the maxima where they were.
   S.Generate(TPicture("1 1 1 1 1"), "W", {0, 0, 4, 0});
-  S.Answer = TMsgAnswer::Ignore;
+  S.Overwrite = true;
   S.Generate(kLT, "W", {0, 3, 1, 3});
-  ASSERT_FALSE(S.Table.Save(Folder).Error);
+  ASSERT_EQ(SaveError(S.Table, Folder), "");
   EXPECT_EQ(Text("NEURAL.TXT"),
             CrLf({"5 4 8", "3", "1 0 0 0 0", "1 0 0 0 0", "1 0 0 0 0", "1 1 1 0 0",
                   "0 0 0 0 0 0 0 0 Actual Ch: L", "1 1 1 0 0", "0 1 0 0 0", "0 0 0 0 0",
@@ -125,9 +123,7 @@ TEST_F(ExportTest, PadsNarrowAndLowCharactersToTheMaxima) {
 
 TEST_F(ExportTest, RefusesAnEmptyTableAndTouchesNoFile) {
   TCharacterTable Table;
-  const TSaveResult R = Table.Save(Folder);
-  EXPECT_EQ(R.Message,
-            (TMessage{TMsgIcon::Error, TMsgButtons::Ok, "You need to generate data first!"}));
+  EXPECT_EQ(SaveCharacters(Table, Folder), TSaveOutcome::NothingToSave);
   EXPECT_TRUE(FileNames().empty());
 }
 
@@ -138,7 +134,7 @@ TEST_F(ExportTest, TheTracerReshapesTheTableForTheNextSave) {
   // X: one piece with a margin; Y: two pieces side by side.
   S.Generate(TPicture("0 0 0 / 0 1 1 / 0 1 0"), "X", {0, 0, 2, 2});
   S.Generate(TPicture("1 0 1 / 1 0 1 / 0 0 0"), "Y", {0, 0, 2, 2});
-  ASSERT_FALSE(S.Table.Save(Folder).Error);
+  ASSERT_EQ(SaveError(S.Table, Folder), "");
   EXPECT_EQ(Text("NEURAL.TXT"),
             CrLf({"3 3 8", "2", "0 0 0", "0 1 1", "0 1 0", "0 0 0 0 0 0 0 0 Actual Ch: X", "1 0 1",
                   "1 0 1", "0 0 0", "0 0 0 0 0 0 0 1 Actual Ch: Y"}));
@@ -146,19 +142,19 @@ TEST_F(ExportTest, TheTracerReshapesTheTableForTheNextSave) {
   EXPECT_EQ(PatternText(S.Table.Slot('X').Area), "1 1 0 / 1 0 0 / 0 0 0");
   EXPECT_EQ(PatternText(S.Table.Slot('Y').Area), "1 0 0 / 1 0 0 / 0 0 0");
 
-  ASSERT_FALSE(S.Table.Save(Folder).Error);
+  ASSERT_EQ(SaveError(S.Table, Folder), "");
   EXPECT_EQ(Text("NEURAL.TXT"),
             CrLf({"3 3 8", "2", "1 1 0", "1 0 0", "0 0 0", "0 0 0 0 0 0 0 0 Actual Ch: X", "1 0 0",
                   "1 0 0", "0 0 0", "0 0 0 0 0 0 0 1 Actual Ch: Y"}));
   TCharacterTable Reloaded;
-  EXPECT_EQ(Reloaded.LoadNeuralData(Folder), "XY");
+  EXPECT_EQ(LoadNeuralData(Reloaded, Folder), "XY");
   EXPECT_EQ(PatternText(Reloaded.Slot('X').Area), "1 1 0 / 1 0 0 / 0 0 0");
 }
 
 TEST_F(ExportTest, AnAllWhitePatternKeepsTheEmptyTracerResults) {
   TSession S;
   S.Generate(TPicture("0 0 / 0 0"), "o", {0, 0, 1, 1});
-  ASSERT_FALSE(S.Table.Save(Folder).Error);
+  ASSERT_EQ(SaveError(S.Table, Folder), "");
   EXPECT_EQ(Text("ROWCOL.TXT"), CrLf({"1", "2 2 0 0 0 0 111 \"o\""}));
   EXPECT_EQ(PatternText(S.Table.Slot('o').Area), "0 0 / 0 0");
 }
@@ -170,9 +166,9 @@ TEST_F(ExportTest, ALoadedStoreIsSavedWithoutNewCharacters) {
           "41 01000000 02000000 01000000 01000000 4D 01000000 01000000");
   WriteBytes(Folder / "NEURAL.DAT", Store);
   TCharacterTable Table;
-  EXPECT_EQ(Table.LoadNeuralData(Folder), "ALM");
+  EXPECT_EQ(LoadNeuralData(Table, Folder), "ALM");
   EXPECT_EQ(Table.CharCount(), 4);
-  ASSERT_FALSE(Table.Save(Folder).Error);
+  ASSERT_EQ(SaveError(Table, Folder), "");
   // Line 2 is the number of blocks that follow, not the count of records read.
   EXPECT_EQ(Text("NEURAL.TXT"),
             CrLf({"2 2 8", "3", "1 0", "1 0", "0 0 0 0 0 0 0 0 Actual Ch: A", "0 1", "0 0",
@@ -190,8 +186,8 @@ class FailingExportTest : public ExportTest {
   void SetUp() override {
     ExportTest::SetUp();
     S.Generate(kLT, "L", {0, 0, 2, 3});
-    ASSERT_FALSE(S.Table.Save(Folder).Error);
-    S.Answer = TMsgAnswer::Ignore;
+    ASSERT_EQ(SaveError(S.Table, Folder), "");
+    S.Overwrite = true;
     S.Generate(kLT, "L", {4, 0, 6, 3});
     S.Generate(kLT, "T", {4, 0, 6, 3});
     for (const char* Name : {"NEURAL.DAT", "NEURAL.TXT", "ROWCOL.TXT"}) Old[Name] = Text(Name);
@@ -238,15 +234,15 @@ TEST_F(FailingExportTest, AFullDiskLeavesTheOldFilesWhole) {
     SCOPED_TRACE(Case.Name);
     WriteBudget = Case.Budget;
     TSafeFile::WriteCall = WriteUntilFull;
-    const TSaveResult R = S.Table.Save(Folder);
+    const std::string Error = SaveError(S.Table, Folder);
     TSafeFile::WriteCall = ::write;
-    ASSERT_TRUE(R.Error);
-    EXPECT_NE(R.Error->find("No space left on device"), std::string::npos) << *R.Error;
+    ASSERT_NE(Error, "");
+    EXPECT_NE(Error.find("No space left on device"), std::string::npos) << Error;
     ExpectOldFiles(Case.StoreReplaced);
   }
   WriteBudget = Store + Measures + Training;
   TSafeFile::WriteCall = WriteUntilFull;
-  EXPECT_FALSE(S.Table.Save(Folder).Error);
+  EXPECT_EQ(SaveError(S.Table, Folder), "");
 }
 
 // Each obstacle makes one file fail to be created, as an ordinary user meets it. The Save
@@ -332,7 +328,7 @@ TEST_F(ExportTest, ReplacedFilesKeepTheirPermissions) {
   }
   TSession S;
   S.Generate(kLT, "L", {0, 0, 2, 3});
-  ASSERT_FALSE(S.Table.Save(Folder).Error);
+  ASSERT_EQ(SaveError(S.Table, Folder), "");
   for (const auto& Case : Cases) {
     EXPECT_NE(Text(Case.Name), "old") << Case.Name;
     EXPECT_EQ(std::filesystem::status(Folder / Case.Name).permissions(), Case.Mode) << Case.Name;
@@ -356,11 +352,11 @@ ssize_t BlockTrainingSetOnWrite(int Fd, const void* Bytes, size_t Count) {
 TEST_F(FailingExportTest, ATrainingSetThatCannotBeReplacedLeavesTheMeasures) {
   BlockedTrainingSet = Folder / "NEURAL.TXT";
   TSafeFile::WriteCall = BlockTrainingSetOnWrite;
-  const TSaveResult R = S.Table.Save(Folder);
+  const std::string Error = SaveError(S.Table, Folder);
   TSafeFile::WriteCall = ::write;
-  ASSERT_TRUE(R.Error);
-  EXPECT_EQ(R.Error->rfind("Cannot replace file \"" + BlockedTrainingSet.string() + "\"", 0), 0)
-      << *R.Error;
+  ASSERT_NE(Error, "");
+  EXPECT_EQ(Error.rfind("Cannot replace file \"" + BlockedTrainingSet.string() + "\"", 0), 0)
+      << Error;
   EXPECT_EQ(Text("ROWCOL.TXT"), Old["ROWCOL.TXT"]);
   EXPECT_TRUE(fs::is_directory(Folder / "NEURAL.TXT" / "in the way"));
   EXPECT_EQ(FileNames(), (std::vector<std::string>{"NEURAL.DAT", "NEURAL.TXT", "ROWCOL.TXT"}));
@@ -371,7 +367,7 @@ TEST_F(FailingExportTest, ATrainingSetThatCannotBeReplacedLeavesTheMeasures) {
 TEST_F(ExportTest, ALinkedFileKeepsItsLinkAndItsTargetGetsTheNewContent) {
   TSession Plain;
   Plain.Generate(kLT, "L", {0, 0, 2, 3});
-  ASSERT_FALSE(Plain.Table.Save(Folder).Error);
+  ASSERT_EQ(SaveError(Plain.Table, Folder), "");
   std::map<std::string, std::string> Want;
   for (const char* Name : {"NEURAL.DAT", "NEURAL.TXT", "ROWCOL.TXT"}) Want[Name] = Text(Name);
   const perms kOldMode = perms::owner_read | perms::owner_write | perms::group_read;
@@ -406,7 +402,7 @@ TEST_F(ExportTest, ALinkedFileKeepsItsLinkAndItsTargetGetsTheNewContent) {
 
     TSession S;
     S.Generate(kLT, "L", {0, 0, 2, 3});
-    ASSERT_FALSE(S.Table.Save(Folder).Error);
+    ASSERT_EQ(SaveError(S.Table, Folder), "");
     const std::map<std::string, std::string> After = Tree();
     for (const auto& Link : Case.Links) EXPECT_EQ(After.at(Link.first), Before.at(Link.first));
     EXPECT_EQ(ReadBytes(Folder / Case.Target), Want[Case.Name]);
@@ -425,10 +421,10 @@ TEST_F(ExportTest, ALinkedFileKeepsItsLinkAndItsTargetGetsTheNewContent) {
 TEST_F(ExportTest, AMissingFolderIsReported) {
   TSession S;
   S.Generate(kLT, "L", {0, 0, 2, 3});
-  const TSaveResult R = S.Table.Save(Folder / "gone");
-  ASSERT_TRUE(R.Error);
-  EXPECT_NE(R.Error->find("NEURAL.DAT"), std::string::npos);
-  EXPECT_NE(R.Error->find("No such file or directory"), std::string::npos);
+  const std::string Error = SaveError(S.Table, Folder / "gone");
+  ASSERT_NE(Error, "");
+  EXPECT_NE(Error.find("NEURAL.DAT"), std::string::npos);
+  EXPECT_NE(Error.find("No such file or directory"), std::string::npos);
 }
 
 }  // namespace

@@ -16,10 +16,11 @@ const TRect kL{0, 0, 2, 3}, kI{4, 0, 4, 3}, kW{6, 0, 10, 3};
 TEST(GenerateTest, EchoesEachBlockIntoTheMemo) {
   TSession S;
   TGenerateResult L = S.Generate(kLIW, "L", kL);
-  EXPECT_EQ(L.Panel1, "Max Y:  4 X 3");
-  EXPECT_EQ(L.Panel0, "L");
-  EXPECT_TRUE(L.FocusEdit1);
-  EXPECT_FALSE(L.Message || L.Error);
+  EXPECT_EQ(L.Outcome, TGenerateOutcome::Stored);
+  EXPECT_EQ(L.Code, 'L');
+  EXPECT_EQ(S.Table.MaxY(), 4);
+  EXPECT_EQ(S.Table.MaxX(), 3);
+  EXPECT_EQ(S.Table.ShowAssignedCharacters(), "L");
   EXPECT_EQ(PatternText(S.Table.Slot('L').Area), "1 0 0 / 1 0 0 / 1 0 0 / 1 1 1");
 
   S.Generate(kLIW, "I", kI);
@@ -28,9 +29,8 @@ TEST(GenerateTest, EchoesEachBlockIntoTheMemo) {
                                               "1 0 0", "1 0 0", "0 1 0 0 1 0 0 1 Actual Ch: I"}));
 
   // A wider character widens only its own rows; the header and earlier rows stay.
-  TGenerateResult W = S.Generate(kLIW, "W", kW);
-  EXPECT_EQ(W.Panel1, "Max Y:  4 X 5");
-  EXPECT_EQ(W.Panel0, "ILW");
+  EXPECT_EQ(S.Generate(kLIW, "W", kW).Outcome, TGenerateOutcome::Stored);
+  EXPECT_EQ(S.Table.ShowAssignedCharacters(), "ILW");
   ASSERT_EQ(S.Memo.size(), 17u);
   EXPECT_EQ(S.Memo[0], "3 4 8");
   EXPECT_EQ(S.Memo[1], "3");
@@ -46,8 +46,8 @@ TEST(GenerateTest, EchoesEachBlockIntoTheMemo) {
 TEST(GenerateTest, IgnoreOverwritesAUsedSlotWithoutCountingIt) {
   TSession S;
   S.Generate(kLIW, "A", kL);
-  S.Answer = TMsgAnswer::Ignore;
-  S.Generate(kLIW, "A", kI);
+  S.Overwrite = true;
+  EXPECT_EQ(S.Generate(kLIW, "A", kI).Outcome, TGenerateOutcome::Replaced);
   EXPECT_EQ(S.Asked, 1);
   EXPECT_EQ(S.Table.CharCount(), 1);
   EXPECT_EQ(PatternText(S.Table.Slot('A').Area), "1 / 1 / 1 / 1");
@@ -77,18 +77,22 @@ TEST(GenerateTest, PixelsAreInkUnlessPureWhite) {
 TEST(GenerateTest, TypedSizesReadFromTheSelectionsCorner) {
   TSession S;
   // Selection I's corner with a typed 3 x 2 size.
-  TGenerateResult R = S.GenerateSized(kLIW, "x", kI, 3, 2);
+  S.GenerateSized(kLIW, "x", kI, 3, 2);
   EXPECT_EQ(PatternText(S.Table.Slot('x').Area), "1 0 1 / 1 0 1");
-  EXPECT_EQ(R.Panel1, "Max Y:  2 X 3");
+  EXPECT_EQ(S.Table.MaxY(), 2);
+  EXPECT_EQ(S.Table.MaxX(), 3);
 
   TPicture Tall(
       "0 0 0 0 0 0 0 0 0 0 / 0 0 0 0 0 0 0 0 0 0 / 0 0 0 0 0 0 0 0 0 0 / 0 0 0 0 0 0 0 "
       "0 0 0 / 0 0 0 0 0 0 0 0 0 0 / 0 0 0 0 0 0 0 0 0 0 / 0 0 0 0 0 0 0 0 0 0 / 0 0 0 0 "
       "0 0 0 0 0 0 / 0 0 0 0 0 0 0 0 0 0 / 0 0 0 0 0 0 0 0 0 0 / 0 0 0 0 0 0 0 0 0 0 / 0 "
       "0 0 0 0 0 0 0 0 0 / 0 0 0 0 0 0 0 0 0 0");
-  EXPECT_EQ(S.GenerateSized(Tall, "y", {0, 0, 8, 11}, 9, 12).Panel1, "Max Y: 12 X 9");
+  S.GenerateSized(Tall, "y", {0, 0, 8, 11}, 9, 12);
+  EXPECT_EQ(S.Table.MaxY(), 12);
+  EXPECT_EQ(S.Table.MaxX(), 9);
   // Two cells are enough.
-  EXPECT_EQ(S.Generate(kLIW, "z", {0, 3, 1, 3}).Panel0, "xyz");
+  EXPECT_EQ(S.Generate(kLIW, "z", {0, 3, 1, 3}).Outcome, TGenerateOutcome::Stored);
+  EXPECT_EQ(S.Table.ShowAssignedCharacters(), "xyz");
   EXPECT_EQ(PatternText(S.Table.Slot('z').Area), "1 1");
 }
 
@@ -103,68 +107,42 @@ TEST(GenerateTest, AnEmptiedMemoGetsAFreshHeader) {
 
 // Every refusal leaves the table, the counters and the memo as they were.
 TEST(GenerateTest, RefusalsChangeNothing) {
-  const TMessage NoPicture{TMsgIcon::Error, TMsgButtons::Ok,
-                           "You need to select a file\r\nfrom the \"Files currently selected\" "
-                           "first!"};
-  const TMessage BadSize{TMsgIcon::Error, TMsgButtons::Ok,
-                         "The character's width and height must be 1 or more!"};
-  const TMessage PastEdge{TMsgIcon::Error, TMsgButtons::Ok,
-                          "The character's block reaches past the edge of the picture!"};
+  using enum TGenerateOutcome;
   struct {
     const char* Name;
     bool Picture;
     const char* Character;
     TRect Sel;
     int32_t CharX, CharY;
-    TMsgAnswer Answer;
+    bool Overwrite;
     std::vector<std::string> Memo;  // empty: the memo as the setup left it
     int Asked;
-    std::optional<TMessage> Message;
-    std::optional<std::string> Error;
+    TGenerateOutcome Outcome;
+    const char* CountText;  // line 2 as read, for the count refusals
   } const Cases[] = {
-      {"no picture, even with an empty box",
-       false,
-       "",
-       kL,
-       3,
-       4,
-       TMsgAnswer::Ignore,
-       {},
-       0,
-       NoPicture,
-       {}},
-      {"empty box, cancel", true, "", kL, 3, 4, TMsgAnswer::Cancel, {}, 1, {}, {}},
+      {"no picture, even with an empty box", false, "", kL, 3, 4, true, {}, 0, NoPicture, ""},
+      {"empty box, cancel", true, "", kL, 3, 4, false, {}, 1, Cancelled, ""},
       // The table is keyed by the character and the box holds none.
-      {"empty box, ignore", true, "", kL, 3, 4, TMsgAnswer::Ignore, {}, 1, {}, {}},
-      {"used slot, cancel", true, "A", kI, 1, 4, TMsgAnswer::Cancel, {}, 1, {}, {}},
-      {"single cell", true, "B", {1, 1, 1, 1}, 1, 1, TMsgAnswer::Cancel, {}, 0, {}, {}},
-      {"zero width", true, "B", kL, 0, 4, TMsgAnswer::Cancel, {}, 0, BadSize, {}},
-      {"negative height", true, "B", kL, 3, -2, TMsgAnswer::Cancel, {}, 0, BadSize, {}},
-      {"past the right edge", true, "B", kW, 6, 4, TMsgAnswer::Cancel, {}, 0, PastEdge, {}},
-      {"past the bottom edge", true, "B", kL, 3, 5, TMsgAnswer::Cancel, {}, 0, PastEdge, {}},
-      {"used slot past the edge", true, "A", kI, 1, 9, TMsgAnswer::Ignore, {}, 1, PastEdge, {}},
+      {"empty box, ignore", true, "", kL, 3, 4, true, {}, 1, Cancelled, ""},
+      {"used slot, cancel", true, "A", kI, 1, 4, false, {}, 1, Cancelled, ""},
+      {"single cell", true, "B", {1, 1, 1, 1}, 1, 1, false, {}, 0, SingleCell, ""},
+      {"zero width", true, "B", kL, 0, 4, false, {}, 0, BadSize, ""},
+      {"negative height", true, "B", kL, 3, -2, false, {}, 0, BadSize, ""},
+      {"past the right edge", true, "B", kW, 6, 4, false, {}, 0, PastEdge, ""},
+      {"past the bottom edge", true, "B", kL, 3, 5, false, {}, 0, PastEdge, ""},
+      {"used slot past the edge", true, "A", kI, 1, 9, true, {}, 1, PastEdge, ""},
       {"memo line 2 not a number",
        true,
        "B",
        kW,
        5,
        4,
-       TMsgAnswer::Cancel,
+       false,
        {"3 4 8", "two"},
        0,
-       {},
-       "'two' is not a valid whole number"},
-      {"memo of one line",
-       true,
-       "A",
-       kW,
-       5,
-       4,
-       TMsgAnswer::Ignore,
-       {"3 4 8"},
-       1,
-       {},
-       "'' is not a valid whole number"},
+       CountNotANumber,
+       "two"},
+      {"memo of one line", true, "A", kW, 5, 4, true, {"3 4 8"}, 1, CountNotANumber, ""},
   };
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Name);
@@ -172,14 +150,16 @@ TEST(GenerateTest, RefusalsChangeNothing) {
     S.Generate(kLIW, "A", kL);
     if (!Case.Memo.empty()) S.Memo = Case.Memo;
     const std::vector<std::string> MemoBefore = S.Memo;
-    S.Answer = Case.Answer;
+    S.Overwrite = Case.Overwrite;
 
     TGenerateResult R =
         S.GenerateSized(kLIW, Case.Character, Case.Sel, Case.CharX, Case.CharY, Case.Picture);
     EXPECT_EQ(S.Asked, Case.Asked);
-    EXPECT_EQ(R.Message, Case.Message);
-    EXPECT_EQ(R.Error, Case.Error);
-    EXPECT_FALSE(R.Panel0 || R.Panel1 || R.FocusEdit1);
+    EXPECT_EQ(R.Outcome, Case.Outcome);
+    EXPECT_EQ(R.CountText, Case.CountText);
+    EXPECT_FALSE(R.Generated());
+    EXPECT_FALSE(R.Echo.Line2);
+    EXPECT_TRUE(R.Echo.Append.empty());
     EXPECT_EQ(S.Memo, MemoBefore);
     EXPECT_EQ(S.Table.CharCount(), 1);
     EXPECT_EQ(S.Table.ShowAssignedCharacters(), "A");
@@ -203,7 +183,9 @@ TEST(GenerateTest, MemoLine2AcceptsBlanksAndSigns) {
   }
   TSession S;
   S.Memo = {"3 4 8", "2147483647"};
-  EXPECT_EQ(S.Generate(kLIW, "L", kL).Error, "'2147483647' is too large a block count");
+  const TGenerateResult R = S.Generate(kLIW, "L", kL);
+  EXPECT_EQ(R.Outcome, TGenerateOutcome::CountTooLarge);
+  EXPECT_EQ(R.CountText, "2147483647");
   EXPECT_EQ(S.Table.CharCount(), 0);
 }
 

@@ -25,7 +25,7 @@ class StoreTest : public TScratchFolder {
   TCharacterTable LoadStore(const std::string& Bytes) {
     WriteBytes(Folder / "NEURAL.DAT", Bytes);
     TCharacterTable Table;
-    Panel0 = Table.LoadNeuralData(Folder);
+    Panel0 = LoadNeuralData(Table, Folder);
     return Table;
   }
   std::string Panel0;
@@ -34,12 +34,12 @@ class StoreTest : public TScratchFolder {
 TEST_F(StoreTest, WritesOneRecordPerUsedSlotInCodeOrder) {
   TSession S;
   S.Generate(TPicture("1 0 0 / 1 0 0 / 1 0 0 / 1 1 1"), "L", {0, 0, 2, 3});
-  S.Table.SaveNeuralData(Folder);
+  WriteStore(S.Table, Folder);
   EXPECT_EQ(ReadBytes(Folder / "NEURAL.DAT"), kStoreL);
   EXPECT_EQ(FileNames(), std::vector<std::string>{"NEURAL.DAT"});
 
   TCharacterTable Table = LoadStore(kStoreT + kStoreL);
-  Table.SaveNeuralData(Folder);
+  WriteStore(Table, Folder);
   EXPECT_EQ(ReadBytes(Folder / "NEURAL.DAT"), kStoreL + kStoreT);
 }
 
@@ -55,7 +55,7 @@ TEST_F(StoreTest, LoadsRecordsIntoTheTable) {
 
 TEST_F(StoreTest, MissingAndEmptyStoresLeaveAnEmptyTable) {
   TCharacterTable Missing;
-  EXPECT_EQ(Missing.LoadNeuralData(Folder), "");
+  EXPECT_EQ(LoadNeuralData(Missing, Folder), "");
   EXPECT_EQ(Missing.CharCount(), 0);
   TCharacterTable Empty = LoadStore("");
   EXPECT_EQ(Panel0, "");
@@ -104,7 +104,7 @@ TEST_F(StoreTest, OnlyAFileIsReadAsTheStore) {
     for (const auto& Entry : fs::directory_iterator(Folder)) fs::remove_all(Entry.path());
     Case.Make(Folder / "NEURAL.DAT");
     TCharacterTable Table;
-    EXPECT_EQ(Table.LoadNeuralData(Folder), Case.Used);
+    EXPECT_EQ(LoadNeuralData(Table, Folder), Case.Used);
     EXPECT_EQ(Table.CharCount(), static_cast<int32_t>(std::string(Case.Used).size()));
   }
 }

@@ -111,7 +111,14 @@ TEST(CommandLine, PicturesAndFoldersReplaceTheDefaultFolders) {
   QTemporaryDir Folder;
   TScriptedDialogs Dialogs;
   const TFormSettings None = SettingsFromArguments({}, QStringLiteral("/app"), &Dialogs);
-  EXPECT_FALSE(None.SearchPaths.has_value());
+  EXPECT_EQ(None.SearchPaths, DefaultSearchPaths());
+  EXPECT_EQ(
+      None.SearchPaths,
+      (std::vector<std::string>{
+          QFile::encodeName(QDir::homePath() + QStringLiteral("/TANWICK/NEURAL/")).toStdString(),
+          QFile::encodeName(QDir::homePath() + QStringLiteral("/TEMP/")).toStdString(),
+          QFile::encodeName(QDir::homePath() + QStringLiteral("/VELMORA PROJECT/"))
+              .toStdString()}));
   EXPECT_TRUE(None.Files.isEmpty());
   EXPECT_EQ(None.AppDir, QStringLiteral("/app"));
 
@@ -127,13 +134,11 @@ TEST(CommandLine, PicturesAndFoldersReplaceTheDefaultFolders) {
                          Here.filePath(QStringLiteral("c.gif"))}));
   for (const QString& File : Some.Files)
     EXPECT_TRUE(QDir::isAbsolutePath(File)) << File.toStdString();
-  ASSERT_TRUE(Some.SearchPaths.has_value());
-  EXPECT_EQ(*Some.SearchPaths,
+  EXPECT_EQ(Some.SearchPaths,
             std::vector<std::string>{
                 QFile::encodeName(Folder.path() + QStringLiteral("/")).toStdString()});
 
   const TFormSettings FilesOnly =
       SettingsFromArguments({QStringLiteral("a.gif")}, QStringLiteral("/app"), &Dialogs);
-  ASSERT_TRUE(FilesOnly.SearchPaths.has_value());
-  EXPECT_TRUE(FilesOnly.SearchPaths->empty());
+  EXPECT_TRUE(FilesOnly.SearchPaths.empty());
 }

@@ -1,0 +1,70 @@
+#include "Controls.h"
+
+#include <qdrawutil.h>
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "Cp1252.h"
+
+QValidator::State TCp1252Validator::validate(QString& Input, int&) const {
+  for (const QChar Ch : Input)
+    if (!Cp1252Byte(Ch)) return Invalid;
+  return Acceptable;
+}
+
+void TCharEdit::focusInEvent(QFocusEvent* Event) {
+  QLineEdit::focusInEvent(Event);
+  selectAll();
+}
+
+void TCharEdit::keyPressEvent(QKeyEvent* Event) {
+  const bool Enter = Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter;
+  if (!Enter || (Event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+    QLineEdit::keyPressEvent(Event);
+    return;
+  }
+  Event->accept();
+  // A held key generates once, as a held button clicks once.
+  if (!Event->isAutoRepeat() && OnEnter) OnEnter();
+}
+
+void TSizeBox::fixup(QString& Input) const {
+  QSpinBox::fixup(Input);
+  bool Number = false;
+  locale().toInt(Input, &Number);
+  if (!Number) Input = locale().toString(0);
+}
+
+int SizeOf(const QSpinBox* Box) {
+  return Box->hasAcceptableInput() ? Box->value() : 0;
+}
+
+void TGroupBox::paintEvent(QPaintEvent*) {
+  const QFontMetrics Metrics = fontMetrics();
+  const QRect Title(6, 0, Metrics.horizontalAdvance(title()) + 4, Metrics.height());
+  QPainter P(this);
+  P.setClipRegion(QRegion(rect()) - Title);
+  // An etched frame: a sunken line beside a raised one.
+  qDrawShadeRect(&P, rect().adjusted(0, Title.center().y(), 0, 0), palette(), true, 1, 0);
+  P.setClipping(false);
+  style()->drawItemText(&P, Title, Qt::AlignCenter, palette(), isEnabled(), title(),
+                        QPalette::WindowText);
+}
+
+bool TListEntry::operator<(const QListWidgetItem& Other) const {
+  const int Order = QString::compare(text(), Other.text(), Qt::CaseInsensitive);
+  return Order != 0 ? Order < 0 : QString::compare(text(), Other.text(), Qt::CaseSensitive) < 0;
+}
+
+void TListBox::mousePressEvent(QMouseEvent* Event) {
+  FButtonDown = true;
+  QListWidget::mousePressEvent(Event);
+}
+
+void TListBox::mouseReleaseEvent(QMouseEvent* Event) {
+  QListWidget::mouseReleaseEvent(Event);
+  FButtonDown = Event->buttons() != Qt::NoButton;
+  if (OnMouseUp) OnMouseUp();
+}

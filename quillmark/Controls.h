@@ -1,0 +1,73 @@
+#pragma once
+// The window's small control classes: each adds one behaviour to a Qt control.
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSpinBox>
+#include <QValidator>
+#include <functional>
+
+// Accepts only text whose characters all have a byte in the character table's code page.
+class TCp1252Validator : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& Input, int& Pos) const override;
+};
+
+// The character box selects its whole text whenever it gets the focus, so the next key typed
+// replaces the character. Enter (main or keypad) is taken here and goes no further, so no
+// button of the window sees it as well.
+class TCharEdit : public QLineEdit {
+ public:
+  using QLineEdit::QLineEdit;
+  std::function<void()> OnEnter;
+
+ protected:
+  void focusInEvent(QFocusEvent* Event) override;
+  void keyPressEvent(QKeyEvent* Event) override;
+};
+
+// A size box: text that is not a number (empty, or a lone sign) becomes 0 when the box takes
+// it, as when the focus leaves the box, instead of going back to the previous value.
+class TSizeBox : public QSpinBox {
+ public:
+  using QSpinBox::QSpinBox;
+  void fixup(QString& Input) const override;
+};
+
+// The size that a box holds; text that is not a number counts as 0.
+int SizeOf(const QSpinBox* Box);
+
+// A group box whose frame's top line runs through the middle of its title, so that controls
+// 16 pixels down lie below both; the style would draw the line below the title.
+class TGroupBox : public QGroupBox {
+ public:
+  using QGroupBox::QGroupBox;
+
+ protected:
+  void paintEvent(QPaintEvent* Event) override;
+};
+
+// An image-list entry ordered alphabetically regardless of letter case; entries that differ
+// only in case keep a fixed order between them.
+class TListEntry : public QListWidgetItem {
+ public:
+  using QListWidgetItem::QListWidgetItem;
+  bool operator<(const QListWidgetItem& Other) const override;
+};
+
+// The image list, telling whether a mouse button is down over it and when one is released.
+class TListBox : public QListWidget {
+ public:
+  using QListWidget::QListWidget;
+  bool ButtonDown() const { return FButtonDown; }
+  std::function<void()> OnMouseUp;  // after the list's own handling
+
+ protected:
+  void mousePressEvent(QMouseEvent* Event) override;
+  void mouseReleaseEvent(QMouseEvent* Event) override;
+
+ private:
+  bool FButtonDown = false;
+};

@@ -1,0 +1,210 @@
+// TForm1's controls: where they stand, what they say, and which handler each event reaches.
+#include <QAction>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSizeGrip>
+#include <QStatusBar>
+#include <QToolButton>
+#include <algorithm>
+#include <climits>
+
+#include "CharGrid.h"
+#include "Controls.h"
+#include "Cp1252.h"
+#include "GenerateRecog.h"
+#include "Icons.h"
+
+namespace {
+
+// The client area at the design size, and the smallest one the window allows.
+constexpr QSize kClientSize(735, 424);
+constexpr QSize kMinClientSize(735, 367);
+constexpr QPoint kFirstPosition(32, 87);
+constexpr int kStatusHeight = 19;
+constexpr int kBeforePickCols = 200;
+constexpr int kBeforePickRows = 12;
+// Left edges of the status panels: 500 pixels, 100 pixels, and the rest of the bar.
+constexpr int kPanelLefts[3] = {0, 500, 600};
+
+}  // namespace
+
+void TForm1::BuildControls() {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QStringLiteral("Quillmark"));
+  // Narrow sans-serif faces come closest to the widths the layout was drawn for.
+  QFont Font;
+  Font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans Narrow"),
+                    QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
+                    QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Helvetica")});
+  Font.setPixelSize(11);
+  setFont(Font);
+  setAutoFillBackground(true);
+  setBackgroundRole(QPalette::Button);
+  resize(kClientSize);
+  setMinimumSize(kMinClientSize);
+  move(kFirstPosition);
+
+  auto Place = [](QWidget* Control, const char* Name, int Left, int Top, int Width, int Height,
+                  const char* Hint = nullptr) {
+    Control->setObjectName(QString::fromLatin1(Name));
+    Control->setGeometry(Left, Top, Width, Height);
+    if (Hint) Control->setToolTip(QString::fromLatin1(Hint));
+  };
+  auto AddLabel = [&](QWidget* Owner, const char* Name, int Left, int Top, int Width,
+                      const char* Caption) {
+    auto* Label = new QLabel(QString::fromLatin1(Caption), Owner);
+    Place(Label, Name, Left, Top, Width, 13);
+    // Labels size themselves to their caption, so a wider face does not cut it off.
+    Label->resize(std::max(Width, Label->sizeHint().width()), 13);
+  };
+
+  SpeedButtonExit = new QToolButton(this);
+  Place(SpeedButtonExit, "SpeedButtonExit", 701, 352, 21, 22, "Click here to exit the program");
+  SpeedButtonExit->setIcon(DoorIcon());
+  SpeedButtonExit->setIconSize(QSize(16, 16));
+  SpeedButtonExit->setAutoRaise(true);
+  SpeedButtonExit->setFocusPolicy(Qt::NoFocus);
+
+  AddLabel(this, "Label1", 399, 306, 142, "Encode selected character as");
+  AddLabel(this, "Label2", 3, 214, 129, "Generated characters' data");
+  AddLabel(this, "Label5", 3, 12, 107, "Files currently selected");
+  AddLabel(this, "Label6", 283, 12, 194, "Display of selected file's graphic contents");
+
+  auto* List = new TListBox(this);
+  ListBox1 = List;
+  Place(ListBox1, "ListBox1", 1, 28, 276, 181,
+        "Shows the graphic files that you've selected earlier using the \"Select files\" "
+        "button. Click on a filename here, and the corresponding images will show up");
+  ListBox1->setSortingEnabled(true);
+  ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+  ListBox1->setUniformItemSizes(true);
+  ListBox1->setStyleSheet(QStringLiteral("QListWidget::item { height: 13px; }"));
+
+  // The panels stand at fixed places in the bar (see resizeEvent), each in its own sunken
+  // frame; the bar's own layout would add margins and spacing between them.
+  StatusBar1 = new QStatusBar(this);
+  StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+  for (int i = 0; i < 3; ++i) {
+    Panels[i] = new QLabel(StatusBar1);
+    Panels[i]->setObjectName(QStringLiteral("Panel%1").arg(i));
+    Panels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  }
+  if (auto* Grip = StatusBar1->findChild<QSizeGrip*>()) Grip->raise();
+
+  Button2GenerateData = new QPushButton(QStringLiteral("Generate data"), this);
+  Place(Button2GenerateData, "Button2GenerateData", 503, 352, 75, 25,
+        "Click here to generate the data for the character you've selected.");
+
+  MemoNeural = new QPlainTextEdit(this);
+  Place(MemoNeural, "MemoNeural", 3, 228, 270, 173,
+        "Shows the neural network patterns that will be generated");
+  MemoNeural->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  MemoNeural->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  MemoNeural->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  MemoNeural->setTabChangesFocus(true);
+  MemoNeural->setPlainText(QStringLiteral("MemoNeural"));  // design-time text, cleared at start
+
+  BitBtnSelectFiles = new QPushButton(QStringLiteral("Select files"), this);
+  Place(BitBtnSelectFiles, "BitBtnSelectFiles", 402, 352, 75, 25,
+        "Click this to select other files and have them listed in the Filenames Listbox");
+
+  FGridModel = new TCharGridModel(this);
+  FGridModel->SetSize(kBeforePickRows, kBeforePickCols);
+  DrawGridCharArea = new TCharGridView(this);
+  Place(DrawGridCharArea, "DrawGridCharArea", 283, 28, 450, 252,
+        "Shows the graphic file that you've selected in the listbox. In order to generate the "
+        "character, you need to select it's area here. Click and drag to select the area "
+        "occupied by the character.");
+  DrawGridCharArea->setModel(FGridModel);
+  DrawGridCharArea->setItemDelegate(new TCharGridDelegate(DrawGridCharArea));
+  DrawGridCharArea->SetSelection({0, 0, 0, 0});
+
+  auto* CharEdit = new TCharEdit(QStringLiteral("C"), this);
+  Edit1 = CharEdit;
+  Place(Edit1, "Edit1", 547, 302, 28, 21,
+        "Please type in the character that whose image you've selected here.");
+  Edit1->setMaxLength(1);
+  Edit1->setValidator(new TCp1252Validator(Edit1));
+
+  ButtonSave = new QPushButton(QStringLiteral("Save"), this);
+  Place(ButtonSave, "ButtonSave", 605, 352, 75, 25,
+        "Click here to generate the data files, NEURAL.DAT, NEURON.TXT and ROWCOL.TXT");
+
+  GroupBox2 = new TGroupBox(QStringLiteral("Character Size"), this);
+  Place(GroupBox2, "GroupBox2", 281, 297, 105, 81,
+        "Shows the size of the character that you have currently selected");
+  AddLabel(GroupBox2, "Label4", 3, 16, 30, "Y Size");
+  CharY = new TSizeBox(GroupBox2);
+  Place(CharY, "CharY", 40, 16, 57, 22);
+  AddLabel(GroupBox2, "Label3", 3, 48, 30, "X Size");
+  CharX = new TSizeBox(GroupBox2);
+  Place(CharX, "CharX", 40, 48, 57, 22);
+  for (QSpinBox* Box : {CharX, CharY}) {
+    Box->setRange(INT_MIN, INT_MAX);
+    Box->setValue(0);
+  }
+
+  QWidget* TabOrder[] = {ListBox1,
+                         Button2GenerateData,
+                         MemoNeural,
+                         BitBtnSelectFiles,
+                         DrawGridCharArea,
+                         Edit1,
+                         ButtonSave,
+                         CharX,
+                         CharY};
+  for (size_t i = 1; i < std::size(TabOrder); ++i)
+    QWidget::setTabOrder(TabOrder[i - 1], TabOrder[i]);
+
+  // The file finder's design-time settings; the search runs in FormCreate.
+  FFindFiles1 = std::make_unique<TFindFiles>();
+  FFindFiles1->setObjectName(QStringLiteral("FindFiles1"));
+  FFindFiles1->SetFilter({"*.GIF"});
+  FFindFiles1->SetSearchPaths(FSettings.SearchPaths);
+  FFindFiles1->SetRecursive(true);
+  FFindFiles1->SetThreadingOption(toNone);
+  FFindFiles1->SetPeriodicUpdate(puNone);
+  FFindFiles1->SetUpdateInterval(0);
+  FFindFiles1->SetUpdateOnEveryCount(0);
+
+  FActionGenerateNeuralData = new QAction(this);
+  FActionGenerateNeuralData->setObjectName(QStringLiteral("ActionGenerateNeuralData"));
+
+  connect(FActionGenerateNeuralData, &QAction::triggered, this,
+          [this] { ActionGenerateNeuralDataExecute(); });
+  connect(Button2GenerateData, &QPushButton::clicked, this,
+          [this] { ActionGenerateNeuralDataExecute(); });
+  connect(ButtonSave, &QPushButton::clicked, this, [this] { ButtonSaveClick(); });
+  // The keyboard's way to the same two handlers: Enter in the character box and Ctrl+S
+  // wherever the focus is in the window. The action stays linked to no shortcut.
+  CharEdit->OnEnter = [this] { ActionGenerateNeuralDataExecute(); };
+  auto* SaveKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
+  SaveKey->setObjectName(QStringLiteral("SaveShortcut"));
+  connect(SaveKey, &QShortcut::activated, this, [this] { ButtonSaveClick(); });
+  connect(BitBtnSelectFiles, &QPushButton::clicked, this, [this] { BitBtnSelectFilesClick(); });
+  connect(SpeedButtonExit, &QToolButton::clicked, this, [this] { SpeedButtonExitClick(); });
+  // The mouse picks on release: a click even the entry already picked, a drag the entry it
+  // ended on. The keyboard picks as it moves the selection.
+  connect(ListBox1, &QListWidget::itemClicked, this, [this] { ListBox1Click(); });
+  connect(ListBox1, &QListWidget::itemSelectionChanged, this, [this, List] {
+    if (!List->ButtonDown()) ListBox1Click();
+  });
+  List->OnMouseUp = [this] {
+    const QModelIndexList Selected = ListBox1->selectionModel()->selectedIndexes();
+    if (!Selected.isEmpty() && QPersistentModelIndex(Selected.first()) != FPickedEntry)
+      ListBox1Click();
+  };
+  DrawGridCharArea->OnMouseMove = [this](QPoint Pos) { DrawGridCharAreaMouseMove(Pos); };
+  DrawGridCharArea->OnMouseUp = [this] { DrawGridCharAreaMouseUp(); };
+}
+
+void TForm1::resizeEvent(QResizeEvent* Event) {
+  QWidget::resizeEvent(Event);
+  StatusBar1->setGeometry(0, height() - kStatusHeight, width(), kStatusHeight);
+  for (int i = 0; i < 3; ++i) {
+    const int Right = i < 2 ? kPanelLefts[i + 1] : width();
+    Panels[i]->setGeometry(kPanelLefts[i], 0, std::max(0, Right - kPanelLefts[i]), kStatusHeight);
+  }
+}
