@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include "WindowFixture.h"
+#include "WindowTexts.h"
 
 namespace {
 
@@ -318,6 +319,71 @@ TEST_F(WindowTest, HandlerErrorsGoToTheErrorBox) {
   Form->MemoNeural->clear();
   Generate(QStringLiteral("C"));
   EXPECT_TRUE(Form->Characters().Slot('C').Used);
+}
+
+// The refusals that the window words: its own error boxes for a block it cannot read, and the
+// standard error box for a memo count it cannot raise, quoting line 2 as the memo shows it.
+TEST_F(WindowTest, GenerateRefusalsShowTheirTexts) {
+  const QString Pic = Write(QStringLiteral("pic.png"), PictureOf({"#..", "##.", "..."}));
+  struct TCase {
+    const char* Name;
+    int CharX;      // typed after dragging a 2 x 2 block from the top-left cell
+    QString Memo;   // the memo's text before
+    QString Box;    // the text of the window's own box, or
+    QString Error;  // the text of the standard error box
+  };
+  const TCase Cases[] = {
+      {"zero width", 0, QString(),
+       QStringLiteral("The character's width and height must be 1 or more!"), QString()},
+      {"past the edge", 4, QString(),
+       QStringLiteral("The character's block reaches past the edge of the picture!"), QString()},
+      {"line 2 not a number", 2, QStringLiteral("3 4 8\ntwo"), QString(),
+       QStringLiteral("'two' is not a valid whole number")},
+      {"one line", 2, QStringLiteral("3 4 8"), QString(),
+       QStringLiteral("'' is not a valid whole number")},
+      {"largest count", 2, QStringLiteral("3 4 8\n2147483647"), QString(),
+       QStringLiteral("'2147483647' is too large a block count")},
+      {"code-page characters", 2, QStringLiteral("3 4 8\n\u00e9\u20ac"), QString(),
+       QStringLiteral("'\u00e9\u20ac' is not a valid whole number")},
+      // Code-page bytes that would also read as UTF-8 are still the code page's characters.
+      {"characters that look like UTF-8", 2, QStringLiteral("3 4 8\n\u00c3\u00a9"), QString(),
+       QStringLiteral("'\u00c3\u00a9' is not a valid whole number")},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Form.reset();
+    Dialogs = TScriptedDialogs();
+    Start();
+    Pick(Pic);
+    Drag({0, 0}, {1, 1});
+    Form->CharX->setValue(Case.CharX);
+    Form->MemoNeural->setPlainText(Case.Memo);
+    Generate(QStringLiteral("B"));
+    if (Case.Box.isEmpty()) {
+      EXPECT_TRUE(Dialogs.Boxes.empty());
+    } else {
+      ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+      EXPECT_EQ(Dialogs.Boxes[0].Text, Case.Box);
+      EXPECT_EQ(Dialogs.Boxes[0].Icon, TBoxIcon::Error);
+      EXPECT_EQ(Dialogs.Boxes[0].Buttons, TBoxButtons::Ok);
+    }
+    EXPECT_EQ(Dialogs.Errors, Case.Error.isEmpty() ? QStringList() : QStringList{Case.Error});
+    EXPECT_EQ(Form->Characters().CharCount(), 0);
+    EXPECT_EQ(Form->MemoNeural->toPlainText(), Case.Memo);
+    EXPECT_TRUE(Form->Panels[1]->text().isEmpty());
+  }
+}
+
+TEST(WindowTexts, PanelOneRightAlignsTheMaximaInBlanks) {
+  const struct {
+    int MaxY, MaxX;
+    const char* Text;
+  } Cases[] = {{4, 3, "Max Y:  4 X 3"},
+               {4, 5, "Max Y:  4 X 5"},
+               {2, 3, "Max Y:  2 X 3"},
+               {12, 9, "Max Y: 12 X 9"},
+               {123, 10, "Max Y: 123 X10"}};
+  for (const auto& Case : Cases) EXPECT_EQ(MaxText(Case.MaxY, Case.MaxX), QLatin1String(Case.Text));
 }
 
 TEST_F(WindowTest, ExitAsksOnlyWithTwoOrMoreCharacters) {
