@@ -23,13 +23,14 @@ class TCharGridModel : public QAbstractTableModel {
   void SetSize(int Rows, int Cols);
   // Raster is Format_RGB888 or null; the model keeps a shared copy, so the pixels are not copied.
   void SetRaster(const QImage& Raster);
-  bool IsInk(int Row, int Col) const;
   int rowCount(const QModelIndex& Parent = {}) const override;
   int columnCount(const QModelIndex& Parent = {}) const override;
   QVariant data(const QModelIndex& Index, int Role) const override;
   Qt::ItemFlags flags(const QModelIndex& Index) const override;
 
  private:
+  bool IsInk(int Row, int Col) const;
+
   int FRows = 0;
   int FCols = 0;
   QImage FRaster;

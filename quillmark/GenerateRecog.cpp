@@ -11,6 +11,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 
 #include "CharGrid.h"

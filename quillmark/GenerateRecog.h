@@ -7,7 +7,6 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
-#include <exception>
 #include <memory>
 #include <string>
 #include <vector>

@@ -60,6 +60,28 @@ TEST(WorkRaster, TransparencyBecomesWhiteWhateverTheFormat) {
   EXPECT_TRUE(ToWorkRaster(QImage()).isNull());
 }
 
+// The grid's model tells ink by the raster it holds; cells past the raster's edge, and every
+// cell before a raster is set, are not ink.
+TEST(GridModel, InkIsEveryPixelButPureWhite) {
+  TCharGridModel Model;
+  Model.SetSize(3, 4);
+  auto Ink = [&](int Row, int Col) {
+    return Model.data(Model.index(Row, Col), TCharGridModel::kInkRole).toBool();
+  };
+  EXPECT_FALSE(Ink(0, 0));
+  Model.SetRaster(ToWorkRaster(PictureOf({"#.g", "..."})));
+  const struct {
+    int Row, Col;
+    bool Ink;
+  } Cases[] = {{0, 0, true},  {0, 1, false}, {0, 2, true},
+               {1, 2, false}, {0, 3, false}, {2, 0, false}};
+  for (const auto& Case : Cases)
+    EXPECT_EQ(Ink(Case.Row, Case.Col), Case.Ink) << Case.Row << "," << Case.Col;
+  EXPECT_FALSE(Model.data(Model.index(0, 0), Qt::DisplayRole).isValid());
+  Model.SetRaster(QImage());
+  EXPECT_FALSE(Ink(0, 0));
+}
+
 TEST(BigHint, WrapsAtAQuarterOfTheScreen) {
   TBigHintWindow Hint;
   const QFontMetrics Metrics(Hint.font());
