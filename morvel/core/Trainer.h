@@ -50,7 +50,7 @@ class tTrainer {
   const tSubjectList& Subjects() const { return State.SubjectList; }
   const tTableList& Tables() const { return State.TableList; }
   std::int64_t Cycle() const { return State.Cycle; }
-  // The number of the running test game from 1; 11 once the test has ended.
+  // The number of the running test game from 1; 11 once a test has ended, 0 before the first.
   std::int32_t TestGame() const { return State.TestGame; }
   // Games the opponent has won in the running test, or in the last one once it has ended.
   std::int32_t Score() const { return State.TestLosses; }
@@ -76,6 +76,7 @@ class tTrainer {
   void StartGame();
   void EndTest();
 
+  // One member, so that the accessors above can carry the fields' own names.
   struct tState {
     tSubjectList SubjectList;
     tTableList TableList;
