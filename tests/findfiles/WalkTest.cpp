@@ -53,52 +53,107 @@ TEST_P(WalkTest, NoStartFoldersIsAnErrorBeforeAnyEvent) {
   EXPECT_EQ(Finder.Filter(), Paths{"*.*"});
 }
 
-TEST_P(WalkTest, MaskMatchesNamesInEitherCaseOnly) {
-  TTree tree{"a.gif", "B.Gif", "C.GIF", "d.gif.bak", "e.jpg"};
-  Finder.SetFilter({"*.GIF"});
-  Finder.SetSearchPaths({tree.Root()});
-  Run();
-  const Paths expected{"B.Gif", "C.GIF", "a.gif"};
-  EXPECT_EQ(tree.Relative(Finder.FoundFiles()), expected);
-  EXPECT_EQ(tree.Relative(Matches), expected);
-}
-
-TEST_P(WalkTest, RecursiveEntersFoldersButNeverReportsThemAndSkipsDotFolders) {
-  TTree tree{"top.gif", "pics.gif/inside.gif", ".cache/hidden.gif", "sub/deep/x.gif", "sub/y.txt"};
-  Paths entered;
-  Finder.OnChangeDir = [&](const std::string& path) { entered.push_back(path); };
-  Finder.SetFilter({"*.gif"});
-  Finder.SetSearchPaths({tree.Root()});
-  Finder.SetRecursive(true);
-  Run();
-  EXPECT_EQ(tree.Relative(Finder.FoundFiles()),
-            (Paths{"pics.gif/inside.gif", "sub/deep/x.gif", "top.gif"}));
-  // Folders are named without the trailing separator when entered.
-  EXPECT_EQ(tree.Relative(entered), (Paths{"pics.gif", "sub", "sub/deep"}));
-}
-
-TEST_P(WalkTest, WithoutRecursiveFoldersAreEntriesLikeFiles) {
-  TTree tree{"top.gif", "pics.gif/inside.gif", "sub/x.gif", "readme"};
-  int entered = 0;
-  Finder.OnChangeDir = [&](const std::string&) { ++entered; };
-  Finder.SetSearchPaths({tree.Root()});
-  Run();
-  // The empty filter became the all-files mask; "." and ".." are never reported.
-  EXPECT_EQ(Finder.Filter(), Paths{"*.*"});
-  EXPECT_EQ(tree.Relative(Finder.FoundFiles()), (Paths{"pics.gif", "readme", "sub", "top.gif"}));
-  EXPECT_EQ(entered, 0);
-
-  Finder.SetFilter({"*.gif"});
-  Run();
-  EXPECT_EQ(tree.Relative(Finder.FoundFiles()), (Paths{"pics.gif", "top.gif"}));
-}
-
-TEST_P(WalkTest, EmptyFilterFindsEveryFileOfTheTree) {
-  TTree tree{"a", "b.txt", "s/c.gif", "s/t/.d"};
-  Finder.SetSearchPaths({tree.Root()});
-  Finder.SetRecursive(true);
-  Run();
-  EXPECT_EQ(tree.Relative(Finder.FoundFiles()), (Paths{"a", "b.txt", "s/c.gif", "s/t/.d"}));
+// One walk of a tree per row: what the finder lists, what OnMatch reports (path and name) and
+// which folders OnChangeDir enters, all relative to the tree's root and sorted. Start folders are
+// relative to the root too; an empty filter is the all-files mask. The rows share one finder, so
+// each also checks that a walk forgets the one before.
+TEST_P(WalkTest, WalkFindsReportsAndEntersWhatFilterAndStartFoldersSelect) {
+  const struct {
+    const char* What;
+    std::initializer_list<std::string> Entries;
+    Paths Filter, Starts;
+    bool Recursive;
+    Paths Found, Matched, Entered;
+  } cases[] = {
+      {"a mask matches names in either case only",
+       {"a.gif", "B.Gif", "C.GIF", "d.gif.bak", "e.jpg"},
+       {"*.GIF"},
+       {""},
+       false,
+       {"B.Gif", "C.GIF", "a.gif"},
+       {"B.Gif", "C.GIF", "a.gif"},
+       {}},
+      // Folders are named without the trailing separator when entered.
+      {"recursive enters folders but never reports them, and skips dot folders",
+       {"top.gif", "pics.gif/inside.gif", ".cache/hidden.gif", "sub/deep/x.gif", "sub/y.txt"},
+       {"*.gif"},
+       {""},
+       true,
+       {"pics.gif/inside.gif", "sub/deep/x.gif", "top.gif"},
+       {"pics.gif/inside.gif", "sub/deep/x.gif", "top.gif"},
+       {"pics.gif", "sub", "sub/deep"}},
+      // "." and ".." are never reported.
+      {"without recursive, folders are entries like files",
+       {"top.gif", "pics.gif/inside.gif", "sub/x.gif", "readme"},
+       {},
+       {""},
+       false,
+       {"pics.gif", "readme", "sub", "top.gif"},
+       {"pics.gif", "readme", "sub", "top.gif"},
+       {}},
+      {"without recursive, folders are matched by the mask like files",
+       {"top.gif", "pics.gif/inside.gif", "sub/x.gif", "readme"},
+       {"*.gif"},
+       {""},
+       false,
+       {"pics.gif", "top.gif"},
+       {"pics.gif", "top.gif"},
+       {}},
+      {"an empty filter finds every file of the tree",
+       {"a", "b.txt", "s/c.gif", "s/t/.d"},
+       {},
+       {""},
+       true,
+       {"a", "b.txt", "s/c.gif", "s/t/.d"},
+       {"a", "b.txt", "s/c.gif", "s/t/.d"},
+       {"s", "s/t"}},
+      {"a start folder twice matches twice but lists once",
+       {"a.gif", "b.gif"},
+       {},
+       {"", ""},
+       false,
+       {"a.gif", "b.gif"},
+       {"a.gif", "a.gif", "b.gif", "b.gif"},
+       {}},
+      // Also when their folder is searched twice.
+      {"paths differing only in case are different files",
+       {"Pic.gif", "pic.GIF", "a/x.gif", "A/X.GIF"},
+       {"*.gif"},
+       {"", "", "a/", "A/"},
+       false,
+       {"A/X.GIF", "Pic.gif", "a/x.gif", "pic.GIF"},
+       {"A/X.GIF", "Pic.gif", "Pic.gif", "a/x.gif", "pic.GIF", "pic.GIF"},
+       {}},
+      {"link loops are not followed and links to files are found",
+       {"a/f.gif", "a/up -> ..", "a/self -> .", "a/lnk.gif -> f.gif", "a/gone.gif -> nowhere"},
+       {"*.gif"},
+       {""},
+       true,
+       {"a/f.gif", "a/gone.gif", "a/lnk.gif"},
+       {"a/f.gif", "a/gone.gif", "a/lnk.gif"},
+       {"a"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    TTree tree(c.Entries);
+    Paths starts;
+    for (const std::string& start : c.Starts) starts.push_back(tree[start]);
+    std::mutex mutex;  // OnChangeDir runs on a worker's thread
+    Paths entered;
+    Finder.OnChangeDir = [&](const std::string& path) {
+      std::lock_guard lock(mutex);
+      entered.push_back(path);
+    };
+    Matches.clear();
+    Finder.SetFilter(c.Filter);
+    Finder.SetSearchPaths(starts);
+    Finder.SetRecursive(c.Recursive);
+    Run();
+    EXPECT_EQ(Finder.Filter(), c.Filter.empty() ? Paths{"*.*"} : c.Filter);
+    EXPECT_EQ(tree.Relative(Finder.FoundFiles()), c.Found);
+    EXPECT_EQ(tree.Relative(Matches), c.Matched);
+    EXPECT_EQ(tree.Relative(entered), c.Entered);
+  }
 }
 
 TEST_P(WalkTest, StartFolderWithoutSeparatorListsItsParentByPrefix) {
@@ -113,38 +168,6 @@ TEST_P(WalkTest, StartFolderWithoutSeparatorListsItsParentByPrefix) {
   for (const std::string& path : Finder.FoundFiles())
     EXPECT_TRUE(std::filesystem::exists(path)) << path;
   EXPECT_EQ(Sorted(folders), Sorted(Paths{tree["DATA/"], tree["data2/"], tree.Root()}));
-}
-
-TEST_P(WalkTest, StartFolderTwiceMatchesTwiceButListsOnce) {
-  TTree tree{"a.gif", "b.gif"};
-  Finder.SetSearchPaths({tree.Root(), tree.Root()});
-  Run();
-  EXPECT_EQ(tree.Relative(Matches), (Paths{"a.gif", "a.gif", "b.gif", "b.gif"}));
-  EXPECT_EQ(tree.Relative(Finder.FoundFiles()), (Paths{"a.gif", "b.gif"}));
-}
-
-// Names that differ only in case are different files, and both are listed, also when their
-// folder is searched twice.
-TEST_P(WalkTest, PathsDifferingOnlyInCaseAreDifferentFiles) {
-  TTree tree{"Pic.gif", "pic.GIF", "a/x.gif", "A/X.GIF"};
-  Finder.SetFilter({"*.gif"});
-  Finder.SetSearchPaths({tree.Root(), tree.Root(), tree["a/"], tree["A/"]});
-  Run();
-  const Paths expected{"A/X.GIF", "Pic.gif", "a/x.gif", "pic.GIF"};
-  EXPECT_EQ(tree.Relative(Finder.FoundFiles()), expected);
-  EXPECT_EQ(Matches.size(), 6u);
-}
-
-TEST_P(WalkTest, LinkLoopsAreNotFollowedAndLinksToFilesAreFound) {
-  TTree tree{"a/f.gif", "a/up -> ..", "a/self -> .", "a/lnk.gif -> f.gif", "a/gone.gif -> nowhere"};
-  Paths entered;
-  Finder.OnChangeDir = [&](const std::string& path) { entered.push_back(path); };
-  Finder.SetFilter({"*.gif"});
-  Finder.SetSearchPaths({tree.Root()});
-  Finder.SetRecursive(true);
-  Run();
-  EXPECT_EQ(tree.Relative(Matches), (Paths{"a/f.gif", "a/gone.gif", "a/lnk.gif"}));
-  EXPECT_EQ(tree.Relative(entered), Paths{"a"});
 }
 
 TEST_P(WalkTest, NamesThatAreNotUtf8KeepTheirBytes) {
