@@ -12,7 +12,6 @@
 
 #include "CharGrid.h"
 #include "Controls.h"
-#include "Cp1252.h"
 #include "GenerateRecog.h"
 #include "Icons.h"
 
