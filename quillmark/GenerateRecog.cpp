@@ -29,6 +29,11 @@ std::filesystem::path ToPath(const QString& Folder) {
   return std::filesystem::path(QFile::encodeName(Folder).toStdString());
 }
 
+// Raster is Format_RGB888 or null.
+TRasterView RasterView(const QImage& Raster) {
+  return {Raster.constBits(), Raster.width(), Raster.height(), Raster.bytesPerLine()};
+}
+
 }  // namespace
 
 TForm1::TForm1(const TFormSettings& Settings, QWidget* Parent)
@@ -112,6 +117,7 @@ void TForm1::ListBox1Click() {
     FImage1.Picture = LoadPicture(Path);
     FWorkBitmap = ToWorkRaster(FImage1.Picture);
     FWorkBitmapCurrent = true;
+    FGlyphs = FindGlyphs(RasterView(FWorkBitmap));
     const TRect Old = DrawGridCharArea->Selection();
     FGridModel->SetRaster(FWorkBitmap);
     FGridModel->SetSize(FWorkBitmap.height(), FWorkBitmap.width());
@@ -191,9 +197,10 @@ void TForm1::ActionGenerateNeuralDataExecute() {
     // The block is read from the picture converted afresh; FWorkBitmap takes the new raster
     // only when a pattern was generated from it.
     QImage Raster;
+    const bool FreshRaster = FImage1.HasGraphic && !FWorkBitmapCurrent;
     if (FImage1.HasGraphic)
       Raster = FWorkBitmapCurrent ? FWorkBitmap : ToWorkRaster(FImage1.Picture);
-    In.Raster = {Raster.constBits(), Raster.width(), Raster.height(), Raster.bytesPerLine()};
+    In.Raster = RasterView(Raster);
     In.AskOverwrite = [this] {
       // Cancel is the default, so that only a deliberate Ignore overwrites a character.
       return FDialogs.Ask(this, TBoxIcon::Warning, TBoxButtons::CancelIgnore, TBoxAnswer::Cancel,
@@ -214,6 +221,7 @@ void TForm1::ActionGenerateNeuralDataExecute() {
     AppendEcho(Out.Echo);
     FWorkBitmap = Raster;
     FWorkBitmapCurrent = true;
+    if (FreshRaster) FGlyphs = FindGlyphs(In.Raster);
     FGridModel->SetRaster(FWorkBitmap);
     // The box selects its text when the focus comes in; when it had the focus already (Enter
     // in it) it selects it here, so the next key typed replaces the character either way.

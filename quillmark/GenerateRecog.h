@@ -15,6 +15,7 @@
 #include "Dialogs.h"
 #include "FindFiles.h"
 #include "Generate.h"
+#include "Glyphs.h"
 
 class QAction;
 class QGroupBox;
@@ -70,6 +71,8 @@ class TForm1 : public QWidget {
   const TCharacterTable& Characters() const { return FCharacters; }
   const QString& AppDir() const { return FAppDir; }
   const QImage& WorkBitmap() const { return FWorkBitmap; }
+  // The glyphs of the picked picture in reading order; found once per pick.
+  const std::vector<TGlyph>& Glyphs() const { return FGlyphs; }
   const TPictureHolder& Image1() const { return FImage1; }
   const TOpenDialogSettings& OpenDialog1() const { return FOpenDialog1; }
   const TFindFiles& FindFiles1() const { return *FFindFiles1; }
@@ -115,6 +118,7 @@ class TForm1 : public QWidget {
   // FWorkBitmap is the conversion of the holder's current picture, so converting again
   // would give the same raster.
   bool FWorkBitmapCurrent = false;
+  std::vector<TGlyph> FGlyphs;  // of FWorkBitmap
   // The image-list entry of the last pick; invalid before it and once the entry is gone.
   QPersistentModelIndex FPickedEntry;
   TOpenDialogSettings FOpenDialog1;

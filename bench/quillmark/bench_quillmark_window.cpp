@@ -1,5 +1,6 @@
 // Times a pick of a 4000 x 4000 GIF in the real main window against decoding the file alone,
-// the memory the pick adds, and one repaint of the visible cells in the middle of the grid.
+// the memory the pick adds, one repaint of the visible cells in the middle of the grid, and
+// finding all ink pieces of the picture.
 // Ends with "name: value" lines.
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include "CharGrid.h"
 #include "Dialogs.h"
 #include "GenerateRecog.h"
+#include "Glyphs.h"
 #include "Picture.h"
 
 namespace {
@@ -179,6 +181,19 @@ int main(int argc, char** argv) {
     Paint.push_back(Clock.nsecsElapsed() / 1e6);
   }
 
+  // All pieces of the picked picture, the part of finding its glyphs that reads every pixel.
+  const QImage& Raster = Form.WorkBitmap();
+  const TRasterView View{Raster.constBits(), Raster.width(), Raster.height(),
+                         Raster.bytesPerLine()};
+  std::vector<double> Pieces;
+  size_t PieceCount = 0;
+  for (int i = 0; i < kRuns; ++i) {
+    QElapsedTimer Clock;
+    Clock.start();
+    PieceCount = FindPieces(View).size();
+    Pieces.push_back(Clock.nsecsElapsed() / 1e6);
+  }
+
   const double RasterBytes = static_cast<double>(Form.WorkBitmap().sizeInBytes());
   std::printf("decoded_format: %d\n", static_cast<int>(Decoded));
   std::printf("pick_ms_4000: %.1f\n", Median(Pick));
@@ -187,6 +202,10 @@ int main(int argc, char** argv) {
   std::printf("pick_vs_decode: %.2f\n", Median(Pick) / Median(Decode));
   std::printf("paint_ms_visible: %.2f\n", Median(Paint));
   std::printf("pick_memory_mb: %.1f\n", Added / 1048576.0);
+  std::printf("pieces_4000: %zu\n", PieceCount);
+  std::printf("glyphs_4000: %zu\n", Form.Glyphs().size());
+  std::printf("pieces_ms_4000: %.1f\n", Median(Pieces));
+  std::printf("pieces_vs_decode: %.2f\n", Median(Pieces) / Median(Decode));
   std::printf("raster_mb: %.1f\n", RasterBytes / 1048576.0);
   std::printf("pick_memory_ratio: %.2f\n", Added / RasterBytes);
   return 0;
