@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <random>
+#include <vector>
 
 // The program's one random generator: uniform whole numbers in [0, n).
 class tRandom {
@@ -9,6 +10,11 @@ class tRandom {
   explicit tRandom(std::uint32_t seed = 0) : FEngine(seed) {}
   void Seed(std::uint32_t seed) { FEngine.seed(seed); }
   static std::uint32_t ClockSeed();
+  // The generator's whole state as the numbers of its standard text form, in that order; the
+  // same numbers put it back where it was. SetState answers false, changing nothing, for
+  // numbers that do not read as a state.
+  std::vector<std::uint32_t> State() const;
+  bool SetState(const std::vector<std::uint32_t>& words);
   // Multiply-shift of a 32-bit draw: the same sequence on every platform for a given seed.
   int Random(int n) {
     return static_cast<int>(

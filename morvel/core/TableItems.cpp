@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 void tTableRec::Reserve(std::size_t count) {
   FSubject.reserve(count);
@@ -46,6 +47,36 @@ void tTableRec::SetItem(std::size_t k, const tTableItem& item) {
   FFalseSum[k] = item.FalseSum;
   FFalseWeight[k] = item.FalseWeight;
   FTrace[k] = static_cast<std::int8_t>(item.Trace > 0.0 ? 1 : item.Trace < 0.0 ? -1 : 0);
+}
+
+// Items not yet grown are given the first values Grow would give them.
+tTableRec::tColumns tTableRec::Columns() const {
+  const std::size_t n = Count();
+  auto column = [n](std::vector<double> c, double first) {
+    c.resize(n, first);
+    return c;
+  };
+  tColumns columns{column(FTrueMean, 0.0),
+                   column(FTrueSum, 0.0),
+                   column(FTrueWeight, 1.0),
+                   column(FFalseMean, 0.0),
+                   column(FFalseSum, 0.0),
+                   column(FFalseWeight, 1.0),
+                   FTrace,
+                   FMeansBehind};
+  columns.Trace.resize(n, 0);
+  return columns;
+}
+
+void tTableRec::SetColumns(tColumns columns) {
+  FTrueMean = std::move(columns.TrueMean);
+  FTrueSum = std::move(columns.TrueSum);
+  FTrueWeight = std::move(columns.TrueWeight);
+  FFalseMean = std::move(columns.FalseMean);
+  FFalseSum = std::move(columns.FalseSum);
+  FFalseWeight = std::move(columns.FalseWeight);
+  FTrace = std::move(columns.Trace);
+  FMeansBehind = columns.MeansBehind;
 }
 
 void tTableRec::MarkTraces(const tSubjectValues& values) {

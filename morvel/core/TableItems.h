@@ -47,6 +47,18 @@ class tTableRec {
   // The highest plus the lowest of the means that the subjects' values select.
   double PolicyScore(const tSubjectValues& values);
 
+  // Every item's statistics as stored, each column Count() long: the means as they stand, with
+  // MeansBehind set while they wait for an update, so that putting them back with SetColumns
+  // gives every later read the same values.
+  struct tColumns {
+    std::vector<double> TrueMean, TrueSum, TrueWeight, FalseMean, FalseSum, FalseWeight;
+    std::vector<std::int8_t> Trace;  // +1, -1 or 0
+    bool MeansBehind = false;
+  };
+  tColumns Columns() const;
+  // Every column must be Count() long.
+  void SetColumns(tColumns columns);
+
  private:
   void Grow();
   void UpdateMeans();

@@ -1,5 +1,7 @@
 #include "Trainer.h"
 
+#include <unordered_map>
+
 tTrainer::tTrainer(tTrainerView& view) : View(view) {}
 
 tTrainer::~tTrainer() {
@@ -28,6 +30,62 @@ void tTrainer::Start(std::uint32_t seed) {
   Evaluator = std::make_unique<tEvaluator>(std::move(gates));
   View.ShowSubjects(static_cast<int>(State.SubjectList.size()));
   View.WriteConsole("Done!\n");
+}
+
+tLearnerState tTrainer::Snapshot() const {
+  tLearnerState state;
+  std::unordered_map<const tSubject*, std::int32_t> position;
+  for (std::size_t k = 0; k < State.SubjectList.size(); ++k) {
+    const tSubject& s = *State.SubjectList[k];
+    position[&s] = static_cast<std::int32_t>(k);
+    if (!s.IsInput)
+      state.Gates.push_back(
+          {s.Kind, position.at(s.Operand1), s.Operand2 ? position.at(s.Operand2) : 0});
+  }
+  for (const auto& s : State.SubjectList) state.Values.push_back(s->Value ? 1 : 0);
+  for (const auto& table : State.TableList) state.Tables.push_back(table->Columns());
+  state.Cycle = State.Cycle;
+  state.TestGame = State.TestGame;
+  state.TestLosses = State.TestLosses;
+  state.Board = State.Board;
+  state.NewGame = State.NewGame;
+  state.Testing = State.Testing;
+  state.UsePolicy = State.UsePolicy;
+  state.LossHistory = LossHistory;
+  state.Generator = Generator.State();
+  state.MarkedTables = MarkedTables;
+  return state;
+}
+
+void tTrainer::Restore(const tLearnerState& state) {
+  State.TableList.clear();
+  State.SubjectList.Clear();
+  tSubjectList& list = State.SubjectList;
+  list.reserve(InputCount + state.Gates.size());
+  for (int number = 1; number <= InputCount; ++number)
+    list.push_back(tSubject::CreateInput(-number));
+  for (const tGateSpec& g : state.Gates)
+    list.push_back(tSubject::CreateGate(g.Kind, list[g.First].get(),
+                                        g.Kind == KindNot ? nullptr : list[g.Second].get()));
+  for (std::size_t k = 0; k < list.size(); ++k) list[k]->Value = state.Values[k] != 0;
+  for (const tTableRec::tColumns& columns : state.Tables) {
+    auto& table = State.TableList.emplace_back(std::make_unique<tTableRec>());
+    table->Reserve(list.size());
+    for (const auto& s : list) table->Add(s.get());
+    table->SetColumns(columns);
+  }
+  Evaluator = std::make_unique<tEvaluator>(state.Gates);
+  State.Cycle = state.Cycle;
+  State.TestGame = state.TestGame;
+  State.TestLosses = state.TestLosses;
+  State.Board = state.Board;
+  State.NewGame = state.NewGame;
+  State.Testing = state.Testing;
+  State.UsePolicy = state.UsePolicy;
+  LossHistory = state.LossHistory;
+  Generator.SetState(state.Generator);
+  MarkedTables = state.MarkedTables;
+  View.ShowSubjects(static_cast<int>(list.size()));
 }
 
 void tTrainer::RunCycle() {

@@ -27,6 +27,27 @@ class tTrainerView {
   virtual void WriteConsole(const std::string& /*text*/) {}
 };
 
+// Everything the trainer's next cycle depends on, held apart from any trainer: what a learner
+// file stores. The opponent's and the evaluator's memories are left out; both are rebuilt.
+struct tLearnerState {
+  // The gates of the network by kind and operand positions, for the list positions from 27 on.
+  std::vector<tGateSpec> Gates;
+  // Every subject's Value, inputs first, in list order.
+  std::vector<std::uint8_t> Values;
+  std::vector<tTableRec::tColumns> Tables;  // nine, by cell number
+  std::int64_t Cycle = 0;
+  std::int32_t TestGame = 0;
+  std::int32_t TestLosses = 0;
+  TBoard Board{};
+  bool NewGame = true;
+  bool Testing = false;
+  bool UsePolicy = false;
+  std::vector<int> LossHistory;
+  std::vector<std::uint32_t> Generator;  // as tRandom::State gives it
+  // The cells whose tables hold traces of the current game, in the order they were marked.
+  std::vector<int> MarkedTables;
+};
+
 // The learner's training against the minimax opponent: training games with random learner
 // moves, and from every 120th cycle on a test of ten games played by the learner's policy.
 class tTrainer {
@@ -42,6 +63,12 @@ class tTrainer {
   // Builds the tables and the network, with the generator seeded from seed, and writes the
   // first console line.
   void Start(std::uint32_t seed);
+  // Everything the next cycle depends on.
+  tLearnerState Snapshot() const;
+  // Replaces the whole state, as if the trainer had run to the snapshot's cycle, and shows the
+  // number of subjects. The state must be whole: nine tables of one item per subject, every
+  // gate's operands before it, the generator's state one that it takes.
+  void Restore(const tLearnerState& state);
   // One training cycle: at most one learner move and one opponent move.
   void RunCycle();
   // Shows the board only while a test is due or the learner plays its policy.

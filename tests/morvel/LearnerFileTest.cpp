@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "LearnerFile.h"
+#include "Trainer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The console and the board redraws: what a run shows.
+class tRecordingView : public tTrainerView {
+ public:
+  void ShowCell(int label, const char* text) override { Shown += std::to_string(label) + text; }
+  void ShowSubjects(int count) override { Subjects = count; }
+  void WriteConsole(const std::string& text) override { Console += text; }
+  std::string Shown, Console;
+  int Subjects = 0;
+};
+
+// A folder of its own for each test, removed after it.
+class LearnerFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Dir = fs::temp_directory_path() /
+          ("morvel_learner_" + std::to_string(::getpid()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(Dir);
+    fs::create_directories(Dir);
+  }
+  void TearDown() override { fs::remove_all(Dir); }
+  std::string Path(const std::string& name) const { return (Dir / name).string(); }
+  fs::path Dir;
+};
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteAll(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Runs one trainer to the cut, saves it, loads the file into a second trainer that runs to the
+// end, and compares with a run that was never cut: the same state to the last byte, and the same
+// console and boards after the cut.
+TEST_F(LearnerFile, RunningOnFromAFileIsTheRunThatWasNotCut) {
+  constexpr std::int64_t kEnd = 2400;
+  // The cut is the first cycle from From on at which Where holds.
+  using tWhere = bool (*)(const tTrainer&);
+  const tWhere anywhere = [](const tTrainer&) { return true; };
+  const tWhere inTestGame = [](const tTrainer& t) { return t.Testing() && !t.NewGame(); };
+  const tWhere inTestBetweenGames = [](const tTrainer& t) { return t.Testing() && t.NewGame(); };
+  const tWhere inTrainingGame = [](const tTrainer& t) { return !t.Testing() && !t.NewGame(); };
+  struct tCut {
+    std::uint32_t Seed;
+    std::int64_t From;
+    tWhere Where;
+    const char* Name;
+  };
+  const tCut cuts[] = {{7, 1200, anywhere, "at a test's start"},
+                       {7, 1203, inTestGame, "inside a test game"},
+                       {7, 1205, inTestBetweenGames, "inside a test, between games"},
+                       {7, 1250, inTrainingGame, "inside a training game"},
+                       {31, 1201, inTestGame, "inside a test game"},
+                       {31, 0, anywhere, "before the first cycle"},
+                       {2024, 1329, anywhere, "after a test ended"},
+                       {2024, 2399, anywhere, "one cycle before the end"}};
+  for (std::uint32_t seed : {7u, 31u, 2024u}) {
+    tRecordingView whole;
+    tTrainer uncut(whole);
+    uncut.Start(seed);
+    std::vector<std::size_t> shownAt(kEnd + 1), consoleAt(kEnd + 1);
+    for (std::int64_t c = 0; c <= kEnd; ++c) {
+      if (c > 0) uncut.RunCycle();
+      shownAt[c] = whole.Shown.size();
+      consoleAt[c] = whole.Console.size();
+    }
+    const std::string uncutEnd = EncodeLearner(uncut.Snapshot());
+
+    for (const tCut& cut : cuts) {
+      if (cut.Seed != seed) continue;
+      SCOPED_TRACE(std::to_string(seed) + " cut from " + std::to_string(cut.From) + ", " +
+                   cut.Name);
+      const std::string file = Path("cut.mvl");
+      std::int64_t cycle = 0;
+      {
+        tRecordingView before;
+        tTrainer first(before);
+        first.Start(seed);
+        while (first.Cycle() < cut.From || !cut.Where(first)) first.RunCycle();
+        ASSERT_LT(first.Cycle(), kEnd);
+        cycle = first.Cycle();
+        SaveLearner(first, file);
+      }
+      tRecordingView after;
+      tTrainer second(after);
+      second.Restore(LoadLearner(file));
+      EXPECT_EQ(after.Subjects, static_cast<int>(uncut.Subjects().size()));
+      EXPECT_EQ(second.Cycle(), cycle);
+      while (second.Cycle() < kEnd) second.RunCycle();
+      EXPECT_EQ(second.TestLosses(), uncut.TestLosses());
+      EXPECT_EQ(after.Console, whole.Console.substr(consoleAt[cycle]));
+      EXPECT_EQ(after.Shown, whole.Shown.substr(shownAt[cycle]));
+      EXPECT_TRUE(EncodeLearner(second.Snapshot()) == uncutEnd);
+    }
+  }
+}
+
+// Saving again over a file replaces it whole and leaves nothing else beside it.
+TEST_F(LearnerFile, SavingReplacesTheFileWhole) {
+  tRecordingView view;
+  tTrainer trainer(view);
+  trainer.Start(5);
+  const std::string file = Path("learner.mvl");
+  WriteAll(file, std::string(10'000'000, 'x'));
+  for (int c = 0; c < 300; ++c) trainer.RunCycle();
+  SaveLearner(trainer, file);
+  EXPECT_EQ(ReadAll(file), EncodeLearner(trainer.Snapshot()));
+  EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1);
+
+  try {
+    SaveLearner(trainer, Path("missing/learner.mvl"));
+    ADD_FAILURE() << "saved into a missing folder";
+  } catch (const tLearnerFileError& e) {
+    EXPECT_NE(std::string(e.what()).find(Path("missing/learner.mvl") + ": cannot be written"),
+              std::string::npos)
+        << e.what();
+  }
+}
+
+// FNV-1a 64 of everything before the last eight bytes, written over them.
+std::string Reseal(std::string bytes) {
+  std::uint64_t hash = 0xcbf29ce484222325ull;
+  for (std::size_t i = 0; i + 8 < bytes.size(); ++i) {
+    hash ^= static_cast<unsigned char>(bytes[i]);
+    hash *= 0x100000001b3ull;
+  }
+  for (int i = 0; i < 8; ++i) bytes[bytes.size() - 8 + i] = static_cast<char>(hash >> (8 * i));
+  return bytes;
+}
+
+void PutWord(std::string& bytes, std::size_t at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
+}
+
+// A network of two gates over the inputs: a file of a few kilobytes.
+tLearnerState SmallState() {
+  tLearnerState state;
+  state.Gates = {{KindAnd, 0, 9}, {KindNot, 27, 0}};
+  state.Values.assign(InputCount + 2, 0);
+  const std::size_t n = state.Values.size();
+  for (int t = 0; t < 9; ++t)
+    state.Tables.push_back({std::vector<double>(n, 0.25), std::vector<double>(n, 0.5),
+                            std::vector<double>(n, 2.0), std::vector<double>(n, 0.0),
+                            std::vector<double>(n, 0.0), std::vector<double>(n, 1.0),
+                            std::vector<std::int8_t>(n, 0), t == 4});
+  state.Tables[4].Trace[3] = 1;
+  state.Cycle = 1203;
+  state.TestGame = 2;
+  state.Board = ParseBoard("A../.C./...");
+  state.NewGame = false;
+  state.Testing = state.UsePolicy = true;
+  state.LossHistory = {3, 4};
+  state.Generator = tRandom(3).State();
+  state.MarkedTables = {4};
+  return state;
+}
+
+// Where the fields of SmallState's file begin.
+constexpr std::size_t kVersionAt = 16, kBoardAt = 36, kHistoryAt = 48, kSubjectsAt = 60;
+constexpr std::size_t SubjectAt(std::size_t k) {
+  return kSubjectsAt + 4 + 13 * k;
+}
+
+// Every file that is not a whole, sound learner file is refused with a message that names it and
+// says what is wrong; the running trainer stays as it was.
+TEST_F(LearnerFile, RefusesEveryUnsoundFile) {
+  const std::string good = EncodeLearner(SmallState());
+  ASSERT_EQ(EncodeLearner(DecodeLearner(good, "small")), good);
+  const std::size_t tablesAt = good.size() - 8 - 9 * (5 + 29 * 49) - 4;
+  const std::size_t traceAt = tablesAt + 4 + 5 + 6 * 8 * 29;
+
+  struct tCase {
+    const char* Name;
+    std::string Bytes;
+    const char* Message;
+  };
+  auto edit = [&good](auto change, bool reseal = true) {
+    std::string bytes = good;
+    change(bytes);
+    return reseal ? Reseal(bytes) : bytes;
+  };
+  const std::vector<tCase> cases = {
+      {"empty", "", "cut short"},
+      {"text", "just some text in a file\n", "not a learner file"},
+      {"wrong magic", edit([](std::string& b) { b[0] = 'm'; }), "not a learner file"},
+      {"magic alone", good.substr(0, 16), "cut short"},
+      {"newer version", edit([](std::string& b) { PutWord(b, kVersionAt, 2); }, false),
+       "written by a newer Morvel (file version 2, this program reads up to 1)"},
+      {"version 0", edit([](std::string& b) { PutWord(b, kVersionAt, 0); }),
+       "unknown file version 0"},
+      {"flipped byte", edit([](std::string& b) { b[700] ^= 0x10; }, false),
+       "checksum does not match"},
+      {"flipped checksum", edit([](std::string& b) { b.back() ^= 1; }, false),
+       "checksum does not match"},
+      {"unknown mark", edit([](std::string& b) { b[kBoardAt + 2] = 3; }),
+       "board holds an unknown mark"},
+      {"flag of 2", edit([](std::string& b) { b[kBoardAt + 9] = 2; }),
+       "new-game flag is 2, not 0 or 1"},
+      {"huge history", edit([](std::string& b) { PutWord(b, kHistoryAt, 0xffffffff); }),
+       "test history: count 4294967295 is more than the rest of the file holds"},
+      {"huge subject count", edit([](std::string& b) { PutWord(b, kSubjectsAt, 0x7fffffff); }),
+       "subjects: count 2147483647 is more than the rest of the file holds"},
+      {"too few subjects", edit([](std::string& b) { PutWord(b, kSubjectsAt, 26); }),
+       "fewer subjects than the 27 inputs"},
+      {"input out of place", edit([](std::string& b) { PutWord(b, SubjectAt(3), 0xfffffffe); }),
+       "subject 3 is not input 4"},
+      {"unknown kind", edit([](std::string& b) { PutWord(b, SubjectAt(27), 4); }),
+       "subject 27 has unknown kind"},
+      {"operand refers to itself", edit([](std::string& b) { PutWord(b, SubjectAt(27) + 4, 27); }),
+       "subject 27 has an operand that is not an earlier subject"},
+      {"operand refers forward", edit([](std::string& b) { PutWord(b, SubjectAt(27) + 8, 28); }),
+       "subject 27 has an operand that is not an earlier subject"},
+      {"operand past the list", edit([](std::string& b) { PutWord(b, SubjectAt(28) + 4, 100000); }),
+       "subject 28 has an operand that is not an earlier subject"},
+      {"negative operand", edit([](std::string& b) { PutWord(b, SubjectAt(27) + 4, 0xffffffff); }),
+       "subject 27 has an operand that is not an earlier subject"},
+      {"second operand of a NOT", edit([](std::string& b) { PutWord(b, SubjectAt(28) + 8, 1); }),
+       "subject 28 has an operand that is not an earlier subject"},
+      {"short generator state", edit([](std::string& b) { PutWord(b, SubjectAt(29), 3); }),
+       "generator state cannot be taken"},
+      {"eight tables", edit([&](std::string& b) { PutWord(b, tablesAt, 8); }),
+       "holds 8 tables, not 9"},
+      {"huge table", edit([&](std::string& b) { PutWord(b, tablesAt + 4, 0x10000000); }),
+       "table items: count 268435456 is more than the rest of the file holds"},
+      {"table of other size", edit([&](std::string& b) { PutWord(b, tablesAt + 4, 28); }),
+       "table 0 has not one item per subject"},
+      {"trace of 2", edit([&](std::string& b) { b[traceAt] = 2; }), "trace out of range"},
+      {"bytes after the tables",
+       Reseal(good.substr(0, good.size() - 8) + "xx" + good.substr(good.size() - 8)),
+       "unknown bytes after the tables"},
+  };
+
+  tRecordingView view;
+  tTrainer trainer(view);
+  trainer.Start(9);
+  for (int c = 0; c < 200; ++c) trainer.RunCycle();
+  const std::string running = EncodeLearner(trainer.Snapshot());
+  const std::string file = Path("bad.mvl");
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WriteAll(file, c.Bytes);
+    try {
+      trainer.Restore(LoadLearner(file));
+      ADD_FAILURE() << "taken";
+    } catch (const tLearnerFileError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(file + ": ", 0), 0u) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.Message), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_TRUE(EncodeLearner(trainer.Snapshot()) == running);
+
+  // Every shorter file, and the whole file with one more byte.
+  for (std::size_t length = 0; length < good.size(); ++length)
+    EXPECT_THROW(DecodeLearner(good.substr(0, length), "small"), tLearnerFileError) << length;
+  EXPECT_THROW(DecodeLearner(good + '\0', "small"), tLearnerFileError);
+
+  for (const std::string& missing : {Path("none.mvl"), Dir.string()}) {
+    try {
+      LoadLearner(missing);
+      ADD_FAILURE() << missing << " taken";
+    } catch (const tLearnerFileError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(missing + ": ", 0), 0u) << e.what();
+    }
+  }
+}
+
+}  // namespace
