@@ -73,6 +73,8 @@ void TLearningCurve::SetLosses(const std::vector<int>& losses) {
   points.reserve(static_cast<qsizetype>(losses.size()));
   for (std::size_t n = 0; n < losses.size(); ++n)
     points.append(QPointF(static_cast<double>(n + 1), losses[n]));
+  // Points still waiting belong to the losses being replaced.
+  Pending.clear();
   FSeries->replace(points);
   FitTestAxis();
 }

@@ -38,6 +38,9 @@ std::string OptionsUsage(const std::string& program) {
          "  --seed N    seed the random generator with N (0 to 4294967295), so that the same N\n"
          "              gives the same network, games and score lines; without it, the clock\n"
          "  --cycles N  end the program after cycle N (0 or more), as if its window were closed\n"
+         "  --load FILE start from the learner saved in FILE instead of a new network (not with\n"
+         "              --seed); cycles count on from the saved cycle\n"
+         "  --save FILE save the learner to FILE when the program ends\n"
          "  --help      print this help and exit\n";
 }
 
@@ -55,7 +58,7 @@ TOptions ParseOptions(const std::vector<std::string>& args) {
       options.Help = true;
       return options;
     }
-    if (name != "--seed" && name != "--cycles") {
+    if (name != "--seed" && name != "--cycles" && name != "--load" && name != "--save") {
       options.Error = "unknown option \"" + args[i] + "\"";
       return options;
     }
@@ -67,16 +70,28 @@ TOptions ParseOptions(const std::vector<std::string>& args) {
       }
       value = args[++i];
     }
-    const bool seed = name == "--seed";
-    if (seed ? options.Seed.has_value() : options.Cycles.has_value()) {
+    const bool given = name == "--seed"     ? options.Seed.has_value()
+                       : name == "--cycles" ? options.Cycles.has_value()
+                       : name == "--load"   ? options.Load.has_value()
+                                            : options.Save.has_value();
+    if (given) {
       options.Error = name + " given twice";
       return options;
     }
-    if (seed)
+    if (name == "--seed")
       options.Seed = Count<std::uint32_t>(name, *value, options.Error);
-    else
+    else if (name == "--cycles")
       options.Cycles = Count<std::int64_t>(name, *value, options.Error);
+    else if (value->empty())
+      options.Error = name + " needs a file name";
+    else
+      (name == "--load" ? options.Load : options.Save) = *value;
     if (!options.Error.empty()) return options;
+    // A loaded learner brings its own generator state.
+    if (options.Seed && options.Load) {
+      options.Error = "--seed and --load cannot be used together";
+      return options;
+    }
   }
   return options;
 }

@@ -6,12 +6,17 @@
 #include <string>
 #include <vector>
 
-// Morvel's command line: --seed N, --cycles N, --help.
+// Morvel's command line: --seed N, --cycles N, --load FILE, --save FILE, --help.
 struct TOptions {
   // Without a seed the generator is seeded from the clock.
   std::optional<std::uint32_t> Seed;
-  // The program ends after this cycle; without it, it runs until its window is closed.
+  // The program ends after this cycle; without it, it runs until its window is closed. A loaded
+  // learner counts on from its own cycle.
   std::optional<std::int64_t> Cycles;
+  // The learner file to start from, in place of a new network; not with a seed.
+  std::optional<std::string> Load;
+  // The learner file written when the program ends.
+  std::optional<std::string> Save;
   bool Help = false;
   // One line; empty when the arguments are good.
   std::string Error;

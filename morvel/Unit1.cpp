@@ -112,8 +112,9 @@ bool tAutoSizeLabel::SetCaption(const QString& text) {
   return true;
 }
 
-TForm1::TForm1(std::uint32_t seed, std::ostream& console, QWidget* parent)
-    : QWidget(parent), Seed(seed), Console(console) {
+TForm1::TForm1(std::uint32_t seed, std::ostream& console, QWidget* parent,
+               std::optional<tLoadedLearner> loaded)
+    : QWidget(parent), Seed(seed), StartLearner(std::move(loaded)), Console(console) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Morvel"));
   setWindowIcon(QIcon(QPixmap(MorvelIcon)));
@@ -167,8 +168,26 @@ TForm1::~TForm1() {
 
 void TForm1::FormCreate() {
   Training = std::make_unique<tTrainer>(*this);
-  Training->Start(Seed);
+  if (StartLearner) {
+    TakeLearner(*StartLearner);
+    StartLearner.reset();
+  } else {
+    Training->Start(Seed);
+  }
   StartIdle();
+}
+
+void TForm1::TakeLearner(const tLoadedLearner& loaded) {
+  WriteConsole("Loading " + loaded.Name + "...");
+  Training->Restore(loaded.State);
+  WriteConsole("Done!\n");
+  const std::vector<int>& losses = Training->TestLosses();
+  Lscore->SetCaption(losses.empty() ? QStringLiteral("0")
+                                    : QStringLiteral("0/%1").arg(losses.back()));
+  if (Curve) Curve->SetLosses(losses);
+  ShowCycle(Training->Cycle());
+  for (int label = 0; label < 9; ++label) ShowCell(label, " ");
+  Training->ShowBoard();
 }
 
 void TForm1::FormDestroy() {

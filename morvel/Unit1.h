@@ -10,6 +10,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "Trainer.h"
 
@@ -38,6 +39,12 @@ class tAutoSizeLabel : public QLabel {
   QHash<QString, QPixmap> Drawn;  // by text, for labels of reserved width
 };
 
+// A learner read from a learner file, with the file's name for the console.
+struct tLoadedLearner {
+  std::string Name;
+  tLearnerState State;
+};
+
 // Morvel's window: the trainer's counters, the last test score and the board of the running
 // test game. The trainer runs one cycle per pass of the event loop once the form is created.
 class TForm1 : public QWidget, public tTrainerView {
@@ -47,8 +54,10 @@ class TForm1 : public QWidget, public tTrainerView {
   // Shortest time between two repaints of the cycle count: about one frame of a screen.
   static constexpr int CycleFrameMs = 16;
 
-  // The network is grown from seed; the console lines go to console.
-  explicit TForm1(std::uint32_t seed, std::ostream& console = std::cout, QWidget* parent = nullptr);
+  // The network is grown from seed, unless the form starts from a loaded learner; the console
+  // lines go to console.
+  explicit TForm1(std::uint32_t seed, std::ostream& console = std::cout, QWidget* parent = nullptr,
+                  std::optional<tLoadedLearner> loaded = std::nullopt);
   ~TForm1() override;
 
   void FormCreate();
@@ -65,6 +74,9 @@ class TForm1 : public QWidget, public tTrainerView {
 
   // The trainer that the idle cycles run; nullptr once the form is destroyed.
   const tTrainer* Trainer() const { return Training.get(); }
+
+  // Replaces the running learner and everything shown of it, the learning curve's points too.
+  void TakeLearner(const tLoadedLearner& loaded);
 
   // Ends the run after the given cycle: the window closes as by its close box.
   void EndAfterCycle(std::int64_t cycle);
@@ -103,6 +115,7 @@ class TForm1 : public QWidget, public tTrainerView {
   bool CycleLimitReached() const;
 
   std::uint32_t Seed;
+  std::optional<tLoadedLearner> StartLearner;  // until the form is created
   std::ostream& Console;
   std::unique_ptr<tTrainer> Training;
   QTimer Idle;

@@ -1,12 +1,14 @@
 // Runs Morvel's training on the console alone, with the same options as the window program:
-//   morvel_headless [--seed N] [--cycles N]
+//   morvel_headless [--seed N] [--cycles N] [--load FILE] [--save FILE]
 // The short form "morvel_headless CYCLES [SEED]" is read as --cycles CYCLES --seed SEED.
 // Without a cycle limit it runs until it is interrupted.
 #include <algorithm>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "LearnerFile.h"
 #include "Options.h"
 #include "Trainer.h"
 
@@ -34,9 +36,30 @@ int main(int argc, char** argv) {
   if (int status = ReportOptions(options, std::cout, std::cerr, "morvel_headless"); status >= 0)
     return status;
 
+  std::optional<tLearnerState> loaded;
+  try {
+    if (options.Load) loaded = LoadLearner(*options.Load);
+  } catch (const tLearnerFileError& error) {
+    std::cerr << "morvel_headless: " << error.what() << std::endl;
+    return 2;
+  }
+
   tConsoleView view;
   tTrainer trainer(view);
-  trainer.Start(options.Seed.value_or(tRandom::ClockSeed()));
+  if (loaded) {
+    view.WriteConsole("Loading " + *options.Load + "...");
+    trainer.Restore(*loaded);
+    loaded.reset();
+    view.WriteConsole("Done!\n");
+  } else {
+    trainer.Start(options.Seed.value_or(tRandom::ClockSeed()));
+  }
   while (!options.Cycles || trainer.Cycle() < *options.Cycles) trainer.RunCycle();
+  try {
+    if (options.Save) SaveLearner(trainer, *options.Save);
+  } catch (const tLearnerFileError& error) {
+    std::cerr << "morvel_headless: " << error.what() << std::endl;
+    return 1;
+  }
   return 0;
 }

@@ -1,12 +1,16 @@
 // Morvel's command line, its repeatable runs and its learning-curve window.
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineSeries>
 #include <QMenu>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QValueAxis>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "LearningCurve.h"
@@ -80,12 +84,18 @@ TEST(MorvelOptions, GoodArgumentsAreRead) {
     const char* Args;
     std::optional<std::uint32_t> Seed;
     std::optional<std::int64_t> Cycles;
+    std::optional<std::string> Load = {};
+    std::optional<std::string> Save = {};
   };
   const tCase cases[] = {
       {"", {}, {}},
       {"--seed 7 --cycles 600", 7, 600},
       {"--cycles=0 --seed=4294967295", 4294967295u, 0},
       {"--cycles 9223372036854775807", {}, INT64_MAX},
+      {"--load a.mvl --cycles 2400", {}, 2400, "a.mvl"},
+      {"--seed 3 --save=b.mvl", 3, {}, {}, "b.mvl"},
+      {"--load=a.mvl --save a.mvl", {}, {}, "a.mvl", "a.mvl"},
+      {"--save -3", {}, {}, {}, "-3"},
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.Args);
@@ -94,6 +104,8 @@ TEST(MorvelOptions, GoodArgumentsAreRead) {
     EXPECT_FALSE(options.Help);
     EXPECT_EQ(options.Seed, c.Seed);
     EXPECT_EQ(options.Cycles, c.Cycles);
+    EXPECT_EQ(options.Load, c.Load);
+    EXPECT_EQ(options.Save, c.Save);
   }
 }
 
@@ -135,6 +147,14 @@ TEST(MorvelOptions, HelpAndErrorsEndTheProgramBeforeAnyWindow) {
       {"7", 2, "morvel: unknown option \"7\""},
       {"--seed 1 --seed 2", 2, "morvel: --seed given twice"},
       {"--cycles x --bogus", 2, kCyclesRange + "\"x\""},
+      // Learner files.
+      {"--load", 2, "morvel: --load needs a value"},
+      {"--save --cycles 3", 2, "morvel: --save needs a value"},
+      {"--load= --cycles 3", 2, "morvel: --load needs a file name"},
+      {"--save a --save b", 2, "morvel: --save given twice"},
+      {"--load a --load a", 2, "morvel: --load given twice"},
+      {"--seed 1 --load a", 2, "morvel: --seed and --load cannot be used together"},
+      {"--load a --seed 1", 2, "morvel: --seed and --load cannot be used together"},
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.Args);
@@ -198,6 +218,69 @@ TEST_F(MorvelRun, ConsoleProgramRefusesWhatTheWindowProgramRefuses) {
     EXPECT_EQ(run.Out, "");
     EXPECT_EQ(FirstLine(run.Err.toStdString()), c.FirstLine);
     EXPECT_NE(run.Err.indexOf("Usage: morvel_headless [--seed N] [--cycles N] [--help]"), -1);
+  }
+}
+
+// A run saved at a cycle and loaded again prints the score lines of the run that was not cut,
+// whether it was cut between tests, at a test's start, inside a test game or between them.
+TEST_F(MorvelRun, SavedAndLoadedRunPrintsTheScoreLinesOfTheUncutRun) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath(QStringLiteral("learner.mvl"));
+  struct tCase {
+    const char* Program;
+    int Seed;
+    int Cut;
+  };
+  const tCase cases[] = {
+      {MORVEL_HEADLESS_EXECUTABLE, 7, 1200},  {MORVEL_HEADLESS_EXECUTABLE, 7, 1203},
+      {MORVEL_HEADLESS_EXECUTABLE, 7, 1205},  {MORVEL_HEADLESS_EXECUTABLE, 31, 1203},
+      {MORVEL_HEADLESS_EXECUTABLE, 31, 1717}, {MORVEL_EXECUTABLE, 7, 1203},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Program) + " seed " + std::to_string(c.Seed) + " cut at " +
+                 std::to_string(c.Cut));
+    const QString seed = QString::number(c.Seed);
+    const tRun whole = RunMorvel({"--seed", seed, "--cycles", "2400"}, c.Program);
+    const tRun first =
+        RunMorvel({"--seed", seed, "--cycles", QString::number(c.Cut), "--save", file}, c.Program);
+    const tRun second = RunMorvel({"--load", file, "--cycles", "2400"}, c.Program);
+    EXPECT_EQ(whole.Status, 0);
+    EXPECT_EQ(first.Status, 0);
+    EXPECT_EQ(second.Status, 0);
+    // The window program's platform may warn on standard error; the console program says nothing.
+    if (c.Program == std::string(MORVEL_HEADLESS_EXECUTABLE)) {
+      EXPECT_EQ(first.Err + second.Err, "");
+    }
+    ASSERT_TRUE(whole.Out.startsWith(first.Out));
+    EXPECT_EQ(second.Out, "Loading " + file + "...Done!\n" + whole.Out.mid(first.Out.size()));
+    // The tests due at cycles 120 to 2280 have ended.
+    EXPECT_EQ(ConsoleLosses(whole.Out.toStdString()).size(), 19u);
+  }
+}
+
+// A file that cannot be loaded ends either program with its message before any window or cycle.
+TEST_F(MorvelRun, BadLearnerFileEndsTheProgramBeforeItRuns) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString text = dir.filePath(QStringLiteral("notes.txt"));
+  QFile notes(text);
+  ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+  notes.write("some notes\n");
+  notes.close();
+  const QString missing = dir.filePath(QStringLiteral("missing.mvl"));
+  const QString saved = dir.filePath(QStringLiteral("saved.mvl"));
+  for (const char* program : {MORVEL_EXECUTABLE, MORVEL_HEADLESS_EXECUTABLE}) {
+    const QString name = QFileInfo(QString::fromLocal8Bit(program)).fileName();
+    for (const auto& [path, what] :
+         {std::pair{text, "not a learner file"}, std::pair{missing, "cannot be opened"}}) {
+      SCOPED_TRACE((name + " " + path).toStdString());
+      const tRun run = RunMorvel({"--load", path, "--cycles", "10", "--save", saved}, program);
+      EXPECT_EQ(run.Status, 2);
+      EXPECT_EQ(run.Out, "");
+      EXPECT_EQ(run.Err, name + ": " + path + ": " + what + "\n");
+      EXPECT_FALSE(QFile::exists(saved));
+    }
   }
 }
 
