@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QFileDialog>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "LearnerFile.h"
 #include "LearningCurve.h"
 
 namespace {
@@ -291,9 +293,52 @@ void TForm1::contextMenuEvent(QContextMenuEvent* event) {
   menu->setAttribute(Qt::WA_DeleteOnClose);
   QAction* curve = menu->addAction(QStringLiteral("Learning curve"));
   connect(curve, &QAction::triggered, this, &TForm1::ShowLearningCurve);
+  QAction* save = menu->addAction(QStringLiteral("Save learner\u2026"));
+  connect(save, &QAction::triggered, this, &TForm1::SaveLearnerAsked);
+  QAction* load = menu->addAction(QStringLiteral("Load learner\u2026"));
+  connect(load, &QAction::triggered, this, &TForm1::LoadLearnerAsked);
   // Not modal: training goes on while the menu is open.
   menu->popup(event->globalPos());
   event->accept();
+}
+
+QString TForm1::AskLearnerFile(bool forSave) {
+  const QString title = forSave ? QStringLiteral("Save learner") : QStringLiteral("Load learner");
+  const QString filter = QStringLiteral("Learner files (*.mvl);;All files (*)");
+  return forSave ? QFileDialog::getSaveFileName(this, title, QString(), filter)
+                 : QFileDialog::getOpenFileName(this, title, QString(), filter);
+}
+
+void TForm1::ShowLearnerError(const QString& text) {
+  QMessageBox::critical(this, windowTitle(), text);
+}
+
+void TForm1::SaveLearnerAsked() {
+  const bool running = IdleRunning();
+  StopIdle();
+  if (const QString path = AskLearnerFile(true); !path.isEmpty() && Training) {
+    try {
+      SaveLearner(*Training, path.toLocal8Bit().toStdString());
+    } catch (const tLearnerFileError& error) {
+      ShowLearnerError(QString::fromLocal8Bit(error.what()));
+    }
+  }
+  if (running) StartIdle();
+}
+
+void TForm1::LoadLearnerAsked() {
+  const bool running = IdleRunning();
+  StopIdle();
+  if (const QString path = AskLearnerFile(false); !path.isEmpty() && Training) {
+    // The file is read and checked whole before the running learner is touched.
+    try {
+      const std::string name = path.toLocal8Bit().toStdString();
+      TakeLearner({name, LoadLearner(name)});
+    } catch (const tLearnerFileError& error) {
+      ShowLearnerError(QString::fromLocal8Bit(error.what()));
+    }
+  }
+  if (running) StartIdle();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

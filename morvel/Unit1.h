@@ -77,6 +77,10 @@ class TForm1 : public QWidget, public tTrainerView {
 
   // Replaces the running learner and everything shown of it, the learning curve's points too.
   void TakeLearner(const tLoadedLearner& loaded);
+  // The menu's "Save learner…" and "Load learner…": a file asked for, then saved or loaded;
+  // an error is shown and changes nothing. No cycle runs meanwhile.
+  void SaveLearnerAsked();
+  void LoadLearnerAsked();
 
   // Ends the run after the given cycle: the window closes as by its close box.
   void EndAfterCycle(std::int64_t cycle);
@@ -92,8 +96,13 @@ class TForm1 : public QWidget, public tTrainerView {
   void WriteConsole(const std::string& text) override;
 
  protected:
-  // A right-click anywhere in the window: a menu with "Learning curve".
+  // A right-click anywhere in the window: a menu with "Learning curve", "Save learner…" and
+  // "Load learner…".
   void contextMenuEvent(QContextMenuEvent* event) override;
+  // The learner file to save to or load from, by a file dialog; empty when cancelled.
+  virtual QString AskLearnerFile(bool forSave);
+  // A learner file's error, in a message box.
+  virtual void ShowLearnerError(const QString& text);
   void closeEvent(QCloseEvent* event) override;
 
  public:

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "LearnerFile.h"
 #include "LearningCurve.h"
 #include "Options.h"
 #include "WindowFixture.h"
@@ -21,6 +22,7 @@ namespace {
 
 using MorvelRun = tMorvelWindowTest;
 using MorvelLearningCurve = tMorvelWindowTest;
+using MorvelLearnerMenu = tMorvelWindowTest;
 
 struct tRun {
   int Status;
@@ -307,8 +309,10 @@ TEST_F(MorvelLearningCurve, RightClickAnywhereOffersTheCurveAndLeavesTheWindowAs
     QMenu* menu = RightClick(form, target);
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(menu->isVisible());
-    ASSERT_EQ(menu->actions().size(), 1);
+    ASSERT_EQ(menu->actions().size(), 3);
     EXPECT_EQ(menu->actions()[0]->text(), "Learning curve");
+    EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("Save learner\u2026"));
+    EXPECT_EQ(menu->actions()[2]->text(), QStringLiteral("Load learner\u2026"));
     // A closed menu is deleted, so the next right-click finds only its own.
     menu->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -358,6 +362,135 @@ TEST_F(MorvelLearningCurve, PointsAreTheLossesOfEveryTestSoFar) {
   EXPECT_EQ(form.LearningCurve(), curve);
   EXPECT_TRUE(curve->isVisible());
   expectPoints();
+}
+
+// The form with its file dialogs and error boxes bypassed: it answers with File and keeps the
+// errors it would have shown.
+class tFileForm : public TForm1 {
+ public:
+  using TForm1::TForm1;
+  QString AskLearnerFile(bool forSave) override {
+    Asked.push_back(forSave);
+    return File;
+  }
+  void ShowLearnerError(const QString& text) override { Errors.push_back(text); }
+  QString File;
+  std::vector<bool> Asked;
+  QStringList Errors;
+};
+
+// The menu's action with this text.
+void Choose(TForm1& form, const QString& text) {
+  QMenu* menu = RightClick(form, &form);
+  ASSERT_NE(menu, nullptr);
+  for (QAction* action : menu->actions())
+    if (action->text() == text) {
+      action->trigger();
+      menu->close();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      return;
+    }
+  ADD_FAILURE() << "no " << text.toStdString();
+}
+
+const QString kSave = QStringLiteral("Save learner\u2026");
+const QString kLoad = QStringLiteral("Load learner\u2026");
+
+// A learner saved from the menu and loaded into another window replaces what that window ran
+// and showed, and trains on as the saved one did.
+TEST_F(MorvelLearnerMenu, LoadedLearnerReplacesTheRunningOneAndItsCurve) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  tFileForm& saved = Open<tFileForm>();
+  ASSERT_TRUE(ShowStopped());
+  saved.File = dir.filePath(QStringLiteral("menu.mvl"));
+  RunTests(saved, 3);
+  RunCycles(saved, saved.Trainer()->Cycle() + 7);
+  const std::int64_t savedCycle = saved.Trainer()->Cycle();
+  const std::vector<int> savedLosses = saved.Trainer()->TestLosses();
+  Choose(saved, kSave);
+  EXPECT_EQ(saved.Asked, std::vector<bool>{true});
+  EXPECT_TRUE(saved.Errors.isEmpty()) << saved.Errors.join('\n').toStdString();
+  EXPECT_FALSE(saved.IdleRunning());  // stopped before, stopped after
+  RunTests(saved, 6);
+  const std::int64_t endCycle = saved.Trainer()->Cycle();
+  const std::vector<int> endLosses = saved.Trainer()->TestLosses();
+
+  std::ostringstream console;
+  tFileForm loading(99, console);
+  loading.StopIdle();
+  RunTests(loading, 1);
+  loading.ShowLearningCurve();
+  ASSERT_NE(loading.LearningCurve(), nullptr);
+  loading.File = saved.File;
+  loading.StartIdle();
+  Choose(loading, kLoad);
+  EXPECT_TRUE(loading.IdleRunning());  // running before, running after
+  loading.StopIdle();
+  EXPECT_TRUE(loading.Errors.isEmpty()) << loading.Errors.join('\n').toStdString();
+  EXPECT_EQ(loading.Trainer()->Cycle(), savedCycle);
+  EXPECT_EQ(loading.Trainer()->TestLosses(), savedLosses);
+  EXPECT_EQ(loading.Lscore->text(), QStringLiteral("0/%1").arg(savedLosses.back()));
+  EXPECT_NE(console.str().find("Loading " + saved.File.toStdString() + "...Done!\n"),
+            std::string::npos);
+  TLearningCurve* curve = loading.LearningCurve();
+  ASSERT_EQ(curve->Series()->count(), static_cast<int>(savedLosses.size()));
+  for (std::size_t n = 0; n < savedLosses.size(); ++n)
+    EXPECT_EQ(curve->Series()->at(static_cast<int>(n)), QPointF(n + 1.0, savedLosses[n])) << n;
+  RunCycles(loading, endCycle);
+  EXPECT_EQ(loading.Trainer()->TestLosses(), endLosses);
+}
+
+// A failed save or load is shown and leaves the learner, the window and the curve as they were;
+// a cancelled dialog does nothing.
+TEST_F(MorvelLearnerMenu, FailuresAreShownAndChangeNothing) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString text = dir.filePath(QStringLiteral("notes.txt"));
+  QFile notes(text);
+  ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+  notes.write("some notes\n");
+  notes.close();
+
+  tFileForm& form = Open<tFileForm>();
+  ASSERT_TRUE(ShowStopped());
+  RunTests(form, 2);
+  form.ShowLearningCurve();
+  const std::string before = EncodeLearner(form.Trainer()->Snapshot());
+  const QString score = form.Lscore->text();
+  const std::string console = Console.str();
+
+  struct tCase {
+    QString Action;
+    QString File;
+    QString Error;  // empty: none
+  };
+  const QString missingFolder = dir.filePath(QStringLiteral("none/learner.mvl"));
+  const tCase cases[] = {
+      {kLoad, text, text + ": not a learner file"},
+      {kLoad, dir.filePath(QStringLiteral("missing.mvl")),
+       dir.filePath(QStringLiteral("missing.mvl")) + ": cannot be opened"},
+      {kSave, missingFolder, missingFolder + ": cannot be written"},
+      {kLoad, QString(), QString()},
+      {kSave, QString(), QString()},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE((c.Action + " " + c.File).toStdString());
+    form.Errors.clear();
+    form.File = c.File;
+    Choose(form, c.Action);
+    if (c.Error.isEmpty()) {
+      EXPECT_TRUE(form.Errors.isEmpty());
+    } else {
+      ASSERT_EQ(form.Errors.size(), 1);
+      EXPECT_TRUE(form.Errors[0].startsWith(c.Error)) << form.Errors[0].toStdString();
+    }
+    EXPECT_TRUE(EncodeLearner(form.Trainer()->Snapshot()) == before);
+    EXPECT_EQ(form.Lscore->text(), score);
+    EXPECT_EQ(form.LearningCurve()->Series()->count(), 2);
+    EXPECT_EQ(Console.str(), console);
+  }
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("none"))));
 }
 
 }  // namespace
