@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <iterator>
+#include <utility>
 
 #include "Encoding.h"
 
@@ -210,13 +211,46 @@ TPoint TCharGridView::MouseCoord(QPoint Pos) const {
   return {Index.column(), Index.row()};
 }
 
+void TCharGridView::mousePressEvent(QMouseEvent* Event) {
+  FBeforePresses[0] = FBeforePresses[1];
+  FBeforePresses[1] = Selection();
+  FButtonDown = true;
+  QTableView::mousePressEvent(Event);
+}
+
+void TCharGridView::mouseDoubleClickEvent(QMouseEvent* Event) {
+  const TPoint Cell = MouseCoord(Event->position().toPoint());
+  // With the button down the second press came before the double-click; without, the
+  // double-click stands in its place.
+  const bool PressedHere = FButtonDown;
+  const TRect Before = FBeforePresses[PressedHere ? 0 : 1];
+  if (Event->button() == Qt::LeftButton && Cell.X >= 0 && OnDoubleClick &&
+      OnDoubleClick(Cell, Event->modifiers() & Qt::ControlModifier, Before)) {
+    // The button is still down: no drag may start from the cell pressed, and its release, which
+    // would select that cell, ends the double-click.
+    setState(NoState);
+    FDoubleClickTaken = true;
+    Event->accept();
+    return;
+  }
+  // Two single clicks: the second one's press, unless the platform sent it already. The view's
+  // own double-click handling (activation, editing) is not wanted.
+  if (PressedHere) return Event->accept();
+  QMouseEvent Press(QEvent::MouseButtonPress, Event->position(), Event->scenePosition(),
+                    Event->globalPosition(), Event->button(), Event->buttons(), Event->modifiers(),
+                    Event->pointingDevice());
+  Press.setTimestamp(Event->timestamp());
+  mousePressEvent(&Press);
+}
+
 void TCharGridView::mouseMoveEvent(QMouseEvent* Event) {
   QTableView::mouseMoveEvent(Event);
   if (OnMouseMove) OnMouseMove(Event->position().toPoint());
 }
 
 void TCharGridView::mouseReleaseEvent(QMouseEvent* Event) {
-  QTableView::mouseReleaseEvent(Event);
+  FButtonDown = Event->buttons() != Qt::NoButton;
+  if (!std::exchange(FDoubleClickTaken, false)) QTableView::mouseReleaseEvent(Event);
   if (OnMouseUp) OnMouseUp();
 }
 

@@ -74,14 +74,26 @@ class TCharGridView : public QTableView {
 
   std::function<void(QPoint Pos)> OnMouseMove;  // after the grid's own handling
   std::function<void()> OnMouseUp;
+  // A double-click with the left button on Cell, Ctrl held when Add; Before is the selection
+  // as it stood before the clicks of the double-click. Returns whether it took the double-click;
+  // when not, the double-click is two single clicks.
+  std::function<bool(TPoint Cell, bool Add, const TRect& Before)> OnDoubleClick;
 
  protected:
+  void mousePressEvent(QMouseEvent* Event) override;
   void mouseMoveEvent(QMouseEvent* Event) override;
   void mouseReleaseEvent(QMouseEvent* Event) override;
+  void mouseDoubleClickEvent(QMouseEvent* Event) override;
   // Ctrl + wheel zooms around the pointer; the wheel alone scrolls.
   void wheelEvent(QWheelEvent* Event) override;
 
  private:
   int FCellSize = kDefaultCellSize;
   int FWheelAngle = 0;  // eighths of a degree not yet turned into zoom steps
+  // The platform sends a double-click after the second press of its two clicks, or in place of
+  // it; the button being down tells which. The selection before each of the last two presses
+  // gives the one before the double-click's first.
+  bool FButtonDown = false;
+  TRect FBeforePresses[2];
+  bool FDoubleClickTaken = false;  // until the button's release
 };

@@ -197,6 +197,9 @@ void TForm1::BuildControls() {
   };
   DrawGridCharArea->OnMouseMove = [this](QPoint Pos) { DrawGridCharAreaMouseMove(Pos); };
   DrawGridCharArea->OnMouseUp = [this] { DrawGridCharAreaMouseUp(); };
+  DrawGridCharArea->OnDoubleClick = [this](TPoint Cell, bool Add, const TRect& Before) {
+    return DrawGridCharAreaDblClick(Cell, Add, Before);
+  };
 }
 
 void TForm1::resizeEvent(QResizeEvent* Event) {

@@ -10,6 +10,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "CharGrid.h"
 #include "Controls.h"
 #include "Cp1252.h"
+#include "Encoding.h"
 #include "Picture.h"
 #include "Save.h"
 #include "Selection.h"
@@ -145,6 +147,30 @@ void TForm1::DrawGridCharAreaMouseMove(QPoint Pos) {
 
 void TForm1::DrawGridCharAreaMouseUp() {
   Edit1->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::SelectBlock(const TRect& Rect) {
+  DrawGridCharArea->SetSelection(Rect);
+  UpdateCharSize();
+  Edit1->setFocus(Qt::OtherFocusReason);
+}
+
+bool TForm1::DrawGridCharAreaDblClick(TPoint Cell, bool Add, const TRect& Before) {
+  if (Cell.X >= FWorkBitmap.width() || Cell.Y >= FWorkBitmap.height() ||
+      IsWhite(FWorkBitmap.constScanLine(Cell.Y) + Cell.X * 3)) {
+    return false;
+  }
+  const std::optional<size_t> Glyph = GlyphAt(FGlyphs, Cell);
+  if (!Glyph) return false;
+  TRect Rect = FGlyphs[*Glyph].Box;
+  if (Add) {
+    Rect.Left = std::min(Rect.Left, Before.Left);
+    Rect.Top = std::min(Rect.Top, Before.Top);
+    Rect.Right = std::max(Rect.Right, Before.Right);
+    Rect.Bottom = std::max(Rect.Bottom, Before.Bottom);
+  }
+  SelectBlock(Rect);
+  return true;
 }
 
 // The memo's lines are its text blocks; a line break at the very end ends the last line and

@@ -58,6 +58,9 @@ class TForm1 : public QWidget {
   void ListBox1Click();
   void DrawGridCharAreaMouseMove(QPoint Pos);
   void DrawGridCharAreaMouseUp();
+  // A double-click on an ink cell selects the cell's glyph, or with Add the rectangle covering
+  // the selection Before and the glyph; returns false for any other cell.
+  bool DrawGridCharAreaDblClick(TPoint Cell, bool Add, const TRect& Before);
   void UpdateCharSize();
   void ActionGenerateNeuralDataExecute();
   void ButtonSaveClick();
@@ -106,6 +109,9 @@ class TForm1 : public QWidget {
   void ShowErrorBox(const QString& Text);
   std::vector<std::string> MemoLines() const;
   void AppendEcho(const TEcho& Echo);
+  // Selects Rect, which lies inside the grid, and hands the focus to the character box, as
+  // the end of a drag does.
+  void SelectBlock(const TRect& Rect);
   // Replaces the image list's entries; the list sorts them.
   void SetListEntries(const QStringList& Paths);
 
