@@ -12,6 +12,7 @@
 #include <iterator>
 #include <utility>
 
+#include "Controls.h"
 #include "Encoding.h"
 
 void TCharGridModel::SetSize(int Rows, int Cols) {
@@ -241,6 +242,15 @@ void TCharGridView::mouseDoubleClickEvent(QMouseEvent* Event) {
                     Event->pointingDevice());
   Press.setTimestamp(Event->timestamp());
   mousePressEvent(&Press);
+}
+
+void TCharGridView::keyPressEvent(QKeyEvent* Event) {
+  bool Forward = false;
+  if (IsCtrlArrow(Event, Forward) && OnCtrlArrow) {
+    Event->accept();
+    return OnCtrlArrow(Forward);
+  }
+  QTableView::keyPressEvent(Event);
 }
 
 void TCharGridView::mouseMoveEvent(QMouseEvent* Event) {

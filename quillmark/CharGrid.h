@@ -78,12 +78,15 @@ class TCharGridView : public QTableView {
   // as it stood before the clicks of the double-click. Returns whether it took the double-click;
   // when not, the double-click is two single clicks.
   std::function<bool(TPoint Cell, bool Add, const TRect& Before)> OnDoubleClick;
+  // Ctrl + Right (Forward) or Ctrl + Left, in place of the view's own move of the current cell.
+  std::function<void(bool Forward)> OnCtrlArrow;
 
  protected:
   void mousePressEvent(QMouseEvent* Event) override;
   void mouseMoveEvent(QMouseEvent* Event) override;
   void mouseReleaseEvent(QMouseEvent* Event) override;
   void mouseDoubleClickEvent(QMouseEvent* Event) override;
+  void keyPressEvent(QKeyEvent* Event) override;
   // Ctrl + wheel zooms around the pointer; the wheel alone scrolls.
   void wheelEvent(QWheelEvent* Event) override;
 

@@ -19,15 +19,31 @@ void TCharEdit::focusInEvent(QFocusEvent* Event) {
   selectAll();
 }
 
+bool IsCtrlArrow(const QKeyEvent* Event, bool& Forward) {
+  if ((Event->modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier) return false;
+  if (Event->key() != Qt::Key_Right && Event->key() != Qt::Key_Left) return false;
+  Forward = Event->key() == Qt::Key_Right;
+  return true;
+}
+
 void TCharEdit::keyPressEvent(QKeyEvent* Event) {
+  bool Forward = false;
+  if (IsCtrlArrow(Event, Forward) && OnCtrlArrow) {
+    Event->accept();
+    OnCtrlArrow(Forward);
+    return;
+  }
   const bool Enter = Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter;
-  if (!Enter || (Event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+  const Qt::KeyboardModifiers Mods = Event->modifiers() & ~Qt::KeypadModifier;
+  if (!Enter || (Mods != Qt::NoModifier && Mods != Qt::ControlModifier)) {
     QLineEdit::keyPressEvent(Event);
     return;
   }
   Event->accept();
   // A held key generates once, as a held button clicks once.
-  if (!Event->isAutoRepeat() && OnEnter) OnEnter();
+  if (Event->isAutoRepeat()) return;
+  const std::function<void()>& Handler = Mods == Qt::NoModifier ? OnEnter : OnCtrlEnter;
+  if (Handler) Handler();
 }
 
 void TSizeBox::fixup(QString& Input) const {

@@ -2,6 +2,7 @@
 // The window's small control classes: each adds one behaviour to a Qt control.
 
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSpinBox>
@@ -16,12 +17,15 @@ class TCp1252Validator : public QValidator {
 };
 
 // The character box selects its whole text whenever it gets the focus, so the next key typed
-// replaces the character. Enter (main or keypad) is taken here and goes no further, so no
-// button of the window sees it as well.
+// replaces the character. Enter and Ctrl + Enter (main or keypad) are taken here and go no
+// further, so no button of the window sees them as well; so are Ctrl + Right and Ctrl + Left,
+// which have no words to move through in one character.
 class TCharEdit : public QLineEdit {
  public:
   using QLineEdit::QLineEdit;
   std::function<void()> OnEnter;
+  std::function<void()> OnCtrlEnter;
+  std::function<void(bool Forward)> OnCtrlArrow;  // Right is forward
 
  protected:
   void focusInEvent(QFocusEvent* Event) override;
@@ -35,6 +39,10 @@ class TSizeBox : public QSpinBox {
   using QSpinBox::QSpinBox;
   void fixup(QString& Input) const override;
 };
+
+// Whether Event is Ctrl + Right or Ctrl + Left and nothing else held (keypad arrows included);
+// Forward tells which.
+bool IsCtrlArrow(const QKeyEvent* Event, bool& Forward);
 
 // The size that a box holds; text that is not a number counts as 0.
 int SizeOf(const QSpinBox* Box);

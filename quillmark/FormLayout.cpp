@@ -179,6 +179,10 @@ void TForm1::BuildControls() {
   // The keyboard's way to the same two handlers: Enter in the character box and Ctrl+S
   // wherever the focus is in the window. The action stays linked to no shortcut.
   CharEdit->OnEnter = [this] { ActionGenerateNeuralDataExecute(); };
+  // The glyph keys: Ctrl + Enter generates and goes on to the next glyph; Ctrl + Right and
+  // Ctrl + Left step through the glyphs from the character box or the grid.
+  CharEdit->OnCtrlEnter = [this] { GenerateAndSelectNextGlyph(); };
+  CharEdit->OnCtrlArrow = [this](bool Forward) { SelectNextGlyph(Forward); };
   auto* SaveKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
   SaveKey->setObjectName(QStringLiteral("SaveShortcut"));
   connect(SaveKey, &QShortcut::activated, this, [this] { ButtonSaveClick(); });
@@ -197,6 +201,7 @@ void TForm1::BuildControls() {
   };
   DrawGridCharArea->OnMouseMove = [this](QPoint Pos) { DrawGridCharAreaMouseMove(Pos); };
   DrawGridCharArea->OnMouseUp = [this] { DrawGridCharAreaMouseUp(); };
+  DrawGridCharArea->OnCtrlArrow = [this](bool Forward) { SelectNextGlyph(Forward); };
   DrawGridCharArea->OnDoubleClick = [this](TPoint Cell, bool Add, const TRect& Before) {
     return DrawGridCharAreaDblClick(Cell, Add, Before);
   };

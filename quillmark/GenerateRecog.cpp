@@ -173,6 +173,22 @@ bool TForm1::DrawGridCharAreaDblClick(TPoint Cell, bool Add, const TRect& Before
   return true;
 }
 
+void TForm1::SelectNextGlyph(bool Forward) {
+  const std::optional<size_t> Next = NextGlyph(FGlyphs, DrawGridCharArea->Selection(), Forward);
+  if (!Next) return;
+  const TRect& Box = FGlyphs[*Next].Box;
+  SelectBlock(Box);
+  // As much of the glyph as fits, its top-left cell always.
+  const QAbstractItemModel* Model = DrawGridCharArea->model();
+  DrawGridCharArea->scrollTo(Model->index(Box.Bottom, Box.Right));
+  DrawGridCharArea->scrollTo(Model->index(Box.Top, Box.Left));
+}
+
+void TForm1::GenerateAndSelectNextGlyph() {
+  ActionGenerateNeuralDataExecute();
+  if (FGenerated) SelectNextGlyph(true);
+}
+
 // The memo's lines are its text blocks; a line break at the very end ends the last line and
 // begins none.
 std::vector<std::string> TForm1::MemoLines() const {
@@ -207,6 +223,7 @@ void TForm1::AppendEcho(const TEcho& Echo) {
 }
 
 void TForm1::ActionGenerateNeuralDataExecute() {
+  FGenerated = false;
   Guard([this] {
     // A pick whose file failed to load left the holder with an empty picture: a picture is
     // present, but there is nothing to read a block from.
@@ -243,6 +260,7 @@ void TForm1::ActionGenerateNeuralDataExecute() {
         ShowErrorBox(Refusal->Text);
     }
     if (!Out.Generated()) return;
+    FGenerated = true;
     Panels[1]->setText(MaxText(FCharacters.MaxY(), FCharacters.MaxX()));
     AppendEcho(Out.Echo);
     FWorkBitmap = Raster;

@@ -61,6 +61,12 @@ class TForm1 : public QWidget {
   // A double-click on an ink cell selects the cell's glyph, or with Add the rectangle covering
   // the selection Before and the glyph; returns false for any other cell.
   bool DrawGridCharAreaDblClick(TPoint Cell, bool Add, const TRect& Before);
+  // Selects the glyph after (Forward) or before the selection, scrolled into view, and hands
+  // the focus to the character box; at either end of the glyphs nothing changes.
+  void SelectNextGlyph(bool Forward);
+  // Ctrl + Enter in the character box: "Generate data", then the next glyph when a pattern
+  // was stored.
+  void GenerateAndSelectNextGlyph();
   void UpdateCharSize();
   void ActionGenerateNeuralDataExecute();
   void ButtonSaveClick();
@@ -125,6 +131,7 @@ class TForm1 : public QWidget {
   // would give the same raster.
   bool FWorkBitmapCurrent = false;
   std::vector<TGlyph> FGlyphs;  // of FWorkBitmap
+  bool FGenerated = false;      // the last "Generate data" stored a pattern
   // The image-list entry of the last pick; invalid before it and once the entry is gone.
   QPersistentModelIndex FPickedEntry;
   TOpenDialogSettings FOpenDialog1;

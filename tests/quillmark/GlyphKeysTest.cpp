@@ -1,5 +1,6 @@
 // Glyphs in the window: a double-click selects one, Ctrl + Right and Ctrl + Left step through
 // them, and Ctrl + Enter generates and steps on.
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 
@@ -168,4 +169,217 @@ TEST_F(GlyphKeysTest, DoubleClickOnWhiteIsTwoClicks) {
       }
     }
   }
+}
+
+namespace {
+
+void CtrlKey(Qt::Key Key, Qt::KeyboardModifiers Extra = {}) {
+  QTest::keyClick(QApplication::focusWidget(), Key, Qt::ControlModifier | Extra);
+}
+
+}  // namespace
+
+// Ctrl + Right and Ctrl + Left, from the grid or the character box, select the next or previous
+// glyph in reading order: from the glyph the selection covers, or else from its top-left cell.
+// The size boxes follow and the focus goes to the character box; at the ends nothing changes.
+TEST_F(GlyphKeysTest, CtrlArrowsStepThroughTheGlyphsInReadingOrder) {
+  StartOnPage();
+  struct TStep {
+    const char* Name;
+    QWidget* FocusAt;  // where the focus stands before the key; null: where it is
+    Qt::Key Key;
+    Qt::KeyboardModifiers Extra;
+    TRect Selection;
+    const char* Focus;
+  };
+  QWidget* Grid = Form->DrawGridCharArea;
+  QWidget* Edit = Form->Edit1;
+  const TStep Steps[] = {
+      {"nothing before the first cell", Grid, Qt::Key_Left, {}, {0, 0, 0, 0}, "DrawGridCharArea"},
+      {"from the first cell to the i", Grid, Qt::Key_Right, {}, kI, "Edit1"},
+      {"to the 5", nullptr, Qt::Key_Right, {}, kFive, "Edit1"},
+      {"to the 4", Edit, Qt::Key_Right, {}, kFour, "Edit1"},
+      {"on to the next line", Edit, Qt::Key_Right, Qt::KeypadModifier, kSquare, "Edit1"},
+      {"to the plus", Grid, Qt::Key_Right, {}, kPlus, "Edit1"},
+      {"nothing after the last", Grid, Qt::Key_Right, {}, kPlus, "DrawGridCharArea"},
+      {"back to the square", Grid, Qt::Key_Left, {}, kSquare, "Edit1"},
+      {"back over the line's start", Edit, Qt::Key_Left, {}, kFour, "Edit1"},
+      {"back with the keypad", Edit, Qt::Key_Left, Qt::KeypadModifier, kFive, "Edit1"},
+  };
+  for (const TStep& Step : Steps) {
+    SCOPED_TRACE(Step.Name);
+    if (Step.FocusAt) Step.FocusAt->setFocus();
+    CtrlKey(Step.Key, Step.Extra);
+    EXPECT_EQ(Selection(), Step.Selection);
+    EXPECT_EQ(FocusName(), QLatin1String(Step.Focus));
+    if (Step.Selection != TRect{0, 0, 0, 0}) {
+      EXPECT_EQ(Form->CharX->value(), Step.Selection.Right - Step.Selection.Left + 1);
+      EXPECT_EQ(Form->CharY->value(), Step.Selection.Bottom - Step.Selection.Top + 1);
+    }
+  }
+
+  // A selection that covers no glyph steps from its top-left cell.
+  struct TFromDrag {
+    TPoint From, To;
+    Qt::Key Key;
+    TRect Selection;
+  };
+  const TFromDrag FromDrags[] = {
+      {{5, 2}, {7, 8}, Qt::Key_Right, kFour},  // inside the 5: the next one
+      {{5, 2}, {7, 8}, Qt::Key_Left, kFive},   // ... and back to it
+      {{0, 6}, {3, 6}, Qt::Key_Right, kSquare},
+      {{0, 6}, {3, 6}, Qt::Key_Left, kFour},
+  };
+  for (const TFromDrag& Case : FromDrags) {
+    SCOPED_TRACE(testing::Message() << "drag from " << Case.From.X << "," << Case.From.Y);
+    Drag(Case.From, Case.To);
+    CtrlKey(Case.Key);
+    EXPECT_EQ(Selection(), Case.Selection);
+  }
+}
+
+// The memo keeps its own Ctrl + arrow word moves, and the selection stays.
+TEST_F(GlyphKeysTest, CtrlArrowsInTheMemoMoveByWords) {
+  StartOnPage();
+  Form->MemoNeural->setPlainText(QStringLiteral("one two"));
+  Form->MemoNeural->setFocus();
+  Form->MemoNeural->moveCursor(QTextCursor::Start);
+  CtrlKey(Qt::Key_Right);
+  EXPECT_EQ(Form->MemoNeural->textCursor().position(), 4);
+  CtrlKey(Qt::Key_Left);
+  EXPECT_EQ(Form->MemoNeural->textCursor().position(), 0);
+  EXPECT_EQ(Selection(), (TRect{0, 0, 0, 0}));
+  EXPECT_EQ(FocusName(), QStringLiteral("MemoNeural"));
+}
+
+// A glyph far out of view is scrolled into it.
+TEST_F(GlyphKeysTest, CtrlRightScrollsTheGlyphIntoView) {
+  std::vector<std::string> Page(60, std::string(200, '.'));
+  for (int y = 50; y < 54; ++y) Page[y].replace(170, 3, "###");
+  StartOnPage(Page);
+  TCharGridView* Grid = Form->DrawGridCharArea;
+  Grid->setFocus();
+  CtrlKey(Qt::Key_Right);
+  ASSERT_EQ(Selection(), (TRect{170, 50, 172, 53}));
+  const QRect Port = Grid->viewport()->rect();
+  EXPECT_TRUE(Port.contains(Grid->visualRect(Grid->model()->index(50, 170))));
+  EXPECT_TRUE(Port.contains(Grid->visualRect(Grid->model()->index(53, 172))));
+}
+
+// A page labelled with two keys per glyph, the character and Ctrl + Enter (main or keypad),
+// gives the same memo and files, byte for byte, as drags over the same glyphs with the button.
+TEST_F(GlyphKeysTest, CtrlEnterLabelsAPageAsDragsDo) {
+  const struct {
+    TRect Glyph;
+    const char* Character;
+  } Labels[] = {{kI, "i"}, {kFive, "5"}, {kFour, "4"}, {kSquare, "o"}, {kPlus, "+"}};
+  struct TRoad {
+    QString Memo, Panel0;
+    QByteArray Store, Export, RowCol;
+    TRect Last;
+  } Roads[2];
+  for (const bool ByKeys : {false, true}) {
+    SCOPED_TRACE(ByKeys ? "keys" : "drags");
+    Form.reset();
+    for (const char* Name : {"NEURAL.DAT", "NEURAL.TXT", "ROWCOL.TXT"})
+      QFile::remove(AppDir.filePath(QLatin1String(Name)));
+    StartOnPage();
+    if (ByKeys) {
+      Form->DrawGridCharArea->setFocus();
+      CtrlKey(Qt::Key_Right);
+      bool Keypad = false;
+      for (const auto& Label : Labels) {
+        ASSERT_EQ(Selection(), Label.Glyph);
+        ASSERT_EQ(FocusName(), QStringLiteral("Edit1"));
+        QTest::keyClicks(QApplication::focusWidget(), QLatin1String(Label.Character));
+        if (Keypad)
+          CtrlKey(Qt::Key_Enter, Qt::KeypadModifier);
+        else
+          CtrlKey(Qt::Key_Return);
+        Keypad = !Keypad;
+      }
+      CtrlKey(Qt::Key_S);
+    } else {
+      for (const auto& Label : Labels) {
+        Drag({Label.Glyph.Left, Label.Glyph.Top}, {Label.Glyph.Right, Label.Glyph.Bottom});
+        Generate(QLatin1String(Label.Character));
+      }
+      QTest::mouseClick(Form->ButtonSave, Qt::LeftButton);
+    }
+    TRoad& Road = Roads[ByKeys];
+    Road.Memo = Form->MemoNeural->toPlainText();
+    Road.Panel0 = Form->Panels[0]->text();
+    Road.Store = Bytes("NEURAL.DAT");
+    Road.Export = Bytes("NEURAL.TXT");
+    Road.RowCol = Bytes("ROWCOL.TXT");
+    Road.Last = Selection();
+    EXPECT_TRUE(Dialogs.Boxes.empty());
+    EXPECT_TRUE(Dialogs.Errors.isEmpty());
+  }
+  EXPECT_EQ(Roads[false].Panel0, QStringLiteral("+45io"));
+  EXPECT_EQ(Roads[true].Memo, Roads[false].Memo);
+  EXPECT_EQ(Roads[true].Panel0, Roads[false].Panel0);
+  EXPECT_EQ(Roads[true].Store, Roads[false].Store);
+  EXPECT_EQ(Roads[true].Export, Roads[false].Export);
+  EXPECT_EQ(Roads[true].RowCol, Roads[false].RowCol);
+  EXPECT_EQ(Roads[true].Last, kPlus);  // nothing after the last glyph
+}
+
+// Ctrl + Enter runs "Generate data" with its boxes and steps on only when a pattern was stored:
+// not after an error, a declined overwrite (Cancel, the box's default) or a single cell; after
+// an accepted overwrite it does. Plain Enter generates and stays.
+TEST_F(GlyphKeysTest, CtrlEnterStepsOnOnlyWhenAPatternWasStored) {
+  // No picture yet: the error box, and the selection stays.
+  Start();
+  QApplication::setActiveWindow(Form.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+  Form->Edit1->setFocus();
+  CtrlKey(Qt::Key_Return);
+  ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+  EXPECT_EQ(Dialogs.Boxes[0].Icon, TBoxIcon::Error);
+  EXPECT_EQ(Selection(), (TRect{0, 0, 0, 0}));
+  Form.reset();
+  Dialogs = TScriptedDialogs();
+
+  StartOnPage({"#.###", "#.###", "....."});  // a bar and a block
+  const TRect Bar{0, 0, 0, 1}, Block{2, 0, 4, 1};
+  Form->DrawGridCharArea->setFocus();
+  CtrlKey(Qt::Key_Right);
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("l"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(Selection(), Bar) << "plain Enter stays";
+  EXPECT_EQ(Form->Characters().CharCount(), 1);
+
+  struct TCase {
+    const char* Name;
+    TBoxAnswer Answer;
+    TRect Selection;
+    int Blocks;  // memo line 2
+  };
+  const TCase Cases[] = {
+      {"Cancel keeps the character and the selection", TBoxAnswer::Cancel, Bar, 1},
+      {"Ignore overwrites and steps on", TBoxAnswer::Ignore, Block, 2},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Form->DrawGridCharArea->SetSelection(Bar);
+    Form->Edit1->setFocus();
+    Dialogs.Boxes.clear();
+    Dialogs.Answers = {Case.Answer};
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("l"));
+    CtrlKey(Qt::Key_Return);
+    ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+    EXPECT_EQ(Dialogs.Boxes[0].Default, TBoxAnswer::Cancel);
+    EXPECT_EQ(Selection(), Case.Selection);
+    EXPECT_EQ(Form->MemoNeural->toPlainText().split(QLatin1Char('\n')).value(1),
+              QString::number(Case.Blocks));
+  }
+
+  // A single cell stores nothing, so the selection stays.
+  Form->DrawGridCharArea->SetSelection({3, 2, 3, 2});
+  Form->Edit1->setFocus();
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("m"));
+  CtrlKey(Qt::Key_Return);
+  EXPECT_EQ(Selection(), (TRect{3, 2, 3, 2}));
+  EXPECT_FALSE(Form->Characters().Slot('m').Used);
 }
