@@ -34,7 +34,7 @@ std::optional<T> Count(const std::string& name, const std::string& text, std::st
 
 std::string OptionsUsage(const std::string& program) {
   return "Usage: " + program +
-         " [--seed N] [--cycles N] [--help]\n"
+         " [--seed N] [--cycles N] [--load FILE] [--save FILE] [--help]\n"
          "  --seed N    seed the random generator with N (0 to 4294967295), so that the same N\n"
          "              gives the same network, games and score lines; without it, the clock\n"
          "  --cycles N  end the program after cycle N (0 or more), as if its window were closed\n"

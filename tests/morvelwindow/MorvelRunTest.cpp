@@ -122,8 +122,9 @@ TEST(MorvelOptions, HelpAndErrorsEndTheProgramBeforeAnyWindow) {
   const std::string kCyclesRange =
       "morvel: --cycles needs a whole number from 0 to 9223372036854775807, not ";
   const tCase cases[] = {
-      {"--help", 0, "Usage: morvel [--seed N] [--cycles N] [--help]"},
-      {"--seed 3 --help --bogus", 0, "Usage: morvel [--seed N] [--cycles N] [--help]"},
+      {"--help", 0, "Usage: morvel [--seed N] [--cycles N] [--load FILE] [--save FILE] [--help]"},
+      {"--seed 3 --help --bogus", 0,
+       "Usage: morvel [--seed N] [--cycles N] [--load FILE] [--save FILE] [--help]"},
       // Not whole numbers.
       {"--seed x", 2, "morvel: --seed needs a whole number from 0 to 4294967295, not \"x\""},
       {"--seed 1.5", 2, "morvel: --seed needs a whole number from 0 to 4294967295, not \"1.5\""},
@@ -219,7 +220,10 @@ TEST_F(MorvelRun, ConsoleProgramRefusesWhatTheWindowProgramRefuses) {
     EXPECT_EQ(run.Status, 2);
     EXPECT_EQ(run.Out, "");
     EXPECT_EQ(FirstLine(run.Err.toStdString()), c.FirstLine);
-    EXPECT_NE(run.Err.indexOf("Usage: morvel_headless [--seed N] [--cycles N] [--help]"), -1);
+    EXPECT_NE(
+        run.Err.indexOf(
+            "Usage: morvel_headless [--seed N] [--cycles N] [--load FILE] [--save FILE] [--help]"),
+        -1);
   }
 }
 
