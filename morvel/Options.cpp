@@ -34,13 +34,14 @@ std::optional<T> Count(const std::string& name, const std::string& text, std::st
 
 std::string OptionsUsage(const std::string& program) {
   return "Usage: " + program +
-         " [--seed N] [--cycles N] [--load FILE] [--save FILE] [--help]\n"
+         " [--seed N] [--cycles N] [--load FILE] [--save FILE] [--no-window] [--help]\n"
          "  --seed N    seed the random generator with N (0 to 4294967295), so that the same N\n"
          "              gives the same network, games and score lines; without it, the clock\n"
          "  --cycles N  end the program after cycle N (0 or more), as if its window were closed\n"
          "  --load FILE start from the learner saved in FILE instead of a new network (not with\n"
          "              --seed); cycles count on from the saved cycle\n"
          "  --save FILE save the learner to FILE when the program ends\n"
+         "  --no-window train on the console alone, with no window and no window system\n"
          "  --help      print this help and exit\n";
 }
 
@@ -57,6 +58,14 @@ TOptions ParseOptions(const std::vector<std::string>& args) {
     if (name == "--help" && !value) {
       options.Help = true;
       return options;
+    }
+    if (name == "--no-window" && !value) {
+      if (options.NoWindow) {
+        options.Error = name + " given twice";
+        return options;
+      }
+      options.NoWindow = true;
+      continue;
     }
     if (name != "--seed" && name != "--cycles" && name != "--load" && name != "--save") {
       options.Error = "unknown option \"" + args[i] + "\"";

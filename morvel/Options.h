@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-// Morvel's command line: --seed N, --cycles N, --load FILE, --save FILE, --help.
+// Morvel's command line: --seed N, --cycles N, --load FILE, --save FILE, --no-window, --help.
 struct TOptions {
   // Without a seed the generator is seeded from the clock.
   std::optional<std::uint32_t> Seed;
@@ -17,6 +17,8 @@ struct TOptions {
   std::optional<std::string> Load;
   // The learner file written when the program ends.
   std::optional<std::string> Save;
+  // The trainer runs on the console alone, without a window or a window system.
+  bool NoWindow = false;
   bool Help = false;
   // One line; empty when the arguments are good.
   std::string Error;

@@ -4,20 +4,13 @@
 // Without a cycle limit it runs until it is interrupted.
 #include <algorithm>
 #include <iostream>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "LearnerFile.h"
+#include "ConsoleRun.h"
 #include "Options.h"
-#include "Trainer.h"
 
 namespace {
-
-class tConsoleView : public tTrainerView {
- public:
-  void WriteConsole(const std::string& text) override { std::cout << text << std::flush; }
-};
 
 // Gives bare values the names of the short form, so that one parser checks them all.
 std::vector<std::string> NameShortForm(std::vector<std::string> args) {
@@ -36,30 +29,5 @@ int main(int argc, char** argv) {
   if (int status = ReportOptions(options, std::cout, std::cerr, "morvel_headless"); status >= 0)
     return status;
 
-  std::optional<tLearnerState> loaded;
-  try {
-    if (options.Load) loaded = LoadLearner(*options.Load);
-  } catch (const tLearnerFileError& error) {
-    std::cerr << "morvel_headless: " << error.what() << std::endl;
-    return 2;
-  }
-
-  tConsoleView view;
-  tTrainer trainer(view);
-  if (loaded) {
-    view.WriteConsole("Loading " + *options.Load + "...");
-    trainer.Restore(*loaded);
-    loaded.reset();
-    view.WriteConsole("Done!\n");
-  } else {
-    trainer.Start(options.Seed.value_or(tRandom::ClockSeed()));
-  }
-  while (!options.Cycles || trainer.Cycle() < *options.Cycles) trainer.RunCycle();
-  try {
-    if (options.Save) SaveLearner(trainer, *options.Save);
-  } catch (const tLearnerFileError& error) {
-    std::cerr << "morvel_headless: " << error.what() << std::endl;
-    return 1;
-  }
-  return 0;
+  return RunConsole(options, "morvel_headless", std::cout, std::cerr);
 }

@@ -31,10 +31,11 @@ struct tRun {
 };
 
 // The real program (or another one) on the offscreen platform.
-tRun RunMorvel(const QStringList& args, const char* program = MORVEL_EXECUTABLE) {
+tRun RunMorvel(const QStringList& args, const char* program = MORVEL_EXECUTABLE,
+               const QString& platform = QStringLiteral("offscreen")) {
   QProcess process;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
   process.setProcessEnvironment(environment);
   process.start(QString::fromLocal8Bit(program), args);
   if (!process.waitForFinished(60000)) {
@@ -88,6 +89,7 @@ TEST(MorvelOptions, GoodArgumentsAreRead) {
     std::optional<std::int64_t> Cycles;
     std::optional<std::string> Load = {};
     std::optional<std::string> Save = {};
+    bool NoWindow = false;
   };
   const tCase cases[] = {
       {"", {}, {}},
@@ -98,6 +100,8 @@ TEST(MorvelOptions, GoodArgumentsAreRead) {
       {"--seed 3 --save=b.mvl", 3, {}, {}, "b.mvl"},
       {"--load=a.mvl --save a.mvl", {}, {}, "a.mvl", "a.mvl"},
       {"--save -3", {}, {}, {}, "-3"},
+      {"--no-window --seed 7 --cycles 600", 7, 600, {}, {}, true},
+      {"--load a.mvl --no-window --save b.mvl", {}, {}, "a.mvl", "b.mvl", true},
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.Args);
@@ -108,6 +112,7 @@ TEST(MorvelOptions, GoodArgumentsAreRead) {
     EXPECT_EQ(options.Cycles, c.Cycles);
     EXPECT_EQ(options.Load, c.Load);
     EXPECT_EQ(options.Save, c.Save);
+    EXPECT_EQ(options.NoWindow, c.NoWindow);
   }
 }
 
@@ -122,9 +127,10 @@ TEST(MorvelOptions, HelpAndErrorsEndTheProgramBeforeAnyWindow) {
   const std::string kCyclesRange =
       "morvel: --cycles needs a whole number from 0 to 9223372036854775807, not ";
   const tCase cases[] = {
-      {"--help", 0, "Usage: morvel [--seed N] [--cycles N] [--load FILE] [--save FILE] [--help]"},
+      {"--help", 0,
+       "Usage: morvel [--seed N] [--cycles N] [--load FILE] [--save FILE] [--no-window] [--help]"},
       {"--seed 3 --help --bogus", 0,
-       "Usage: morvel [--seed N] [--cycles N] [--load FILE] [--save FILE] [--help]"},
+       "Usage: morvel [--seed N] [--cycles N] [--load FILE] [--save FILE] [--no-window] [--help]"},
       // Not whole numbers.
       {"--seed x", 2, "morvel: --seed needs a whole number from 0 to 4294967295, not \"x\""},
       {"--seed 1.5", 2, "morvel: --seed needs a whole number from 0 to 4294967295, not \"1.5\""},
@@ -158,6 +164,8 @@ TEST(MorvelOptions, HelpAndErrorsEndTheProgramBeforeAnyWindow) {
       {"--load a --load a", 2, "morvel: --load given twice"},
       {"--seed 1 --load a", 2, "morvel: --seed and --load cannot be used together"},
       {"--load a --seed 1", 2, "morvel: --seed and --load cannot be used together"},
+      {"--no-window --no-window", 2, "morvel: --no-window given twice"},
+      {"--no-window=1", 2, "morvel: unknown option \"--no-window=1\""},
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.Args);
@@ -197,6 +205,35 @@ TEST_F(MorvelRun, SameSeedAndCyclesPrintTheSameConsole) {
   }
 }
 
+// Without a window the program prints the window program's lines, and it needs no window
+// system: a platform that does not exist would end the window program.
+TEST_F(MorvelRun, NoWindowPrintsTheWindowProgramsLinesWithoutAWindowSystem) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath(QStringLiteral("learner.mvl"));
+  const QString none = QStringLiteral("nonexistent");
+  const tRun window = RunMorvel({"--seed", "7", "--cycles", "1200"});
+  const tRun cut = RunMorvel({"--seed", "7", "--cycles", "600", "--save", file, "--no-window"},
+                             MORVEL_EXECUTABLE, none);
+  EXPECT_EQ(cut.Status, 0);
+  EXPECT_EQ(cut.Err, "");
+  EXPECT_EQ(cut.Out, RunMorvel({"--seed", "7", "--cycles", "600"}).Out);
+  ASSERT_TRUE(window.Out.startsWith(cut.Out));
+  EXPECT_EQ(ConsoleLosses(cut.Out.toStdString()).size(), 4u);
+  const tRun loaded =
+      RunMorvel({"--no-window", "--load", file, "--cycles", "1200"}, MORVEL_EXECUTABLE, none);
+  EXPECT_EQ(loaded.Status, 0);
+  EXPECT_EQ(loaded.Err, "");
+  EXPECT_EQ(loaded.Out, "Loading " + file + "...Done!\n" + window.Out.mid(cut.Out.size()));
+  const tRun missing =
+      RunMorvel({"--no-window", "--load", dir.filePath("missing.mvl")}, MORVEL_EXECUTABLE, none);
+  EXPECT_EQ(missing.Status, 2);
+  EXPECT_EQ(missing.Out, "");
+  EXPECT_EQ(missing.Err, "morvel: " + dir.filePath("missing.mvl") + ": cannot be opened\n");
+  // The same platform ends the window program before it prints a line.
+  EXPECT_NE(RunMorvel({"--seed", "7", "--cycles", "600"}, MORVEL_EXECUTABLE, none).Status, 0);
+}
+
 // The console program reads its arguments through the window program's parser.
 TEST_F(MorvelRun, ConsoleProgramRefusesWhatTheWindowProgramRefuses) {
   struct tCase {
@@ -220,10 +257,9 @@ TEST_F(MorvelRun, ConsoleProgramRefusesWhatTheWindowProgramRefuses) {
     EXPECT_EQ(run.Status, 2);
     EXPECT_EQ(run.Out, "");
     EXPECT_EQ(FirstLine(run.Err.toStdString()), c.FirstLine);
-    EXPECT_NE(
-        run.Err.indexOf(
-            "Usage: morvel_headless [--seed N] [--cycles N] [--load FILE] [--save FILE] [--help]"),
-        -1);
+    EXPECT_NE(run.Err.indexOf("Usage: morvel_headless [--seed N] [--cycles N] [--load FILE] "
+                              "[--save FILE] [--no-window] [--help]"),
+              -1);
   }
 }
 
