@@ -98,8 +98,10 @@ namespace {
 // values would make unpredictable. The compiler builds these loops twice, for processors with
 // and without 256-bit vectors, and the program picks one at start. The small helpers are always
 // inlined, so their vectors never cross a call.
-#if defined(__SANITIZE_THREAD__)
-// A ThreadSanitizer build cannot start with functions that the loader picks, so it has one.
+#if defined(__SANITIZE_THREAD__) || defined(__clang__)
+// A ThreadSanitizer build cannot start with functions that the loader picks, so it has one; so
+// has a clang build (the fuzzer's), as clang 14 refuses the 256-bit vectors that the always
+// inlined helpers take inside the clone for processors without them.
 #define QM_VECTOR_CLONES
 #else
 #define QM_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
