@@ -216,6 +216,7 @@ void TCharGridView::mousePressEvent(QMouseEvent* Event) {
   FBeforePresses[0] = FBeforePresses[1];
   FBeforePresses[1] = Selection();
   FButtonDown = true;
+  FDoubleClickTaken = false;
   QTableView::mousePressEvent(Event);
 }
 
