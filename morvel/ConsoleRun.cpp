@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "Experiment.h"
 #include "LearnerFile.h"
 #include "Trainer.h"
 
@@ -20,6 +21,13 @@ class tConsoleView : public tTrainerView {
 
 int RunConsole(const TOptions& options, const std::string& program, std::ostream& out,
                std::ostream& err) {
+  if (options.Seeds) {
+    const auto [first, last] = *options.Seeds;
+    const std::vector<tSeedResult> results = RunSeeds(first, last, options.Cycles.value_or(0));
+    for (const tSeedResult& result : results) out << SeedLine(result) << '\n';
+    out << SeedsSummary(first, last, results) << std::endl;
+    return 0;
+  }
   std::optional<tLearnerState> loaded;
   try {
     if (options.Load) loaded = LoadLearner(*options.Load);

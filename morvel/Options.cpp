@@ -30,11 +30,40 @@ std::optional<T> Count(const std::string& name, const std::string& text, std::st
   return value;
 }
 
+// Reads the value of --seeds: two seeds "A-B", A not above B.
+std::optional<std::pair<std::uint32_t, std::uint32_t>> SeedRange(const std::string& text,
+                                                                 std::string& error) {
+  const std::size_t dash = text.find('-');
+  std::string ignored;
+  std::optional<std::uint32_t> first, last;
+  if (dash != std::string::npos) {
+    first = Count<std::uint32_t>("", text.substr(0, dash), ignored);
+    last = Count<std::uint32_t>("", text.substr(dash + 1), ignored);
+  }
+  if (!first || !last || *first > *last) {
+    error = "--seeds needs two seeds A-B from 0 to 4294967295, A not above B, not \"" + text + "\"";
+    return std::nullopt;
+  }
+  return std::pair{*first, *last};
+}
+
+// What --seeds cannot go with, or goes only with; empty when the options agree.
+std::string SeedsConflict(const TOptions& options, bool complete) {
+  if (!options.Seeds) return {};
+  if (options.Seed) return "--seeds and --seed cannot be used together";
+  if (options.Load) return "--seeds and --load cannot be used together";
+  if (options.Save) return "--seeds and --save cannot be used together";
+  if (complete && !options.NoWindow) return "--seeds needs --no-window";
+  if (complete && !options.Cycles) return "--seeds needs --cycles";
+  return {};
+}
+
 }  // namespace
 
 std::string OptionsUsage(const std::string& program) {
   return "Usage: " + program +
-         " [--seed N] [--cycles N] [--load FILE] [--save FILE] [--no-window] [--help]\n"
+         " [--seed N] [--cycles N] [--load FILE] [--save FILE] [--no-window] [--seeds A-B] "
+         "[--help]\n"
          "  --seed N    seed the random generator with N (0 to 4294967295), so that the same N\n"
          "              gives the same network, games and score lines; without it, the clock\n"
          "  --cycles N  end the program after cycle N (0 or more), as if its window were closed\n"
@@ -42,6 +71,9 @@ std::string OptionsUsage(const std::string& program) {
          "              --seed); cycles count on from the saved cycle\n"
          "  --save FILE save the learner to FILE when the program ends\n"
          "  --no-window train on the console alone, with no window and no window system\n"
+         "  --seeds A-B with --no-window and --cycles: train a new learner for each seed from A\n"
+         "              to B on all cores and print, per seed, the cycle of its first test\n"
+         "              without a loss and its losses, then a summary\n"
          "  --help      print this help and exit\n";
 }
 
@@ -67,7 +99,8 @@ TOptions ParseOptions(const std::vector<std::string>& args) {
       options.NoWindow = true;
       continue;
     }
-    if (name != "--seed" && name != "--cycles" && name != "--load" && name != "--save") {
+    if (name != "--seed" && name != "--cycles" && name != "--load" && name != "--save" &&
+        name != "--seeds") {
       options.Error = "unknown option \"" + args[i] + "\"";
       return options;
     }
@@ -82,6 +115,7 @@ TOptions ParseOptions(const std::vector<std::string>& args) {
     const bool given = name == "--seed"     ? options.Seed.has_value()
                        : name == "--cycles" ? options.Cycles.has_value()
                        : name == "--load"   ? options.Load.has_value()
+                       : name == "--seeds"  ? options.Seeds.has_value()
                                             : options.Save.has_value();
     if (given) {
       options.Error = name + " given twice";
@@ -91,6 +125,8 @@ TOptions ParseOptions(const std::vector<std::string>& args) {
       options.Seed = Count<std::uint32_t>(name, *value, options.Error);
     else if (name == "--cycles")
       options.Cycles = Count<std::int64_t>(name, *value, options.Error);
+    else if (name == "--seeds")
+      options.Seeds = SeedRange(*value, options.Error);
     else if (value->empty())
       options.Error = name + " needs a file name";
     else
@@ -101,7 +137,9 @@ TOptions ParseOptions(const std::vector<std::string>& args) {
       options.Error = "--seed and --load cannot be used together";
       return options;
     }
+    if (options.Error = SeedsConflict(options, false); !options.Error.empty()) return options;
   }
+  options.Error = SeedsConflict(options, true);
   return options;
 }
 

@@ -4,9 +4,11 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
-// Morvel's command line: --seed N, --cycles N, --load FILE, --save FILE, --no-window, --help.
+// Morvel's command line: --seed N, --cycles N, --load FILE, --save FILE, --no-window,
+// --seeds A-B, --help.
 struct TOptions {
   // Without a seed the generator is seeded from the clock.
   std::optional<std::uint32_t> Seed;
@@ -17,6 +19,9 @@ struct TOptions {
   std::optional<std::string> Load;
   // The learner file written when the program ends.
   std::optional<std::string> Save;
+  // An experiment: a new learner for each seed from first to last, up to --cycles, one line of
+  // results per seed. Only with --no-window and --cycles, and not with --seed, --load, --save.
+  std::optional<std::pair<std::uint32_t, std::uint32_t>> Seeds;
   // The trainer runs on the console alone, without a window or a window system.
   bool NoWindow = false;
   bool Help = false;

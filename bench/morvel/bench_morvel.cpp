@@ -1,5 +1,6 @@
 // Morvel's training cycle against the plain reference: start-up and cycles per second, and a
-// soak of a million cycles that watches memory and the range of the means.
+// soak of a million cycles that watches memory and the range of the means; and the speed-up
+// of training many seeds on all cores.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -8,8 +9,10 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <thread>
 #include <vector>
 
+#include "Experiment.h"
 #include "ReferenceTrainer.h"
 #include "Trainer.h"
 
@@ -100,5 +103,16 @@ int main() {
   Figure("morvel_soak_cycles", static_cast<double>(trainer.Cycle()));
   Figure("morvel_soak_resident_growth_kib", static_cast<double>(residentAfter - residentBefore));
   Figure("morvel_soak_max_abs_mean", maxAbsMean);
+
+  // Eight seeds trained on one thread against one thread per core, in turns, the best of three
+  // each, so that a busy moment of the machine weighs on both alike.
+  constexpr std::int64_t kSeedCycles = 12000;
+  double oneThread = 1e300, allCores = 1e300;
+  for (int round = 0; round < 3; ++round) {
+    oneThread = std::min(oneThread, Seconds([] { RunSeeds(1, 8, kSeedCycles, 1); }));
+    allCores = std::min(allCores, Seconds([] { RunSeeds(1, 8, kSeedCycles); }));
+  }
+  Figure("morvel_seeds_cores", std::max(1u, std::thread::hardware_concurrency()));
+  Figure("morvel_seeds_speedup", oneThread / allCores);
   return 0;
 }

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "Experiment.h"
 #include "LearnerFile.h"
 #include "LearningCurve.h"
 #include "Options.h"
@@ -90,6 +91,7 @@ TEST(MorvelOptions, GoodArgumentsAreRead) {
     std::optional<std::string> Load = {};
     std::optional<std::string> Save = {};
     bool NoWindow = false;
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> Seeds = {};
   };
   const tCase cases[] = {
       {"", {}, {}},
@@ -102,6 +104,15 @@ TEST(MorvelOptions, GoodArgumentsAreRead) {
       {"--save -3", {}, {}, {}, "-3"},
       {"--no-window --seed 7 --cycles 600", 7, 600, {}, {}, true},
       {"--load a.mvl --no-window --save b.mvl", {}, {}, "a.mvl", "b.mvl", true},
+      {"--seeds 1-8 --cycles 600 --no-window", {}, 600, {}, {}, true, std::pair{1u, 8u}},
+      {"--no-window --seeds=5-5 --cycles=0", {}, 0, {}, {}, true, std::pair{5u, 5u}},
+      {"--no-window --cycles 1 --seeds 0-4294967295",
+       {},
+       1,
+       {},
+       {},
+       true,
+       std::pair{0u, 4294967295u}},
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.Args);
@@ -113,6 +124,7 @@ TEST(MorvelOptions, GoodArgumentsAreRead) {
     EXPECT_EQ(options.Load, c.Load);
     EXPECT_EQ(options.Save, c.Save);
     EXPECT_EQ(options.NoWindow, c.NoWindow);
+    EXPECT_EQ(options.Seeds, c.Seeds);
   }
 }
 
@@ -124,13 +136,17 @@ TEST(MorvelOptions, HelpAndErrorsEndTheProgramBeforeAnyWindow) {
     int Status;
     std::string FirstLine;  // of standard output for help, of standard error otherwise
   };
+  const std::string kSeedsRange =
+      "morvel: --seeds needs two seeds A-B from 0 to 4294967295, A not above B, not ";
   const std::string kCyclesRange =
       "morvel: --cycles needs a whole number from 0 to 9223372036854775807, not ";
   const tCase cases[] = {
       {"--help", 0,
-       "Usage: morvel [--seed N] [--cycles N] [--load FILE] [--save FILE] [--no-window] [--help]"},
+       "Usage: morvel [--seed N] [--cycles N] [--load FILE] [--save FILE] [--no-window] [--seeds "
+       "A-B] [--help]"},
       {"--seed 3 --help --bogus", 0,
-       "Usage: morvel [--seed N] [--cycles N] [--load FILE] [--save FILE] [--no-window] [--help]"},
+       "Usage: morvel [--seed N] [--cycles N] [--load FILE] [--save FILE] [--no-window] [--seeds "
+       "A-B] [--help]"},
       // Not whole numbers.
       {"--seed x", 2, "morvel: --seed needs a whole number from 0 to 4294967295, not \"x\""},
       {"--seed 1.5", 2, "morvel: --seed needs a whole number from 0 to 4294967295, not \"1.5\""},
@@ -166,6 +182,21 @@ TEST(MorvelOptions, HelpAndErrorsEndTheProgramBeforeAnyWindow) {
       {"--load a --seed 1", 2, "morvel: --seed and --load cannot be used together"},
       {"--no-window --no-window", 2, "morvel: --no-window given twice"},
       {"--no-window=1", 2, "morvel: unknown option \"--no-window=1\""},
+      // Seed experiments.
+      {"--no-window --cycles 9 --seeds 8-1", 2, kSeedsRange + "\"8-1\""},
+      {"--no-window --cycles 9 --seeds 3", 2, kSeedsRange + "\"3\""},
+      {"--no-window --cycles 9 --seeds -3", 2, kSeedsRange + "\"-3\""},
+      {"--no-window --cycles 9 --seeds 1-", 2, kSeedsRange + "\"1-\""},
+      {"--no-window --cycles 9 --seeds 1-2-3", 2, kSeedsRange + "\"1-2-3\""},
+      {"--no-window --cycles 9 --seeds 1-4294967296", 2, kSeedsRange + "\"1-4294967296\""},
+      {"--seeds 1-2 --cycles 9", 2, "morvel: --seeds needs --no-window"},
+      {"--seeds 1-2 --no-window", 2, "morvel: --seeds needs --cycles"},
+      {"--no-window --cycles 9 --seeds 1-2 --seed 3", 2,
+       "morvel: --seeds and --seed cannot be used together"},
+      {"--seed 3 --seeds 1-2 --cycles 9", 2, "morvel: --seeds and --seed cannot be used together"},
+      {"--seeds 1-2 --load a", 2, "morvel: --seeds and --load cannot be used together"},
+      {"--save a --seeds 1-2", 2, "morvel: --seeds and --save cannot be used together"},
+      {"--seeds 1-2 --seeds 1-2", 2, "morvel: --seeds given twice"},
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.Args);
@@ -234,6 +265,23 @@ TEST_F(MorvelRun, NoWindowPrintsTheWindowProgramsLinesWithoutAWindowSystem) {
   EXPECT_NE(RunMorvel({"--seed", "7", "--cycles", "600"}, MORVEL_EXECUTABLE, none).Status, 0);
 }
 
+// An experiment prints each seed's result in seed order and the summary, with no window system.
+TEST_F(MorvelRun, SeedsPrintEachSeedsResultAndTheSummary) {
+  const tRun run = RunMorvel({"--no-window", "--seeds", "5-9", "--cycles", "3000"},
+                             MORVEL_EXECUTABLE, QStringLiteral("nonexistent"));
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Err, "");
+  std::string want;
+  std::vector<tSeedResult> results;
+  for (std::uint32_t seed = 5; seed <= 9; ++seed) {
+    results.push_back(RunSeed(seed, 3000));
+    want += SeedLine(results.back()) + "\n";
+  }
+  want += SeedsSummary(5, 9, results) + "\n";
+  EXPECT_EQ(run.Out.toStdString(), want);
+  EXPECT_EQ(FirstLine(want).rfind("seed 5: first perfect test at cycle ", 0), 0u);
+}
+
 // The console program reads its arguments through the window program's parser.
 TEST_F(MorvelRun, ConsoleProgramRefusesWhatTheWindowProgramRefuses) {
   struct tCase {
@@ -258,7 +306,7 @@ TEST_F(MorvelRun, ConsoleProgramRefusesWhatTheWindowProgramRefuses) {
     EXPECT_EQ(run.Out, "");
     EXPECT_EQ(FirstLine(run.Err.toStdString()), c.FirstLine);
     EXPECT_NE(run.Err.indexOf("Usage: morvel_headless [--seed N] [--cycles N] [--load FILE] "
-                              "[--save FILE] [--no-window] [--help]"),
+                              "[--save FILE] [--no-window] [--seeds A-B] [--help]"),
               -1);
   }
 }
