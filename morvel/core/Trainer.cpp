@@ -181,6 +181,10 @@ void tTrainer::PolicyMove() {
   ShowBoard();
 }
 
+int tTrainer::PolicyChoice(const TBoard& board) {
+  return PolicyCell(board, State.TableList, Evaluator->Values(board));
+}
+
 void tTrainer::OpponentMove() {
   State.Board = Opponent.OpponentMove(State.Board);
   ShowBoard();

@@ -73,6 +73,10 @@ class tTrainer {
   void RunCycle();
   // Shows the board only while a test is due or the learner plays its policy.
   void ShowBoard();
+  // The cell number the learner's policy takes on board, as in a test game; the board needs an
+  // empty cell. Nothing is learnt or marked, but means left waiting are brought up to date, so a
+  // caller that must leave the state as it was asks a trainer restored from a snapshot.
+  int PolicyChoice(const TBoard& board);
 
   const tSubjectList& Subjects() const { return State.SubjectList; }
   const tTableList& Tables() const { return State.TableList; }
