@@ -1,8 +1,13 @@
 #include "CommandLine.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 
 std::vector<std::string> DefaultSearchPaths() {
   const QString Home = QDir::homePath();
@@ -32,4 +37,47 @@ TFormSettings SettingsFromArguments(const QStringList& Arguments, const QString&
     }
   }
   return Settings;
+}
+
+namespace {
+
+// Empty when the data files can be created and replaced in Folder by this user.
+QString DataDirError(const QString& Folder) {
+  const QByteArray Path = QFile::encodeName(Folder);
+  const QString Quoted = QLatin1Char('"') + Folder + QLatin1Char('"');
+  if (!QFileInfo(Folder).isDir())
+    return QStringLiteral("--data-dir: %1 is not a folder").arg(Quoted);
+  if (::faccessat(AT_FDCWD, Path.constData(), W_OK | X_OK, AT_EACCESS) != 0) {
+    return QStringLiteral("--data-dir: cannot write in %1: %2")
+        .arg(Quoted, QString::fromLocal8Bit(std::strerror(errno)));
+  }
+  return {};
+}
+
+}  // namespace
+
+TDataDirOption TakeDataDirOption(const QStringList& Arguments) {
+  static const QString kOption = QStringLiteral("--data-dir");
+  TDataDirOption Option;
+  for (qsizetype i = 0; i < Arguments.size(); ++i) {
+    const QString& Argument = Arguments[i];
+    if (Argument == kOption) {
+      if (i + 1 == Arguments.size()) {
+        Option.Error = QStringLiteral("--data-dir needs a folder");
+        return Option;
+      }
+      Option.DataDir = Arguments[++i];
+    } else if (Argument.startsWith(kOption + QLatin1Char('='))) {
+      Option.DataDir = Argument.mid(kOption.size() + 1);
+    } else {
+      Option.Rest << Argument;
+    }
+  }
+  if (Option.DataDir) {
+    if (Option.DataDir->isEmpty())
+      Option.Error = QStringLiteral("--data-dir needs a folder");
+    else
+      Option.Error = DataDirError(*Option.DataDir);
+  }
+  return Option;
 }

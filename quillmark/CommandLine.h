@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,3 +16,13 @@ std::vector<std::string> DefaultSearchPaths();
 // folders are searched like the default ones, which are then left out.
 TFormSettings SettingsFromArguments(const QStringList& Arguments, const QString& AppDir,
                                     TDialogs* Dialogs);
+
+// The program's arguments with "--data-dir DIR" or "--data-dir=DIR" taken out: DataDir is the
+// folder for the data files when given, and Error says why the option cannot be used (no
+// folder named, not a folder, or not one this user may write); the last one given counts.
+struct TDataDirOption {
+  std::optional<QString> DataDir;
+  QStringList Rest;
+  QString Error;
+};
+TDataDirOption TakeDataDirOption(const QStringList& Arguments);

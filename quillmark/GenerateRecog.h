@@ -33,7 +33,9 @@ class TCharGridView;
 // What the creator of the window decides: where the data files lie, which boxes answer, and
 // what the image list starts with.
 struct TFormSettings {
-  QString AppDir;               // the executable's folder; a trailing separator is added
+  // The data files' folder: the executable's, or the one named by --data-dir; a trailing
+  // separator is added.
+  QString AppDir;
   TDialogs* Dialogs = nullptr;  // not owned; must outlive the window
   // Folders to search for pictures at start-up, each ending with "/" (see CommandLine.h).
   std::vector<std::string> SearchPaths;

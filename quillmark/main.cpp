@@ -1,4 +1,7 @@
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
 
 #include "BigHintWindow.h"
 #include "CommandLine.h"
@@ -6,11 +9,21 @@
 #include "GenerateRecog.h"
 
 int main(int argc, char** argv) {
+  // A data folder that cannot be used is refused before any window opens.
+  QStringList Raw;
+  for (int i = 1; i < argc; ++i) Raw << QFile::decodeName(argv[i]);
+  if (const TDataDirOption Option = TakeDataDirOption(Raw); !Option.Error.isEmpty()) {
+    std::fprintf(stderr, "quillmark: %s\n", Option.Error.toLocal8Bit().constData());
+    return 2;
+  }
   QApplication App(argc, argv);
   TBigHintWindow::Install();
   TQtDialogs Dialogs;
-  TForm1 Form1(SettingsFromArguments(App.arguments().mid(1), QCoreApplication::applicationDirPath(),
-                                     &Dialogs));
+  // Qt has taken its own options out of the arguments by now.
+  const TDataDirOption Option = TakeDataDirOption(App.arguments().mid(1));
+  const QString AppDir = Option.DataDir ? QFileInfo(*Option.DataDir).absoluteFilePath()
+                                        : QCoreApplication::applicationDirPath();
+  TForm1 Form1(SettingsFromArguments(Option.Rest, AppDir, &Dialogs));
   Form1.show();
   return App.exec();
 }
