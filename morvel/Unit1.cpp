@@ -14,9 +14,11 @@
 #include <QPixmap>
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "LearnerFile.h"
 #include "LearningCurve.h"
+#include "PlayWindow.h"
 
 namespace {
 
@@ -193,6 +195,10 @@ void TForm1::TakeLearner(const tLoadedLearner& loaded) {
 }
 
 void TForm1::FormDestroy() {
+  if (tPlayWindow* play = std::exchange(Playing, nullptr)) {
+    play->Closed = nullptr;
+    delete play;
+  }
   StopIdle();
   CycleFrame.stop();
   // The trainer frees the tables first, then the subjects from the last made to the first.
@@ -287,6 +293,22 @@ void TForm1::ShowLearningCurve() {
   Curve->activateWindow();
 }
 
+void TForm1::ShowPlayWindow() {
+  if (!Playing && Training) {
+    ResumeAfterPlay = IdleRunning();
+    StopIdle();
+    Playing = new tPlayWindow(Training->Snapshot(), this);
+    Playing->Closed = [this] {
+      Playing = nullptr;
+      if (ResumeAfterPlay) StartIdle();
+    };
+  }
+  if (!Playing) return;
+  Playing->show();
+  Playing->raise();
+  Playing->activateWindow();
+}
+
 void TForm1::contextMenuEvent(QContextMenuEvent* event) {
   auto* menu = new QMenu(this);
   menu->setObjectName(QStringLiteral("ContextMenu"));
@@ -297,6 +319,8 @@ void TForm1::contextMenuEvent(QContextMenuEvent* event) {
   connect(save, &QAction::triggered, this, &TForm1::SaveLearnerAsked);
   QAction* load = menu->addAction(QStringLiteral("Load learner\u2026"));
   connect(load, &QAction::triggered, this, &TForm1::LoadLearnerAsked);
+  QAction* play = menu->addAction(QStringLiteral("Play against the learner"));
+  connect(play, &QAction::triggered, this, &TForm1::ShowPlayWindow);
   // Not modal: training goes on while the menu is open.
   menu->popup(event->globalPos());
   event->accept();
@@ -344,6 +368,11 @@ void TForm1::LoadLearnerAsked() {
 void TForm1::closeEvent(QCloseEvent* event) {
   // The curve is a window of its own; it goes with the main window.
   if (Curve) Curve->close();
+  // So is the play window, and no cycle runs after its close.
+  if (tPlayWindow* play = std::exchange(Playing, nullptr)) {
+    play->Closed = nullptr;
+    play->close();
+  }
   QWidget::closeEvent(event);
 }
 

@@ -16,6 +16,7 @@
 
 class QFrame;
 class TLearningCurve;
+class tPlayWindow;
 
 // A one-line caption that grows to the right with its text and never shrinks below its
 // designed width.
@@ -88,6 +89,12 @@ class TForm1 : public QWidget, public tTrainerView {
   void ShowLearningCurve();
   // The learning-curve window, or nullptr before it was first opened.
   TLearningCurve* LearningCurve() const { return Curve; }
+  // The menu's "Play against the learner": a window of games against a copy of the learner,
+  // opened or brought to the front. Training pauses while it is open and goes on from the same
+  // cycle once it is closed.
+  void ShowPlayWindow();
+  // The open play window, or nullptr.
+  tPlayWindow* PlayWindow() const { return Playing; }
 
   void ShowCell(int label, const char* text) override;
   void ShowSubjects(int count) override;
@@ -96,8 +103,8 @@ class TForm1 : public QWidget, public tTrainerView {
   void WriteConsole(const std::string& text) override;
 
  protected:
-  // A right-click anywhere in the window: a menu with "Learning curve", "Save learner…" and
-  // "Load learner…".
+  // A right-click anywhere in the window: a menu with "Learning curve", "Save learner…",
+  // "Load learner…" and "Play against the learner".
   void contextMenuEvent(QContextMenuEvent* event) override;
   // The learner file to save to or load from, by a file dialog; empty when cancelled.
   virtual QString AskLearnerFile(bool forSave);
@@ -134,4 +141,6 @@ class TForm1 : public QWidget, public tTrainerView {
   std::int64_t ShownCycle = 0;
   std::optional<std::int64_t> LastCycle;
   TLearningCurve* Curve = nullptr;  // owned as a child window
+  tPlayWindow* Playing = nullptr;   // a child window that deletes itself once closed
+  bool ResumeAfterPlay = false;     // the idle cycles ran when the play window opened
 };

@@ -3,20 +3,26 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineSeries>
 #include <QMenu>
+#include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QValueAxis>
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "../morvel/PlaySearch.h"
 #include "Experiment.h"
 #include "LearnerFile.h"
 #include "LearningCurve.h"
 #include "Options.h"
+#include "PlayWindow.h"
 #include "WindowFixture.h"
 
 namespace {
@@ -24,6 +30,7 @@ namespace {
 using MorvelRun = tMorvelWindowTest;
 using MorvelLearningCurve = tMorvelWindowTest;
 using MorvelLearnerMenu = tMorvelWindowTest;
+using MorvelPlay = tMorvelWindowTest;
 
 struct tRun {
   int Status;
@@ -397,15 +404,17 @@ TEST_F(MorvelLearningCurve, RightClickAnywhereOffersTheCurveAndLeavesTheWindowAs
     QMenu* menu = RightClick(form, target);
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(menu->isVisible());
-    ASSERT_EQ(menu->actions().size(), 3);
+    ASSERT_EQ(menu->actions().size(), 4);
     EXPECT_EQ(menu->actions()[0]->text(), "Learning curve");
     EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("Save learner\u2026"));
     EXPECT_EQ(menu->actions()[2]->text(), QStringLiteral("Load learner\u2026"));
+    EXPECT_EQ(menu->actions()[3]->text(), "Play against the learner");
     // A closed menu is deleted, so the next right-click finds only its own.
     menu->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   EXPECT_EQ(form.LearningCurve(), nullptr);
+  EXPECT_EQ(form.PlayWindow(), nullptr);
   EXPECT_EQ(form.size(), QSize(178, 275));
 }
 
@@ -582,3 +591,138 @@ TEST_F(MorvelLearnerMenu, FailuresAreShownAndChangeNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Opens the play window by the form's menu and waits until it is on screen.
+tPlayWindow* OpenPlay(TForm1& form) {
+  QMenu* menu = RightClick(form, form.Lscore);
+  if (!menu) return nullptr;
+  menu->actions()[3]->trigger();
+  menu->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  tPlayWindow* play = form.PlayWindow();
+  if (play && !QTest::qWaitForWindowExposed(play)) return nullptr;
+  return play;
+}
+
+using tShownBoard = std::vector<std::string>;
+
+// The cells as the window shows them, in reading order, a blank for an empty cell.
+tShownBoard ShownBoard(const tPlayWindow& play) {
+  tShownBoard shown;
+  for (const QPushButton* cell : play.Cells)
+    shown.push_back(cell->text().isEmpty() ? std::string(" ") : cell->text().toStdString());
+  return shown;
+}
+
+tShownBoard BoardText(const TBoard& board) {
+  tShownBoard text;
+  for (int cell = 0; cell < 9; ++cell) text.push_back(MarkText(board[CellToIndex(cell)]));
+  return text;
+}
+
+long Blanks(const tShownBoard& shown) {
+  return std::count(shown.begin(), shown.end(), " ");
+}
+
+void Click(tPlayWindow& play, int cell) {
+  QTest::mouseClick(play.Cells[cell], Qt::LeftButton);
+}
+
+}  // namespace
+
+// An untrained learner is beaten by clicks; clicks on a taken cell or after the end do nothing;
+// "New game" lets the learner open the next game; the learner is left as it was.
+TEST_F(MorvelPlay, PersonBeatsAnUntrainedLearnerByClicks) {
+  TForm1& form = Open();
+  ASSERT_TRUE(ShowStopped());
+  const std::string before = EncodeLearner(form.Trainer()->Snapshot());
+  tPlayGame search(form.Trainer()->Snapshot());
+  const auto won = FindPersonGame(search, tPlayGame::LearnerLost);
+  ASSERT_TRUE(won);
+
+  tPlayWindow* play = OpenPlay(form);
+  ASSERT_NE(play, nullptr);
+  EXPECT_EQ(play->windowTitle(), "Play against the learner");
+  EXPECT_EQ(Blanks(ShownBoard(*play)), 9);
+  EXPECT_EQ(play->Tally->text(), "Learner wins 0, draws 0, learner losses 0");
+  Click(*play, won->front());
+  const tShownBoard afterFirst = ShownBoard(*play);
+  EXPECT_EQ(afterFirst, BoardText(play->Game().Board()));
+  EXPECT_EQ(Blanks(afterFirst), 7);
+  EXPECT_EQ(afterFirst[won->front()], "C");
+  for (int cell = 0; cell < 9; ++cell) {
+    if (afterFirst[cell] == " ") continue;
+    Click(*play, cell);
+    EXPECT_EQ(ShownBoard(*play), afterFirst) << cell;
+  }
+  for (std::size_t k = 1; k < won->size(); ++k) Click(*play, (*won)[k]);
+  EXPECT_EQ(play->Status->text(), "You won");
+  EXPECT_EQ(play->Tally->text(), "Learner wins 0, draws 0, learner losses 1");
+  const tShownBoard ended = ShownBoard(*play);
+  for (int cell = 0; cell < 9; ++cell) Click(*play, cell);
+  EXPECT_EQ(ShownBoard(*play), ended);
+  EXPECT_EQ(play->Tally->text(), "Learner wins 0, draws 0, learner losses 1");
+
+  QTest::mouseClick(play->NewGameButton, Qt::LeftButton);
+  const tShownBoard opened = ShownBoard(*play);
+  EXPECT_EQ(Blanks(opened), 8);
+  EXPECT_EQ(opened, BoardText(play->Game().Board()));
+  EXPECT_EQ(play->Status->text(), "Game 2: the learner opened; your move");
+
+  EXPECT_EQ(EncodeLearner(form.Trainer()->Snapshot()), before);
+  EXPECT_EQ(form.Trainer()->Cycle(), 0);
+
+  // The play window goes with the main window.
+  QPointer<tPlayWindow> closing = play;
+  form.close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(form.PlayWindow(), nullptr);
+  EXPECT_TRUE(closing.isNull());
+  EXPECT_FALSE(form.IdleRunning());
+}
+
+// Training pauses while the window is open and goes on from the same cycle and the same state
+// once it is closed; a trained learner is drawn with.
+TEST_F(MorvelPlay, TrainingPausesWhilePlayingAndGoesOnFromTheSameCycle) {
+  TForm1& form = Open();
+  RunCycles(form, 6000);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  ASSERT_TRUE(form.IdleRunning());
+  QTest::qWait(20);
+
+  tPlayWindow* play = OpenPlay(form);
+  ASSERT_NE(play, nullptr);
+  EXPECT_FALSE(form.IdleRunning());
+  const std::int64_t cycle = form.Trainer()->Cycle();
+  const std::string before = EncodeLearner(form.Trainer()->Snapshot());
+  EXPECT_EQ(OpenPlay(form), play);  // the open window is brought to the front
+
+  tPlayGame search(form.Trainer()->Snapshot());
+  const auto drawn = FindPersonGame(search, tPlayGame::Draw);
+  ASSERT_TRUE(drawn);
+  for (int cell : *drawn) Click(*play, cell);
+  EXPECT_EQ(play->Status->text(), "Draw");
+  EXPECT_EQ(play->Tally->text(), "Learner wins 0, draws 1, learner losses 0");
+  EXPECT_EQ(Blanks(ShownBoard(*play)), 0);
+  QTest::qWait(50);
+  EXPECT_EQ(form.Trainer()->Cycle(), cycle);
+  EXPECT_EQ(EncodeLearner(form.Trainer()->Snapshot()), before);
+
+  play->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(form.PlayWindow(), nullptr);
+  EXPECT_TRUE(form.IdleRunning());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form.Trainer()->Cycle() > cycle + 10; }, 5000));
+  form.StopIdle();
+
+  // Those cycles are the ones that would have followed without the games.
+  std::ostringstream console;
+  TForm1 uninterrupted(kSeed, console);
+  uninterrupted.StopIdle();
+  RunCycles(uninterrupted, form.Trainer()->Cycle());
+  EXPECT_EQ(EncodeLearner(uninterrupted.Trainer()->Snapshot()),
+            EncodeLearner(form.Trainer()->Snapshot()));
+}
