@@ -1,8 +1,11 @@
-// Saves Morvel's window in the middle of a test game: screenshot_morvel OUTPUT.png
+// Saves Morvel's window in the middle of a test game: screenshot_morvel OUTPUT.png; and beside it,
+// as OUTPUT-play.png, the play window in the middle of a game against that learner.
 #include <QApplication>
 #include <QPixmap>
+#include <QPushButton>
 #include <cstdio>
 
+#include "PlayWindow.h"
 #include "Unit1.h"
 
 namespace {
@@ -43,6 +46,24 @@ int main(int argc, char** argv) {
 
   if (!form.grab().save(QString::fromLocal8Bit(argv[1]))) {
     std::fprintf(stderr, "screenshot_morvel: cannot write %s\n", argv[1]);
+    return 1;
+  }
+
+  // Two moves of the person, the centre first, and the learner's answers.
+  form.ShowPlayWindow();
+  tPlayWindow& play = *form.PlayWindow();
+  play.Cells[4]->click();
+  for (int cell = 0; cell < 9; ++cell)
+    if (play.Cells[cell]->text().isEmpty()) {
+      play.Cells[cell]->click();
+      break;
+    }
+  QApplication::processEvents();
+  QString playFile = QString::fromLocal8Bit(argv[1]);
+  playFile.insert(playFile.endsWith(QStringLiteral(".png")) ? playFile.size() - 4 : playFile.size(),
+                  QStringLiteral("-play"));
+  if (!play.grab().save(playFile)) {
+    std::fprintf(stderr, "screenshot_morvel: cannot write %s\n", qPrintable(playFile));
     return 1;
   }
   return 0;
