@@ -26,11 +26,26 @@ bool IsCtrlArrow(const QKeyEvent* Event, bool& Forward) {
   return true;
 }
 
+bool IsUndoKey(const QKeyEvent* Event, bool& Redo) {
+  if (Event->key() != Qt::Key_Z) return false;
+  const Qt::KeyboardModifiers Mods = Event->modifiers() & ~Qt::KeypadModifier;
+  if (Mods != Qt::ControlModifier && Mods != (Qt::ControlModifier | Qt::ShiftModifier))
+    return false;
+  Redo = Mods.testFlag(Qt::ShiftModifier);
+  return true;
+}
+
 void TCharEdit::keyPressEvent(QKeyEvent* Event) {
   bool Forward = false;
   if (IsCtrlArrow(Event, Forward) && OnCtrlArrow) {
     Event->accept();
     OnCtrlArrow(Forward);
+    return;
+  }
+  bool Redo = false;
+  if (IsUndoKey(Event, Redo) && OnUndoKey) {
+    Event->accept();
+    OnUndoKey(Redo);
     return;
   }
   const bool Enter = Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter;

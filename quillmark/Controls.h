@@ -19,13 +19,15 @@ class TCp1252Validator : public QValidator {
 // The character box selects its whole text whenever it gets the focus, so the next key typed
 // replaces the character. Enter and Ctrl + Enter (main or keypad) are taken here and go no
 // further, so no button of the window sees them as well; so are Ctrl + Right and Ctrl + Left,
-// which have no words to move through in one character.
+// which have no words to move through in one character, and Ctrl + Z and Ctrl + Shift + Z,
+// which undo and redo the window's "Generate data" instead of the box's own typing.
 class TCharEdit : public QLineEdit {
  public:
   using QLineEdit::QLineEdit;
   std::function<void()> OnEnter;
   std::function<void()> OnCtrlEnter;
   std::function<void(bool Forward)> OnCtrlArrow;  // Right is forward
+  std::function<void(bool Redo)> OnUndoKey;
 
  protected:
   void focusInEvent(QFocusEvent* Event) override;
@@ -43,6 +45,9 @@ class TSizeBox : public QSpinBox {
 // Whether Event is Ctrl + Right or Ctrl + Left and nothing else held (keypad arrows included);
 // Forward tells which.
 bool IsCtrlArrow(const QKeyEvent* Event, bool& Forward);
+
+// Whether Event is Ctrl + Z (undo) or Ctrl + Shift + Z (redo) and nothing else held.
+bool IsUndoKey(const QKeyEvent* Event, bool& Redo);
 
 // The size that a box holds; text that is not a number counts as 0.
 int SizeOf(const QSpinBox* Box);

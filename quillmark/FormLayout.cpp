@@ -186,6 +186,15 @@ void TForm1::BuildControls() {
   auto* SaveKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
   SaveKey->setObjectName(QStringLiteral("SaveShortcut"));
   connect(SaveKey, &QShortcut::activated, this, [this] { ButtonSaveClick(); });
+  // Undo and redo of "Generate data" from anywhere in the window, the character box too; the
+  // memo and the size boxes keep Ctrl + Z for their own typing while they have the focus.
+  auto* UndoKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this);
+  UndoKey->setObjectName(QStringLiteral("UndoShortcut"));
+  connect(UndoKey, &QShortcut::activated, this, [this] { UndoGenerate(); });
+  auto* RedoKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), this);
+  RedoKey->setObjectName(QStringLiteral("RedoShortcut"));
+  connect(RedoKey, &QShortcut::activated, this, [this] { RedoGenerate(); });
+  CharEdit->OnUndoKey = [this](bool Redo) { Redo ? RedoGenerate() : UndoGenerate(); };
   connect(BitBtnSelectFiles, &QPushButton::clicked, this, [this] { BitBtnSelectFilesClick(); });
   connect(SpeedButtonExit, &QToolButton::clicked, this, [this] { SpeedButtonExitClick(); });
   // The mouse picks on release: a click even the entry already picked, a drag the entry it

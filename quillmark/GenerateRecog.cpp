@@ -201,12 +201,14 @@ std::vector<std::string> TForm1::MemoLines() const {
 
 // Line 2 is replaced in place and new lines follow the last one; every other line keeps the
 // text the user left in it. One edit, so one undo step takes it back.
-void TForm1::AppendEcho(const TEcho& Echo) {
+void TForm1::AppendEcho(const TEcho& Echo, TGenerateStep& Step) {
   QTextDocument* Doc = MemoNeural->document();
   QTextCursor Cursor(Doc);
   Cursor.beginEditBlock();
   if (Echo.Line2) {
-    Cursor.setPosition(Doc->findBlockByNumber(1).position());
+    const QTextBlock Line2 = Doc->findBlockByNumber(1);
+    Step.Line2 = Line2.text();
+    Cursor.setPosition(Line2.position());
     Cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
     Cursor.insertText(Cp1252ToQString(*Echo.Line2));
   }
@@ -215,8 +217,9 @@ void TForm1::AppendEcho(const TEcho& Echo) {
     for (const std::string& Line : Echo.Append) Added << Cp1252ToQString(Line);
     Cursor.movePosition(QTextCursor::End);
     // An empty last block is an empty memo, or the line begun by a final line break.
-    if (!Cursor.atBlockStart()) Cursor.insertText(QStringLiteral("\n"));
-    Cursor.insertText(Added.join(QLatin1Char('\n')));
+    if (!Cursor.atBlockStart()) Step.Appended = QStringLiteral("\n");
+    Step.Appended += Added.join(QLatin1Char('\n'));
+    Cursor.insertText(Step.Appended);
   }
   Cursor.endEditBlock();
   MemoNeural->moveCursor(QTextCursor::End);
@@ -252,6 +255,13 @@ void TForm1::ActionGenerateNeuralDataExecute() {
     const std::vector<std::string> Lines = MemoLines();
     In.EchoLines = Lines;
 
+    TGenerateStep Step;
+    if (!In.CharText.empty())
+      Step.Table = FCharacters.SlotState(static_cast<uint8_t>(In.CharText[0]));
+    Step.Panel0 = Panels[0]->text();
+    Step.Panel1 = Panels[1]->text();
+    Step.Selection = In.Selection;
+
     const TGenerateResult Out = GenerateNeuralData(FCharacters, In);
     if (const auto Refusal = RefusalText(Out)) {
       if (Refusal->StandardError)
@@ -262,7 +272,9 @@ void TForm1::ActionGenerateNeuralDataExecute() {
     if (!Out.Generated()) return;
     FGenerated = true;
     Panels[1]->setText(MaxText(FCharacters.MaxY(), FCharacters.MaxX()));
-    AppendEcho(Out.Echo);
+    AppendEcho(Out.Echo, Step);
+    FUndoSteps.push_back(std::move(Step));
+    FRedoSteps.clear();
     FWorkBitmap = Raster;
     FWorkBitmapCurrent = true;
     if (FreshRaster) FGlyphs = FindGlyphs(In.Raster);
@@ -298,4 +310,72 @@ void TForm1::SpeedButtonExitClick() {
       close();
     }
   });
+}
+
+void TForm1::UndoGenerate() {
+  Guard([this] {
+    if (FUndoSteps.empty()) return;
+    TGenerateStep Step = std::move(FUndoSteps.back());
+    FUndoSteps.pop_back();
+    Exchange(Step, true);
+    FRedoSteps.push_back(std::move(Step));
+  });
+}
+
+void TForm1::RedoGenerate() {
+  Guard([this] {
+    if (FRedoSteps.empty()) return;
+    TGenerateStep Step = std::move(FRedoSteps.back());
+    FRedoSteps.pop_back();
+    Exchange(Step, false);
+    FUndoSteps.push_back(std::move(Step));
+  });
+}
+
+void TForm1::Exchange(TGenerateStep& Step, bool Undo) {
+  Step.Table = FCharacters.RestoreSlotState(std::move(Step.Table));
+
+  // The echo comes off in the reverse order it went on: the appended text, then line 2. Text
+  // the user typed at the memo's end since stays, and so does the echo then.
+  QTextDocument* Doc = MemoNeural->document();
+  QTextCursor Cursor(Doc);
+  Cursor.beginEditBlock();
+  const int End = Doc->characterCount() - 1;
+  if (Undo && !Step.Appended.isEmpty() && End >= Step.Appended.size()) {
+    Cursor.setPosition(End - static_cast<int>(Step.Appended.size()));
+    Cursor.setPosition(End, QTextCursor::KeepAnchor);
+    if (Cursor.selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')) ==
+        Step.Appended)
+      Cursor.removeSelectedText();
+  }
+  if (const QTextBlock Line2 = Doc->findBlockByNumber(1); Step.Line2 && Line2.isValid()) {
+    const QString Shown = Line2.text();
+    Cursor.setPosition(Line2.position());
+    Cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    Cursor.insertText(*Step.Line2);
+    Step.Line2 = Shown;
+  }
+  if (!Undo) {
+    Cursor.movePosition(QTextCursor::End);
+    Cursor.insertText(Step.Appended);
+  }
+  Cursor.endEditBlock();
+  MemoNeural->moveCursor(QTextCursor::End);
+
+  const QString Panel0 = Panels[0]->text();
+  const QString Panel1 = Panels[1]->text();
+  Panels[0]->setText(Step.Panel0);
+  Panels[1]->setText(Step.Panel1);
+  Step.Panel0 = Panel0;
+  Step.Panel1 = Panel1;
+
+  // A selection that another picture no longer holds is kept for the step, not shown.
+  const TRect Shown = DrawGridCharArea->Selection();
+  const TRect& Sel = Step.Selection;
+  if (Sel.Left >= 0 && Sel.Top >= 0 && Sel.Right < FWorkBitmap.width() &&
+      Sel.Bottom < FWorkBitmap.height()) {
+    DrawGridCharArea->SetSelection(Sel);
+    UpdateCharSize();
+  }
+  Step.Selection = Shown;
 }

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,11 @@ class TForm1 : public QWidget {
   void GenerateAndSelectNextGlyph();
   void UpdateCharSize();
   void ActionGenerateNeuralDataExecute();
+  // Ctrl + Z and Ctrl + Shift + Z: take back the last "Generate data" that stored a pattern
+  // (its slot, the counters, its echo in the memo, the status panels and the selection it was
+  // given), and do it again. Saving or choosing files keeps both lists.
+  void UndoGenerate();
+  void RedoGenerate();
   void ButtonSaveClick();
   void BitBtnSelectFilesClick();
   void SpeedButtonExitClick();
@@ -116,12 +122,26 @@ class TForm1 : public QWidget {
   // An error box of the program's own, with an OK button.
   void ShowErrorBox(const QString& Text);
   std::vector<std::string> MemoLines() const;
-  void AppendEcho(const TEcho& Echo);
   // Selects Rect, which lies inside the grid, and hands the focus to the character box, as
   // the end of a drag does.
   void SelectBlock(const TRect& Rect);
   // Replaces the image list's entries; the list sorts them.
   void SetListEntries(const QStringList& Paths);
+
+  // What a "Generate data" changed, holding the side that is not shown now: before it while
+  // it can be undone, after it while it can be redone. Exchange swaps both sides.
+  struct TGenerateStep {
+    TCharacterTable::TSlotState Table;
+    std::optional<QString> Line2;  // the memo's line 2, when the echo replaced it
+    QString Appended;              // the text the echo added at the memo's end
+    QString Panel0, Panel1;
+    TRect Selection;
+  };
+  // Writes Echo into the memo, and into Step what it replaced and added.
+  void AppendEcho(const TEcho& Echo, TGenerateStep& Step);
+  // Puts Step's side in place and keeps the side it replaces; Undo tells which way the
+  // memo's appended text goes.
+  void Exchange(TGenerateStep& Step, bool Undo);
 
   TFormSettings FSettings;
   TDialogs& FDialogs;
@@ -132,8 +152,10 @@ class TForm1 : public QWidget {
   // FWorkBitmap is the conversion of the holder's current picture, so converting again
   // would give the same raster.
   bool FWorkBitmapCurrent = false;
-  std::vector<TGlyph> FGlyphs;  // of FWorkBitmap
-  bool FGenerated = false;      // the last "Generate data" stored a pattern
+  std::vector<TGlyph> FGlyphs;            // of FWorkBitmap
+  bool FGenerated = false;                // the last "Generate data" stored a pattern
+  std::vector<TGenerateStep> FUndoSteps;  // the last at the back
+  std::vector<TGenerateStep> FRedoSteps;
   // The image-list entry of the last pick; invalid before it and once the entry is gone.
   QPersistentModelIndex FPickedEntry;
   TOpenDialogSettings FOpenDialog1;

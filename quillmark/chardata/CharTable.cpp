@@ -39,3 +39,16 @@ TArea& TCharacterTable::Fill(uint8_t Code, int32_t Height, int32_t Width) {
   FMaxY = std::max(FMaxY, Height);
   return Slot.Area;
 }
+
+TCharacterTable::TSlotState TCharacterTable::SlotState(uint8_t Code) const {
+  return {Code, Slot(Code), FMaxX, FMaxY, FCharCount};
+}
+
+TCharacterTable::TSlotState TCharacterTable::RestoreSlotState(TSlotState State) {
+  TSlotState Replaced = SlotState(State.Code);
+  FCharacters[State.Code] = std::move(State.Slot);
+  FMaxX = State.MaxX;
+  FMaxY = State.MaxY;
+  FCharCount = State.CharCount;
+  return Replaced;
+}

@@ -44,6 +44,20 @@ class TCharacterTable {
   // Every used character in code order, one byte each.
   std::string ShowAssignedCharacters() const;
 
+  // One slot and the counters, as they were before a change of that slot, to put back later.
+  struct TSlotState {
+    uint8_t Code = 0;
+    TDynamicData Slot;  // with a pattern of its own
+    int32_t MaxX = 0;
+    int32_t MaxY = 0;
+    int32_t CharCount = 0;
+  };
+  TSlotState SlotState(uint8_t Code) const;
+  // Puts State back and returns the state it replaced, so that putting that back undoes this.
+  // States must go back in the reverse order of the changes they were taken before (no other
+  // slot may have grown since), which keeps the invariant.
+  TSlotState RestoreSlotState(TSlotState State);
+
  private:
   // Those that fill the table, read its patterns in place or reshape them, each keeping the
   // invariant.
