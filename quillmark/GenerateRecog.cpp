@@ -261,6 +261,7 @@ void TForm1::ActionGenerateNeuralDataExecute() {
     Step.Panel0 = Panels[0]->text();
     Step.Panel1 = Panels[1]->text();
     Step.Selection = In.Selection;
+    Step.Version = FVersion;
 
     const TGenerateResult Out = GenerateNeuralData(FCharacters, In);
     if (const auto Refusal = RefusalText(Out)) {
@@ -275,6 +276,8 @@ void TForm1::ActionGenerateNeuralDataExecute() {
     AppendEcho(Out.Echo, Step);
     FUndoSteps.push_back(std::move(Step));
     FRedoSteps.clear();
+    FVersion = ++FLastVersion;
+    ShowTitle();
     FWorkBitmap = Raster;
     FWorkBitmapCurrent = true;
     if (FreshRaster) FGlyphs = FindGlyphs(In.Raster);
@@ -289,8 +292,12 @@ void TForm1::ActionGenerateNeuralDataExecute() {
 
 void TForm1::ButtonSaveClick() {
   Guard([this] {
-    if (SaveCharacters(FCharacters, ToPath(FAppDir)) == TSaveOutcome::NothingToSave)
+    if (SaveCharacters(FCharacters, ToPath(FAppDir)) == TSaveOutcome::NothingToSave) {
       ShowErrorBox(BoxText(kNothingToSave));
+      return;
+    }
+    FSavedVersion = FVersion;
+    ShowTitle();
   });
 }
 
@@ -334,6 +341,7 @@ void TForm1::RedoGenerate() {
 
 void TForm1::Exchange(TGenerateStep& Step, bool Undo) {
   Step.Table = FCharacters.RestoreSlotState(std::move(Step.Table));
+  std::swap(Step.Version, FVersion);
 
   // The echo comes off in the reverse order it went on: the appended text, then line 2. Text
   // the user typed at the memo's end since stays, and so does the echo then.
@@ -378,4 +386,10 @@ void TForm1::Exchange(TGenerateStep& Step, bool Undo) {
     UpdateCharSize();
   }
   Step.Selection = Shown;
+  ShowTitle();
+}
+
+void TForm1::ShowTitle() {
+  setWindowTitle(FVersion == FSavedVersion ? QStringLiteral("Quillmark")
+                                           : QStringLiteral("Quillmark *"));
 }

@@ -136,12 +136,14 @@ class TForm1 : public QWidget {
     QString Appended;              // the text the echo added at the memo's end
     QString Panel0, Panel1;
     TRect Selection;
+    uint64_t Version = 0;  // of the table state that Table belongs to
   };
   // Writes Echo into the memo, and into Step what it replaced and added.
   void AppendEcho(const TEcho& Echo, TGenerateStep& Step);
   // Puts Step's side in place and keeps the side it replaces; Undo tells which way the
   // memo's appended text goes.
   void Exchange(TGenerateStep& Step, bool Undo);
+  void ShowTitle();
 
   TFormSettings FSettings;
   TDialogs& FDialogs;
@@ -156,6 +158,10 @@ class TForm1 : public QWidget {
   bool FGenerated = false;                // the last "Generate data" stored a pattern
   std::vector<TGenerateStep> FUndoSteps;  // the last at the back
   std::vector<TGenerateStep> FRedoSteps;
+  // Each table state that a "Generate data" makes gets a new number; the loaded one is 0.
+  uint64_t FVersion = 0;
+  uint64_t FSavedVersion = 0;  // loaded or last saved
+  uint64_t FLastVersion = 0;   // the highest number given
   // The image-list entry of the last pick; invalid before it and once the entry is gone.
   QPersistentModelIndex FPickedEntry;
   TOpenDialogSettings FOpenDialog1;

@@ -1,5 +1,6 @@
 // Ctrl + Z and Ctrl + Shift + Z take back and bring back "Generate data": the table, the memo,
-// the status panels and the selection.
+// the status panels and the selection; the title tells whether the table differs from the
+// saved one.
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -185,4 +186,25 @@ TEST_F(UndoGenerateTest, KeepsMoreThanAHundredSteps) {
     Redo();
     ASSERT_EQ(Shown(), States[i]) << i;
   }
+}
+
+// The title carries an asterisk while the table differs from the one loaded or last saved.
+TEST_F(UndoGenerateTest, TitleMarksATableThatDiffersFromTheSavedOne) {
+  StartOnPage();
+  EXPECT_EQ(Form->windowTitle(), QStringLiteral("Quillmark"));
+  Drag({1, 1}, {1, 5});
+  TypeAndGenerate(QStringLiteral("i"));
+  EXPECT_EQ(Form->windowTitle(), QStringLiteral("Quillmark *"));
+  Press(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(Form->windowTitle(), QStringLiteral("Quillmark"));
+  Form->Edit1->setFocus();
+  TypeAndGenerate(QStringLiteral("j"));
+  EXPECT_EQ(Form->windowTitle(), QStringLiteral("Quillmark *"));
+  Undo();
+  EXPECT_EQ(Form->windowTitle(), QStringLiteral("Quillmark"));
+  Undo();  // before the saved state
+  EXPECT_EQ(Form->windowTitle(), QStringLiteral("Quillmark *"));
+  Redo();
+  EXPECT_EQ(Form->windowTitle(), QStringLiteral("Quillmark"));
+  EXPECT_TRUE(Dialogs.Errors.isEmpty());
 }
