@@ -30,6 +30,8 @@ std::optional<T> Count(const std::string& name, const std::string& text, std::st
   return value;
 }
 
+constexpr std::uint32_t kMaxSeeds = 1000000;
+
 // Reads the value of --seeds: two seeds "A-B", A not above B.
 std::optional<std::pair<std::uint32_t, std::uint32_t>> SeedRange(const std::string& text,
                                                                  std::string& error) {
@@ -42,6 +44,11 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> SeedRange(const std::stri
   }
   if (!first || !last || *first > *last) {
     error = "--seeds needs two seeds A-B from 0 to 4294967295, A not above B, not \"" + text + "\"";
+    return std::nullopt;
+  }
+  // Each seed keeps a result until all are printed, so the range is bounded.
+  if (*last - *first >= kMaxSeeds) {
+    error = "--seeds covers at most " + std::to_string(kMaxSeeds) + " seeds, not \"" + text + "\"";
     return std::nullopt;
   }
   return std::pair{*first, *last};

@@ -113,13 +113,13 @@ TEST(MorvelOptions, GoodArgumentsAreRead) {
       {"--load a.mvl --no-window --save b.mvl", {}, {}, "a.mvl", "b.mvl", true},
       {"--seeds 1-8 --cycles 600 --no-window", {}, 600, {}, {}, true, std::pair{1u, 8u}},
       {"--no-window --seeds=5-5 --cycles=0", {}, 0, {}, {}, true, std::pair{5u, 5u}},
-      {"--no-window --cycles 1 --seeds 0-4294967295",
+      {"--no-window --cycles 1 --seeds 4293967296-4294967295",
        {},
        1,
        {},
        {},
        true,
-       std::pair{0u, 4294967295u}},
+       std::pair{4293967296u, 4294967295u}},
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.Args);
@@ -196,6 +196,11 @@ TEST(MorvelOptions, HelpAndErrorsEndTheProgramBeforeAnyWindow) {
       {"--no-window --cycles 9 --seeds 1-", 2, kSeedsRange + "\"1-\""},
       {"--no-window --cycles 9 --seeds 1-2-3", 2, kSeedsRange + "\"1-2-3\""},
       {"--no-window --cycles 9 --seeds 1-4294967296", 2, kSeedsRange + "\"1-4294967296\""},
+      // Every seed keeps its result until all are printed.
+      {"--no-window --cycles 9 --seeds 0-4294967295", 2,
+       "morvel: --seeds covers at most 1000000 seeds, not \"0-4294967295\""},
+      {"--no-window --cycles 9 --seeds 1-1000001", 2,
+       "morvel: --seeds covers at most 1000000 seeds, not \"1-1000001\""},
       {"--seeds 1-2 --cycles 9", 2, "morvel: --seeds needs --no-window"},
       {"--seeds 1-2 --no-window", 2, "morvel: --seeds needs --cycles"},
       {"--no-window --cycles 9 --seeds 1-2 --seed 3", 2,
