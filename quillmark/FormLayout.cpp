@@ -195,6 +195,10 @@ void TForm1::BuildControls() {
   RedoKey->setObjectName(QStringLiteral("RedoShortcut"));
   connect(RedoKey, &QShortcut::activated, this, [this] { RedoGenerate(); });
   CharEdit->OnUndoKey = [this](bool Redo) { Redo ? RedoGenerate() : UndoGenerate(); };
+  // Ctrl + T labels the glyphs from a line of text, from anywhere in the window.
+  auto* TranscriptKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
+  TranscriptKey->setObjectName(QStringLiteral("TranscriptShortcut"));
+  connect(TranscriptKey, &QShortcut::activated, this, [this] { LabelFromTranscript(); });
   connect(BitBtnSelectFiles, &QPushButton::clicked, this, [this] { BitBtnSelectFilesClick(); });
   connect(SpeedButtonExit, &QToolButton::clicked, this, [this] { SpeedButtonExitClick(); });
   // The mouse picks on release: a click even the entry already picked, a drag the entry it

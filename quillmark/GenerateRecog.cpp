@@ -175,8 +175,11 @@ bool TForm1::DrawGridCharAreaDblClick(TPoint Cell, bool Add, const TRect& Before
 
 void TForm1::SelectNextGlyph(bool Forward) {
   const std::optional<size_t> Next = NextGlyph(FGlyphs, DrawGridCharArea->Selection(), Forward);
-  if (!Next) return;
-  const TRect& Box = FGlyphs[*Next].Box;
+  if (Next) SelectGlyph(*Next);
+}
+
+void TForm1::SelectGlyph(size_t Index) {
+  const TRect& Box = FGlyphs[Index].Box;
   SelectBlock(Box);
   // As much of the glyph as fits, its top-left cell always.
   const QAbstractItemModel* Model = DrawGridCharArea->model();
@@ -187,6 +190,50 @@ void TForm1::SelectNextGlyph(bool Forward) {
 void TForm1::GenerateAndSelectNextGlyph() {
   ActionGenerateNeuralDataExecute();
   if (FGenerated) SelectNextGlyph(true);
+}
+
+void TForm1::LabelFromTranscript() {
+  Guard([this] {
+    const std::optional<QString> Text =
+        FDialogs.AskText(this, QStringLiteral("Transcript"),
+                         QStringLiteral("The characters of the glyphs from the selected one on:"));
+    if (!Text) return;
+    std::string Chars;  // code-page bytes
+    for (qsizetype I = 0; I < Text->size(); ++I) {
+      const QChar Ch = Text->at(I);
+      if (Ch.isSpace()) continue;
+      const std::optional<unsigned char> Byte = Cp1252Byte(Ch);
+      if (!Byte) {
+        const qsizetype Length = Ch.isHighSurrogate() && I + 1 < Text->size() ? 2 : 1;
+        ShowErrorBox(QStringLiteral("The transcript holds a character that has no code: ") +
+                     Text->mid(I, Length));
+        return;
+      }
+      Chars += static_cast<char>(*Byte);
+    }
+    const TRect Sel = DrawGridCharArea->Selection();
+    const auto Covered = std::find_if(FGlyphs.begin(), FGlyphs.end(),
+                                      [&](const TGlyph& Glyph) { return Glyph.Box == Sel; });
+    const std::optional<size_t> First = Covered != FGlyphs.end()
+                                            ? std::optional<size_t>(Covered - FGlyphs.begin())
+                                            : NextGlyph(FGlyphs, Sel, true);
+    const size_t Left = First ? FGlyphs.size() - *First : 0;
+    if (Chars.size() > Left) {
+      ShowErrorBox(QStringLiteral("The transcript has %1 characters but only %2 glyphs are left.")
+                       .arg(Chars.size())
+                       .arg(Left));
+      return;
+    }
+    if (Chars.empty()) return;
+    SelectGlyph(*First);
+    const size_t Before = FUndoSteps.size();
+    for (const char Char : Chars) {
+      Edit1->setText(Cp1252ToQString(std::string_view(&Char, 1)));
+      GenerateAndSelectNextGlyph();
+      if (!FGenerated) break;
+    }
+    for (size_t I = Before + 1; I < FUndoSteps.size(); ++I) FUndoSteps[I].WithPrevious = true;
+  });
 }
 
 // The memo's lines are its text blocks; a line break at the very end ends the last line and
@@ -321,21 +368,27 @@ void TForm1::SpeedButtonExitClick() {
 
 void TForm1::UndoGenerate() {
   Guard([this] {
-    if (FUndoSteps.empty()) return;
-    TGenerateStep Step = std::move(FUndoSteps.back());
-    FUndoSteps.pop_back();
-    Exchange(Step, true);
-    FRedoSteps.push_back(std::move(Step));
+    // A transcript's steps go back together, the last first.
+    while (!FUndoSteps.empty()) {
+      TGenerateStep Step = std::move(FUndoSteps.back());
+      FUndoSteps.pop_back();
+      Exchange(Step, true);
+      const bool More = Step.WithPrevious;
+      FRedoSteps.push_back(std::move(Step));
+      if (!More) break;
+    }
   });
 }
 
 void TForm1::RedoGenerate() {
   Guard([this] {
     if (FRedoSteps.empty()) return;
-    TGenerateStep Step = std::move(FRedoSteps.back());
-    FRedoSteps.pop_back();
-    Exchange(Step, false);
-    FUndoSteps.push_back(std::move(Step));
+    do {
+      TGenerateStep Step = std::move(FRedoSteps.back());
+      FRedoSteps.pop_back();
+      Exchange(Step, false);
+      FUndoSteps.push_back(std::move(Step));
+    } while (!FRedoSteps.empty() && FRedoSteps.back().WithPrevious);
   });
 }
 

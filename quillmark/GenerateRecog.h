@@ -70,6 +70,13 @@ class TForm1 : public QWidget {
   // Ctrl + Enter in the character box: "Generate data", then the next glyph when a pattern
   // was stored.
   void GenerateAndSelectNextGlyph();
+  // Ctrl + T: asks for a line of text and generates its characters, spaces skipped, into the
+  // glyphs from the selected one on (the glyph the selection equals, else the one Ctrl + Right
+  // would pick), each as Ctrl + Enter does. A character without a code, or more characters
+  // than glyphs left, is refused before anything changes. The line is one undo step; when a
+  // character is not stored (its overwrite declined, say) the line stops there and keeps
+  // what it stored.
+  void LabelFromTranscript();
   void UpdateCharSize();
   void ActionGenerateNeuralDataExecute();
   // Ctrl + Z and Ctrl + Shift + Z: take back the last "Generate data" that stored a pattern
@@ -125,6 +132,8 @@ class TForm1 : public QWidget {
   // Selects Rect, which lies inside the grid, and hands the focus to the character box, as
   // the end of a drag does.
   void SelectBlock(const TRect& Rect);
+  // Selects glyph Index, scrolled into view, as Ctrl + Right does.
+  void SelectGlyph(size_t Index);
   // Replaces the image list's entries; the list sorts them.
   void SetListEntries(const QStringList& Paths);
 
@@ -136,7 +145,8 @@ class TForm1 : public QWidget {
     QString Appended;              // the text the echo added at the memo's end
     QString Panel0, Panel1;
     TRect Selection;
-    uint64_t Version = 0;  // of the table state that Table belongs to
+    uint64_t Version = 0;       // of the table state that Table belongs to
+    bool WithPrevious = false;  // undone and redone together with the step before it
   };
   // Writes Echo into the memo, and into Step what it replaced and added.
   void AppendEcho(const TEcho& Echo, TGenerateStep& Step);

@@ -20,6 +20,9 @@ class TAnsweringDialogs : public TDialogs {
     return TBoxAnswer::Ignore;
   }
   QStringList ChooseFiles(QWidget*, const TOpenDialogSettings&) override { return {}; }
+  std::optional<QString> AskText(QWidget*, const QString&, const QString&) override {
+    return std::nullopt;
+  }
   void ShowError(QWidget*, const QString& Message) override {
     std::fprintf(stderr, "error: %s\n", qPrintable(Message));
   }

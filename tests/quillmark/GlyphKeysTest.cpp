@@ -266,9 +266,10 @@ TEST_F(GlyphKeysTest, CtrlRightScrollsTheGlyphIntoView) {
   EXPECT_TRUE(Port.contains(Grid->visualRect(Grid->model()->index(53, 172))));
 }
 
-// A page labelled with two keys per glyph, the character and Ctrl + Enter (main or keypad),
-// gives the same memo and files, byte for byte, as drags over the same glyphs with the button.
-TEST_F(GlyphKeysTest, CtrlEnterLabelsAPageAsDragsDo) {
+// A page labelled with two keys per glyph, the character and Ctrl + Enter (main or keypad), or
+// with one Ctrl + T line per text line, gives the same memo and files, byte for byte, as drags
+// over the same glyphs with the button.
+TEST_F(GlyphKeysTest, CtrlEnterAndCtrlTLabelAPageAsDragsDo) {
   const struct {
     TRect Glyph;
     const char* Character;
@@ -277,9 +278,11 @@ TEST_F(GlyphKeysTest, CtrlEnterLabelsAPageAsDragsDo) {
     QString Memo, Panel0;
     QByteArray Store, Export, RowCol;
     TRect Last;
-  } Roads[2];
-  for (const bool ByKeys : {false, true}) {
-    SCOPED_TRACE(ByKeys ? "keys" : "drags");
+  } Roads[3];
+  enum TWay { Drags, Keys, Transcript };
+  for (const TWay Way : {Drags, Keys, Transcript}) {
+    SCOPED_TRACE(Way == Drags ? "drags" : Way == Keys ? "keys" : "transcript");
+    const bool ByKeys = Way == Keys;
     Form.reset();
     for (const char* Name : {"NEURAL.DAT", "NEURAL.TXT", "ROWCOL.TXT"})
       QFile::remove(AppDir.filePath(QLatin1String(Name)));
@@ -299,6 +302,13 @@ TEST_F(GlyphKeysTest, CtrlEnterLabelsAPageAsDragsDo) {
         Keypad = !Keypad;
       }
       CtrlKey(Qt::Key_S);
+    } else if (Way == Transcript) {
+      Form->DrawGridCharArea->setFocus();
+      Dialogs.Texts = {QStringLiteral("i 5 4"), QStringLiteral("o+")};
+      CtrlKey(Qt::Key_T);
+      EXPECT_EQ(Selection(), kSquare) << "the glyph after the line";
+      CtrlKey(Qt::Key_T);
+      CtrlKey(Qt::Key_S);
     } else {
       for (const auto& Label : Labels) {
         Drag({Label.Glyph.Left, Label.Glyph.Top}, {Label.Glyph.Right, Label.Glyph.Bottom});
@@ -306,7 +316,7 @@ TEST_F(GlyphKeysTest, CtrlEnterLabelsAPageAsDragsDo) {
       }
       QTest::mouseClick(Form->ButtonSave, Qt::LeftButton);
     }
-    TRoad& Road = Roads[ByKeys];
+    TRoad& Road = Roads[Way];
     Road.Memo = Form->MemoNeural->toPlainText();
     Road.Panel0 = Form->Panels[0]->text();
     Road.Store = Bytes("NEURAL.DAT");
@@ -316,13 +326,72 @@ TEST_F(GlyphKeysTest, CtrlEnterLabelsAPageAsDragsDo) {
     EXPECT_TRUE(Dialogs.Boxes.empty());
     EXPECT_TRUE(Dialogs.Errors.isEmpty());
   }
-  EXPECT_EQ(Roads[false].Panel0, QStringLiteral("+45io"));
-  EXPECT_EQ(Roads[true].Memo, Roads[false].Memo);
-  EXPECT_EQ(Roads[true].Panel0, Roads[false].Panel0);
-  EXPECT_EQ(Roads[true].Store, Roads[false].Store);
-  EXPECT_EQ(Roads[true].Export, Roads[false].Export);
-  EXPECT_EQ(Roads[true].RowCol, Roads[false].RowCol);
-  EXPECT_EQ(Roads[true].Last, kPlus);  // nothing after the last glyph
+  EXPECT_EQ(Roads[Drags].Panel0, QStringLiteral("+45io"));
+  for (const TWay Way : {Keys, Transcript}) {
+    SCOPED_TRACE(Way == Keys ? "keys" : "transcript");
+    EXPECT_EQ(Roads[Way].Memo, Roads[Drags].Memo);
+    EXPECT_EQ(Roads[Way].Panel0, Roads[Drags].Panel0);
+    EXPECT_EQ(Roads[Way].Store, Roads[Drags].Store);
+    EXPECT_EQ(Roads[Way].Export, Roads[Drags].Export);
+    EXPECT_EQ(Roads[Way].RowCol, Roads[Drags].RowCol);
+    EXPECT_EQ(Roads[Way].Last, kPlus);  // nothing after the last glyph
+  }
+}
+
+// Ctrl + T refuses a line with a character that has no code, or with more characters than
+// glyphs are left, with a box that says which, before anything changes; a line it labels is
+// one undo step, and redo brings it back whole.
+TEST_F(GlyphKeysTest, CtrlTRefusesWholeLinesAndUndoesALineAtOnce) {
+  StartOnPage();
+  Form->DrawGridCharArea->setFocus();
+  const struct {
+    const char* Line;
+    QString Box;
+  } Refusals[] = {
+      {"i5\xe4\xb8\xad"
+       "4",
+       QStringLiteral("The transcript holds a character that has no code: ") +
+           QString::fromUtf8("\xe4\xb8\xad")},
+      {"i54 o+x", QStringLiteral("The transcript has 6 characters but only 5 glyphs are left.")},
+  };
+  for (const auto& Refusal : Refusals) {
+    SCOPED_TRACE(Refusal.Line);
+    const TRect Before = Selection();
+    Dialogs.Boxes.clear();
+    Dialogs.Texts = {QString::fromUtf8(Refusal.Line)};
+    CtrlKey(Qt::Key_T);
+    ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+    EXPECT_EQ(Dialogs.Boxes[0].Icon, TBoxIcon::Error);
+    EXPECT_EQ(Dialogs.Boxes[0].Text, Refusal.Box);
+    EXPECT_EQ(Form->Characters().CharCount(), 0);
+    EXPECT_TRUE(Form->MemoNeural->toPlainText().isEmpty());
+    EXPECT_EQ(Selection(), Before);
+  }
+
+  Dialogs.Boxes.clear();
+  Dialogs.Texts = {QStringLiteral("i54"), QStringLiteral("o+")};
+  CtrlKey(Qt::Key_T);
+  CtrlKey(Qt::Key_T);
+  const QString Memo = Form->MemoNeural->toPlainText();
+  EXPECT_EQ(Form->Panels[0]->text(), QStringLiteral("+45io"));
+  const struct {
+    Qt::KeyboardModifiers Extra;
+    const char* Panel0;
+    TRect Selection;
+  } Steps[] = {
+      {{}, "45i", kSquare},
+      {{}, "", kI},
+      {Qt::ShiftModifier, "45i", kSquare},
+      {Qt::ShiftModifier, "+45io", kPlus},
+  };
+  for (const auto& Step : Steps) {
+    SCOPED_TRACE(Step.Panel0);
+    CtrlKey(Qt::Key_Z, Step.Extra);
+    EXPECT_EQ(Form->Panels[0]->text(), QLatin1String(Step.Panel0));
+    EXPECT_EQ(Selection(), Step.Selection);
+  }
+  EXPECT_EQ(Form->MemoNeural->toPlainText(), Memo);
+  EXPECT_TRUE(Dialogs.Boxes.empty());
 }
 
 // Ctrl + Enter runs "Generate data" with its boxes and steps on only when a pattern was stored:

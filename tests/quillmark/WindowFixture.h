@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,11 +51,18 @@ class TScriptedDialogs : public TDialogs {
     return Choice;
   }
   void ShowError(QWidget*, const QString& Message) override { Errors << Message; }
+  std::optional<QString> AskText(QWidget*, const QString&, const QString&) override {
+    if (Texts.empty()) return std::nullopt;
+    const std::optional<QString> Text = Texts.front();
+    Texts.pop_front();
+    return Text;
+  }
 
   std::deque<TBoxAnswer> Answers;  // Cancel (or Ok) once they run out
   std::vector<TBox> Boxes;
   QStringList Errors;
-  QStringList Choice;  // what the file dialog returns; empty is Cancel
+  QStringList Choice;                        // what the file dialog returns; empty is Cancel
+  std::deque<std::optional<QString>> Texts;  // what the text prompts return; none is Cancel
   int FileDialogs = 0;
 };
 
