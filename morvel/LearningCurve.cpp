@@ -31,9 +31,12 @@ TLearningCurve::TLearningCurve(QWidget* parent) : QWidget(parent, Qt::Window) {
 
   FSeries = new QLineSeries;
   FSeries->setName(QStringLiteral("Games lost of 10"));
+  MeanLine = new QLineSeries;
+  MeanLine->setName(QStringLiteral("Mean of the last %1 tests").arg(MeanTests));
   FChart = new QChart;
   FChart->addSeries(FSeries);
-  FChart->legend()->hide();
+  FChart->addSeries(MeanLine);
+  FChart->legend()->setAlignment(Qt::AlignBottom);
   FChart->setTitle(QStringLiteral("Games lost in each test of 10 games"));
 
   FTestAxis = new QValueAxis;
@@ -50,6 +53,8 @@ TLearningCurve::TLearningCurve(QWidget* parent) : QWidget(parent, Qt::Window) {
   FChart->addAxis(FLossAxis, Qt::AlignLeft);
   FSeries->attachAxis(FTestAxis);
   FSeries->attachAxis(FLossAxis);
+  MeanLine->attachAxis(FTestAxis);
+  MeanLine->attachAxis(FLossAxis);
   FitTestAxis();
 
   // The view takes the chart over.
@@ -69,19 +74,35 @@ void TLearningCurve::showEvent(QShowEvent* event) {
 }
 
 void TLearningCurve::SetLosses(const std::vector<int>& losses) {
+  Losses = losses;
   QList<QPointF> points;
+  QList<QPointF> means;
   points.reserve(static_cast<qsizetype>(losses.size()));
-  for (std::size_t n = 0; n < losses.size(); ++n)
+  means.reserve(static_cast<qsizetype>(losses.size()));
+  for (std::size_t n = 0; n < losses.size(); ++n) {
     points.append(QPointF(static_cast<double>(n + 1), losses[n]));
+    means.append(MeanPoint(n));
+  }
   // Points still waiting belong to the losses being replaced.
   Pending.clear();
+  PendingMeans.clear();
   FSeries->replace(points);
+  MeanLine->replace(means);
   FitTestAxis();
 }
 
 void TLearningCurve::AddLosses(int losses) {
-  Pending.append(QPointF(static_cast<double>(FSeries->count() + Pending.size() + 1), losses));
+  Losses.push_back(losses);
+  Pending.append(QPointF(static_cast<double>(Losses.size()), losses));
+  PendingMeans.append(MeanPoint(Losses.size() - 1));
   ScheduleDraw();
+}
+
+QPointF TLearningCurve::MeanPoint(std::size_t n) const {
+  const std::size_t first = n + 1 > std::size_t{MeanTests} ? n + 1 - MeanTests : 0;
+  double sum = 0;
+  for (std::size_t k = first; k <= n; ++k) sum += Losses[k];
+  return QPointF(static_cast<double>(n + 1), sum / static_cast<double>(n + 1 - first));
 }
 
 void TLearningCurve::ScheduleDraw() {
@@ -97,7 +118,9 @@ void TLearningCurve::DrawPending() {
   QElapsedTimer clock;
   clock.start();
   FSeries->append(Pending);
+  MeanLine->append(PendingMeans);
   Pending.clear();
+  PendingMeans.clear();
   FitTestAxis();
   // The chart's new layout and the view's paint are done here rather than later from the event
   // loop, so that their time is counted.

@@ -13,14 +13,16 @@ class QLineSeries;
 class QValueAxis;
 
 // A window with the losses of every test so far as a line: x the test's number from 1, y the
-// games lost of ten. One point is added per test. Tests can end a hundred times a second, and
-// a redraw costs more the more points there are, so new points wait and are drawn together:
-// after at least FirstDrawMs, and never sooner than 50 times the time the last drawing took,
-// which keeps the chart's share of the time near 2 % however long the line grows.
+// games lost of ten; a second line gives the mean of the last MeanTests tests' losses (of the
+// tests so far while there are fewer). One point is added to each line per test. Tests can end a
+// hundred times a second, and a redraw costs more the more points there are, so new points wait and
+// are drawn together: after at least FirstDrawMs, and never sooner than 50 times the time the last
+// drawing took, which keeps the chart's share of the time near 2 % however long the line grows.
 class TLearningCurve : public QWidget {
  public:
   static constexpr int FirstDrawMs = 250;
   static constexpr int WorkShare = 50;
+  static constexpr int MeanTests = 10;
 
   explicit TLearningCurve(QWidget* parent = nullptr);
 
@@ -33,11 +35,14 @@ class TLearningCurve : public QWidget {
   int PendingPoints() const { return static_cast<int>(Pending.size()); }
 
   QLineSeries* Series() const { return FSeries; }
+  QLineSeries* MeanSeries() const { return MeanLine; }
   QValueAxis* TestAxis() const { return FTestAxis; }
   QValueAxis* LossAxis() const { return FLossAxis; }
 
  private:
   void FitTestAxis();
+  // The point of the mean line for the test at index n of Losses.
+  QPointF MeanPoint(std::size_t n) const;
   void ScheduleDraw();
 
  protected:
@@ -49,7 +54,11 @@ class TLearningCurve : public QWidget {
   QLineSeries* FSeries;
   QValueAxis* FTestAxis;
   QValueAxis* FLossAxis;
+  QLineSeries* MeanLine;
+  // Every test's losses, drawn or waiting.
+  std::vector<int> Losses;
   QList<QPointF> Pending;
+  QList<QPointF> PendingMeans;
   QTimer DrawTimer;
   // Time the last batch took to append, lay out and paint.
   qint64 WorkNs = 0;

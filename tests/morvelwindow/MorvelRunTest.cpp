@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QValueAxis>
 #include <algorithm>
+#include <cstddef>
+#include <numeric>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -400,6 +402,19 @@ TEST_F(MorvelRun, CycleLimitClosesTheWindowAfterThatCycle) {
   }
 }
 
+// The curve's second line: point n at (n, mean losses of tests n-9 to n, of 1 to n before the
+// tenth test).
+void ExpectMeanLine(const TLearningCurve& curve, const std::vector<int>& losses) {
+  ASSERT_EQ(curve.MeanSeries()->count(), static_cast<int>(losses.size()));
+  for (std::size_t n = 1; n <= losses.size(); ++n) {
+    const std::size_t from = n > 10 ? n - 10 : 0;
+    const double mean = std::accumulate(losses.begin() + static_cast<std::ptrdiff_t>(from),
+                                        losses.begin() + static_cast<std::ptrdiff_t>(n), 0.0) /
+                        static_cast<double>(n - from);
+    EXPECT_EQ(curve.MeanSeries()->at(static_cast<int>(n - 1)), QPointF(n, mean)) << n;
+  }
+}
+
 TEST_F(MorvelLearningCurve, RightClickAnywhereOffersTheCurveAndLeavesTheWindowAsItIs) {
   TForm1& form = Open();
   ASSERT_TRUE(ShowStopped());
@@ -448,6 +463,7 @@ TEST_F(MorvelLearningCurve, PointsAreTheLossesOfEveryTestSoFar) {
     ASSERT_EQ(curve->Series()->count(), static_cast<int>(losses.size()));
     for (std::size_t n = 0; n < losses.size(); ++n)
       EXPECT_EQ(curve->Series()->at(static_cast<int>(n)), QPointF(n + 1.0, losses[n])) << n;
+    ExpectMeanLine(*curve, losses);
     EXPECT_EQ(curve->TestAxis()->min(), 1);
     EXPECT_EQ(curve->TestAxis()->max(), std::max<double>(10, losses.size()));
     EXPECT_EQ(curve->LossAxis()->min(), 0);
@@ -539,6 +555,7 @@ TEST_F(MorvelLearnerMenu, LoadedLearnerReplacesTheRunningOneAndItsCurve) {
   ASSERT_EQ(curve->Series()->count(), static_cast<int>(savedLosses.size()));
   for (std::size_t n = 0; n < savedLosses.size(); ++n)
     EXPECT_EQ(curve->Series()->at(static_cast<int>(n)), QPointF(n + 1.0, savedLosses[n])) << n;
+  ExpectMeanLine(*curve, savedLosses);
   RunCycles(loading, endCycle);
   EXPECT_EQ(loading.Trainer()->TestLosses(), endLosses);
 }
