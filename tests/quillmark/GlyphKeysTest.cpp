@@ -452,3 +452,21 @@ TEST_F(GlyphKeysTest, CtrlEnterStepsOnOnlyWhenAPatternWasStored) {
   EXPECT_EQ(Selection(), (TRect{3, 2, 3, 2}));
   EXPECT_FALSE(Form->Characters().Slot('m').Used);
 }
+
+// A character whose overwrite question is answered Cancel ends the line there: what the line
+// stored before it stays, the selection stays on its glyph, and one Ctrl + Z takes the rest back.
+TEST_F(GlyphKeysTest, CtrlTStopsAtADeclinedOverwriteAndKeepsWhatItStored) {
+  StartOnPage();
+  Form->DrawGridCharArea->setFocus();
+  Dialogs.Texts = {QStringLiteral("i5"), QStringLiteral("o5+")};
+  CtrlKey(Qt::Key_T);
+  Dialogs.Answers = {TBoxAnswer::Cancel};
+  CtrlKey(Qt::Key_T);
+  ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+  EXPECT_EQ(Dialogs.Boxes[0].Icon, TBoxIcon::Warning);
+  EXPECT_EQ(Form->Panels[0]->text(), QStringLiteral("5io"));
+  EXPECT_EQ(Selection(), kSquare);
+  CtrlKey(Qt::Key_Z);
+  EXPECT_EQ(Form->Panels[0]->text(), QStringLiteral("5i"));
+  EXPECT_EQ(Selection(), kFour);
+}
