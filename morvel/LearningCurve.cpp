@@ -2,11 +2,17 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFileDialog>
 #include <QLineSeries>
 #include <QList>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPixmap>
 #include <QPointF>
+#include <QSaveFile>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
@@ -63,6 +69,11 @@ TLearningCurve::TLearningCurve(QWidget* parent) : QWidget(parent, Qt::Window) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(FView);
+
+  AskFile = [this](const QString& title, const QString& filter) {
+    return QFileDialog::getSaveFileName(this, title, QString(), filter);
+  };
+  ShowError = [this](const QString& text) { QMessageBox::critical(this, windowTitle(), text); };
 
   DrawTimer.setSingleShot(true);
   connect(&DrawTimer, &QTimer::timeout, this, &TLearningCurve::DrawPending);
@@ -134,4 +145,43 @@ void TLearningCurve::FitTestAxis() {
   const int tests = std::max(10, static_cast<int>(FSeries->count()));
   FTestAxis->setRange(1, tests);
   FTestAxis->setTickInterval(TickStep(tests));
+}
+
+void TLearningCurve::contextMenuEvent(QContextMenuEvent* event) {
+  auto* menu = new QMenu(this);
+  menu->setObjectName(QStringLiteral("CurveMenu"));
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  connect(menu->addAction(QStringLiteral("Save as CSV\u2026")), &QAction::triggered, this, [this] {
+    SaveAsked(QStringLiteral("Save as CSV"), QStringLiteral("CSV files (*.csv)"),
+              &TLearningCurve::SaveCsv);
+  });
+  connect(menu->addAction(QStringLiteral("Save as PNG\u2026")), &QAction::triggered, this, [this] {
+    SaveAsked(QStringLiteral("Save as PNG"), QStringLiteral("PNG pictures (*.png)"),
+              &TLearningCurve::SavePng);
+  });
+  menu->popup(event->globalPos());
+  event->accept();
+}
+
+void TLearningCurve::SaveAsked(const QString& title, const QString& filter,
+                               bool (TLearningCurve::*save)(const QString&)) {
+  const QString file = AskFile(title, filter);
+  if (!file.isEmpty() && !(this->*save)(file))
+    ShowError(QStringLiteral("%1: cannot be written").arg(file));
+}
+
+bool TLearningCurve::SaveCsv(const QString& file) {
+  QByteArray text = "test,losses\n";
+  for (std::size_t n = 0; n < Losses.size(); ++n)
+    text += QByteArray::number(static_cast<qulonglong>(n + 1)) + ',' +
+            QByteArray::number(Losses[n]) + '\n';
+  // Written whole beside the file and renamed over it, so a failure leaves the old file.
+  QSaveFile out(file);
+  return out.open(QIODevice::WriteOnly) && out.write(text) == text.size() && out.commit();
+}
+
+bool TLearningCurve::SavePng(const QString& file) {
+  DrawPending();
+  QSaveFile out(file);
+  return out.open(QIODevice::WriteOnly) && FView->grab().save(&out, "PNG") && out.commit();
 }

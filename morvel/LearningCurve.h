@@ -3,8 +3,10 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <QPointF>
+#include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 class QChart;
@@ -36,6 +38,17 @@ class TLearningCurve : public QWidget {
 
   QLineSeries* Series() const { return FSeries; }
   QLineSeries* MeanSeries() const { return MeanLine; }
+  QChartView* View() const { return FView; }
+
+  // Writes "test,losses" and then "n,losses" for every test so far, LF line ends.
+  bool SaveCsv(const QString& file);
+  // Writes the chart view as it is shown, every point drawn.
+  bool SavePng(const QString& file);
+
+  // The file name to save to, empty when cancelled; a save dialog unless tests replace it.
+  std::function<QString(const QString& title, const QString& filter)> AskFile;
+  // Shows why a save failed; a message box unless tests replace it.
+  std::function<void(const QString& text)> ShowError;
   QValueAxis* TestAxis() const { return FTestAxis; }
   QValueAxis* LossAxis() const { return FLossAxis; }
 
@@ -44,9 +57,13 @@ class TLearningCurve : public QWidget {
   // The point of the mean line for the test at index n of Losses.
   QPointF MeanPoint(std::size_t n) const;
   void ScheduleDraw();
+  void SaveAsked(const QString& title, const QString& filter,
+                 bool (TLearningCurve::*save)(const QString&));
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // A right-click: a menu with "Save as CSV…" and "Save as PNG…".
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   QChart* FChart;

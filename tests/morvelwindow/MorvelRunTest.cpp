@@ -1,8 +1,11 @@
 // Morvel's command line, its repeatable runs and its learning-curve window.
+#include <QChartView>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineSeries>
 #include <QMenu>
@@ -480,6 +483,84 @@ TEST_F(MorvelLearningCurve, PointsAreTheLossesOfEveryTestSoFar) {
   EXPECT_EQ(form.LearningCurve(), curve);
   EXPECT_TRUE(curve->isVisible());
   expectPoints();
+}
+
+// Right-clicks the middle of the curve's chart and chooses the action with this text.
+void ChooseOnCurve(TLearningCurve& curve, const QString& text) {
+  QWidget* target = curve.View()->viewport();
+  const QPoint at = target->rect().center();
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+  QApplication::sendEvent(target, &event);
+  QMenu* menu = curve.findChild<QMenu*>(QStringLiteral("CurveMenu"));
+  ASSERT_NE(menu, nullptr);
+  QAction* chosen = nullptr;
+  for (QAction* action : menu->actions())
+    if (action->text() == text) chosen = action;
+  if (chosen) chosen->trigger();
+  menu->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_NE(chosen, nullptr) << text.toStdString();
+}
+
+// The curve's menu saves every test's losses as CSV and the view as a PNG picture, asking for
+// the file; a file that cannot be written is shown as an error, a cancelled dialog does nothing.
+TEST_F(MorvelLearningCurve, MenuSavesTheLossesAsCsvAndTheViewAsPng) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  TForm1& form = Open();
+  ASSERT_TRUE(ShowStopped());
+  form.ShowLearningCurve();
+  TLearningCurve& curve = *form.LearningCurve();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&curve));
+  RunTests(form, 3);
+  QString file;
+  QStringList titles;
+  QStringList errors;
+  curve.AskFile = [&](const QString& title, const QString&) {
+    titles.append(title);
+    return file;
+  };
+  curve.ShowError = [&](const QString& text) { errors.append(text); };
+  const QString csv = QStringLiteral("Save as CSV\u2026");
+  const QString png = QStringLiteral("Save as PNG\u2026");
+
+  file = dir.filePath(QStringLiteral("curve.csv"));
+  ChooseOnCurve(curve, csv);
+  const std::vector<int>& losses = form.Trainer()->TestLosses();
+  ASSERT_EQ(losses.size(), 3u);
+  QFile written(file);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  EXPECT_EQ(written.readAll().toStdString(), "test,losses\n1," + std::to_string(losses[0]) +
+                                                 "\n2," + std::to_string(losses[1]) + "\n3," +
+                                                 std::to_string(losses[2]) + "\n");
+
+  file = dir.filePath(QStringLiteral("curve.png"));
+  ChooseOnCurve(curve, png);
+  QImage picture;
+  ASSERT_TRUE(picture.load(file, "PNG"));
+  EXPECT_EQ(picture.size(), curve.View()->size() * curve.View()->devicePixelRatio());
+  EXPECT_EQ(titles, QStringList({"Save as CSV", "Save as PNG"}));
+  EXPECT_TRUE(errors.isEmpty());
+
+  const QString missing = dir.filePath(QStringLiteral("none/curve"));
+  const struct {
+    QString Action;
+    QString File;
+    QString Error;  // empty: none
+  } cases[] = {
+      {csv, missing + ".csv", missing + ".csv: cannot be written"},
+      {png, missing + ".png", missing + ".png: cannot be written"},
+      {csv, QString(), QString()},
+      {png, QString(), QString()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE((c.Action + " " + c.File).toStdString());
+    errors.clear();
+    file = c.File;
+    ChooseOnCurve(curve, c.Action);
+    EXPECT_EQ(errors, c.Error.isEmpty() ? QStringList() : QStringList({c.Error}));
+  }
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"curve.csv", "curve.png"}));
 }
 
 // The form with its file dialogs and error boxes bypassed: it answers with File and keeps the
