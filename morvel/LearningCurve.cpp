@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QLineSeries>
 #include <QList>
+#include <QLogValueAxis>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPixmap>
@@ -61,6 +62,11 @@ TLearningCurve::TLearningCurve(QWidget* parent) : QWidget(parent, Qt::Window) {
   FSeries->attachAxis(FLossAxis);
   MeanLine->attachAxis(FTestAxis);
   MeanLine->attachAxis(FLossAxis);
+  // Kept by this window while the chart shows the linear axis.
+  LogAxis = new QLogValueAxis(this);
+  LogAxis->setTitleText(FTestAxis->titleText());
+  LogAxis->setLabelFormat(QStringLiteral("%d"));
+  LogAxis->setBase(10);
   FitTestAxis();
 
   // The view takes the chart over.
@@ -145,6 +151,30 @@ void TLearningCurve::FitTestAxis() {
   const int tests = std::max(10, static_cast<int>(FSeries->count()));
   FTestAxis->setRange(1, tests);
   FTestAxis->setTickInterval(TickStep(tests));
+  LogAxis->setRange(1, tests);
+  if (!AxisSettled && FSeries->count() > LogAfterTests) {
+    AxisSettled = true;
+    SetLogTestAxis(true);
+  }
+}
+
+QAbstractAxis* TLearningCurve::ShownTestAxis() const {
+  return LogOn ? static_cast<QAbstractAxis*>(LogAxis) : FTestAxis;
+}
+
+void TLearningCurve::SetLogTestAxis(bool on) {
+  if (on == LogOn) return;
+  QAbstractAxis* shown = ShownTestAxis();
+  QAbstractAxis* next = on ? static_cast<QAbstractAxis*>(LogAxis) : FTestAxis;
+  FSeries->detachAxis(shown);
+  MeanLine->detachAxis(shown);
+  FChart->removeAxis(shown);
+  // The chart hands a removed axis back; this window keeps it for the next switch.
+  shown->setParent(this);
+  FChart->addAxis(next, Qt::AlignBottom);
+  FSeries->attachAxis(next);
+  MeanLine->attachAxis(next);
+  LogOn = on;
 }
 
 void TLearningCurve::contextMenuEvent(QContextMenuEvent* event) {
@@ -158,6 +188,13 @@ void TLearningCurve::contextMenuEvent(QContextMenuEvent* event) {
   connect(menu->addAction(QStringLiteral("Save as PNG\u2026")), &QAction::triggered, this, [this] {
     SaveAsked(QStringLiteral("Save as PNG"), QStringLiteral("PNG pictures (*.png)"),
               &TLearningCurve::SavePng);
+  });
+  QAction* log = menu->addAction(QStringLiteral("Logarithmic test axis"));
+  log->setCheckable(true);
+  log->setChecked(LogOn);
+  connect(log, &QAction::triggered, this, [this](bool checked) {
+    AxisSettled = true;
+    SetLogTestAxis(checked);
   });
   menu->popup(event->globalPos());
   event->accept();

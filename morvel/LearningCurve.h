@@ -11,7 +11,9 @@
 
 class QChart;
 class QChartView;
+class QAbstractAxis;
 class QLineSeries;
+class QLogValueAxis;
 class QValueAxis;
 
 // A window with the losses of every test so far as a line: x the test's number from 1, y the
@@ -25,6 +27,8 @@ class TLearningCurve : public QWidget {
   static constexpr int FirstDrawMs = 250;
   static constexpr int WorkShare = 50;
   static constexpr int MeanTests = 10;
+  // Past this many tests the test axis turns logarithmic, unless the user chose an axis.
+  static constexpr int LogAfterTests = 100;
 
   explicit TLearningCurve(QWidget* parent = nullptr);
 
@@ -49,7 +53,12 @@ class TLearningCurve : public QWidget {
   std::function<QString(const QString& title, const QString& filter)> AskFile;
   // Shows why a save failed; a message box unless tests replace it.
   std::function<void(const QString& text)> ShowError;
+  // The linear and the logarithmic test axis; the chart shows one of them.
   QValueAxis* TestAxis() const { return FTestAxis; }
+  QLogValueAxis* LogTestAxis() const { return LogAxis; }
+  QAbstractAxis* ShownTestAxis() const;
+  bool LogTestAxisOn() const { return LogOn; }
+  void SetLogTestAxis(bool on);
   QValueAxis* LossAxis() const { return FLossAxis; }
 
  private:
@@ -62,7 +71,7 @@ class TLearningCurve : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  // A right-click: a menu with "Save as CSV…" and "Save as PNG…".
+  // A right-click: a menu with "Save as CSV…", "Save as PNG…" and "Logarithmic test axis".
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
@@ -72,6 +81,10 @@ class TLearningCurve : public QWidget {
   QValueAxis* FTestAxis;
   QValueAxis* FLossAxis;
   QLineSeries* MeanLine;
+  QLogValueAxis* LogAxis;
+  bool LogOn = false;
+  // Set once the user picked an axis or it turned logarithmic by itself; then it stays as it is.
+  bool AxisSettled = false;
   // Every test's losses, drawn or waiting.
   std::vector<int> Losses;
   QList<QPointF> Pending;

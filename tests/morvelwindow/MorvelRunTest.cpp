@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineSeries>
+#include <QLogValueAxis>
 #include <QMenu>
 #include <QPointer>
 #include <QProcess>
@@ -561,6 +562,52 @@ TEST_F(MorvelLearningCurve, MenuSavesTheLossesAsCsvAndTheViewAsPng) {
     EXPECT_EQ(errors, c.Error.isEmpty() ? QStringList() : QStringList({c.Error}));
   }
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"curve.csv", "curve.png"}));
+}
+
+// Past a hundred tests the test axis turns logarithmic by itself, unless the user chose an axis
+// from the menu before; the menu's entry swaps the axis either way.
+TEST_F(MorvelLearningCurve, TestAxisTurnsLogarithmicPastAHundredTestsUnlessChosen) {
+  const QString log = QStringLiteral("Logarithmic test axis");
+  const struct {
+    const char* Name;
+    int Toggles;  // menu entry chosen this often at 100 tests
+    bool LogAt100;
+    bool LogAt101;
+  } cases[] = {
+      {"left alone", 0, false, true},
+      {"turned on", 1, true, true},
+      {"turned on and off again", 2, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TLearningCurve curve;
+    curve.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&curve));
+    curve.SetLosses(std::vector<int>(100, 4));
+    for (int n = 0; n < c.Toggles; ++n) ChooseOnCurve(curve, log);
+    auto expectAxis = [&](bool logOn, int tests) {
+      EXPECT_EQ(curve.LogTestAxisOn(), logOn);
+      QAbstractAxis* shown = curve.ShownTestAxis();
+      EXPECT_EQ(shown->type(),
+                logOn ? QAbstractAxis::AxisTypeLogValue : QAbstractAxis::AxisTypeValue);
+      const QList<QAbstractAxis*> horizontal = curve.View()->chart()->axes(Qt::Horizontal);
+      EXPECT_EQ(horizontal, QList<QAbstractAxis*>({shown}));
+      for (QLineSeries* series : {curve.Series(), curve.MeanSeries()})
+        EXPECT_TRUE(series->attachedAxes().contains(shown));
+      EXPECT_EQ(curve.LogTestAxis()->min(), 1);
+      EXPECT_EQ(curve.LogTestAxis()->max(), tests);
+      EXPECT_EQ(curve.LogTestAxis()->base(), 10);
+    };
+    expectAxis(c.LogAt100, 100);
+    curve.AddLosses(6);
+    curve.DrawPending();
+    expectAxis(c.LogAt101, 101);
+    // Turned on by itself, the user can still turn it off, and it stays off.
+    ChooseOnCurve(curve, log);
+    curve.AddLosses(6);
+    curve.DrawPending();
+    expectAxis(!c.LogAt101, 102);
+  }
 }
 
 // The form with its file dialogs and error boxes bypassed: it answers with File and keeps the
