@@ -34,7 +34,8 @@ TLearningCurve::TLearningCurve(QWidget* parent) : QWidget(parent, Qt::Window) {
   setWindowTitle(QStringLiteral("Learning curve"));
   // Closing this window alone never ends the program; the main window does.
   setAttribute(Qt::WA_QuitOnClose, false);
-  resize(480, 320);
+  // Tall enough for the eleven loss labels above the legend; at 320 pixels they are cut to "…".
+  resize(480, 360);
 
   FSeries = new QLineSeries;
   FSeries->setName(QStringLiteral("Games lost of 10"));
@@ -219,6 +220,8 @@ bool TLearningCurve::SaveCsv(const QString& file) {
 
 bool TLearningCurve::SavePng(const QString& file) {
   DrawPending();
+  // The chart lays itself out from the event loop; the picture waits for no such turn.
+  QCoreApplication::sendPostedEvents(FChart, QEvent::LayoutRequest);
   QSaveFile out(file);
   return out.open(QIODevice::WriteOnly) && FView->grab().save(&out, "PNG") && out.commit();
 }
