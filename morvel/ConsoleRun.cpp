@@ -19,7 +19,7 @@ class tConsoleView : public tTrainerView {
 
 }  // namespace
 
-int RunConsole(const TOptions& options, const std::string& program, std::ostream& out,
+int RunConsole(const tOptions& options, const std::string& program, std::ostream& out,
                std::ostream& err) {
   if (options.Seeds) {
     const auto [first, last] = *options.Seeds;

@@ -11,5 +11,5 @@
 // --load, up to --cycles or for ever, then saved to --save; the console lines go to out and the
 // errors, preceded by program and ": ", to err. Returns the exit status: 2 for a learner file
 // that cannot be loaded, 1 for one that cannot be saved.
-int RunConsole(const TOptions& options, const std::string& program, std::ostream& out,
+int RunConsole(const tOptions& options, const std::string& program, std::ostream& out,
                std::ostream& err);

@@ -29,7 +29,7 @@ double TickStep(int tests) {
 
 }  // namespace
 
-TLearningCurve::TLearningCurve(QWidget* parent) : QWidget(parent, Qt::Window) {
+tLearningCurve::tLearningCurve(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("LearningCurve"));
   setWindowTitle(QStringLiteral("Learning curve"));
   // Closing this window alone never ends the program; the main window does.
@@ -83,15 +83,15 @@ TLearningCurve::TLearningCurve(QWidget* parent) : QWidget(parent, Qt::Window) {
   ShowError = [this](const QString& text) { QMessageBox::critical(this, windowTitle(), text); };
 
   DrawTimer.setSingleShot(true);
-  connect(&DrawTimer, &QTimer::timeout, this, &TLearningCurve::DrawPending);
+  connect(&DrawTimer, &QTimer::timeout, this, &tLearningCurve::DrawPending);
 }
 
-void TLearningCurve::showEvent(QShowEvent* event) {
+void tLearningCurve::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   DrawPending();
 }
 
-void TLearningCurve::SetLosses(const std::vector<int>& losses) {
+void tLearningCurve::SetLosses(const std::vector<int>& losses) {
   Losses = losses;
   QList<QPointF> points;
   QList<QPointF> means;
@@ -109,28 +109,28 @@ void TLearningCurve::SetLosses(const std::vector<int>& losses) {
   FitTestAxis();
 }
 
-void TLearningCurve::AddLosses(int losses) {
+void tLearningCurve::AddLosses(int losses) {
   Losses.push_back(losses);
   Pending.append(QPointF(static_cast<double>(Losses.size()), losses));
   PendingMeans.append(MeanPoint(Losses.size() - 1));
   ScheduleDraw();
 }
 
-QPointF TLearningCurve::MeanPoint(std::size_t n) const {
+QPointF tLearningCurve::MeanPoint(std::size_t n) const {
   const std::size_t first = n + 1 > std::size_t{MeanTests} ? n + 1 - MeanTests : 0;
   double sum = 0;
   for (std::size_t k = first; k <= n; ++k) sum += Losses[k];
   return QPointF(static_cast<double>(n + 1), sum / static_cast<double>(n + 1 - first));
 }
 
-void TLearningCurve::ScheduleDraw() {
+void tLearningCurve::ScheduleDraw() {
   // A hidden chart gathers its points until it is shown again.
   if (DrawTimer.isActive() || !isVisible()) return;
   DrawTimer.start(
       static_cast<int>(std::clamp<qint64>(WorkShare * WorkNs / 1000000, FirstDrawMs, 60 * 1000)));
 }
 
-void TLearningCurve::DrawPending() {
+void tLearningCurve::DrawPending() {
   DrawTimer.stop();
   if (Pending.isEmpty()) return;
   QElapsedTimer clock;
@@ -147,7 +147,7 @@ void TLearningCurve::DrawPending() {
   WorkNs = clock.nsecsElapsed();
 }
 
-void TLearningCurve::FitTestAxis() {
+void tLearningCurve::FitTestAxis() {
   // At least ten tests wide, so that the first points do not fill the whole width.
   const int tests = std::max(10, static_cast<int>(FSeries->count()));
   FTestAxis->setRange(1, tests);
@@ -159,11 +159,11 @@ void TLearningCurve::FitTestAxis() {
   }
 }
 
-QAbstractAxis* TLearningCurve::ShownTestAxis() const {
+QAbstractAxis* tLearningCurve::ShownTestAxis() const {
   return LogOn ? static_cast<QAbstractAxis*>(LogAxis) : FTestAxis;
 }
 
-void TLearningCurve::SetLogTestAxis(bool on) {
+void tLearningCurve::SetLogTestAxis(bool on) {
   if (on == LogOn) return;
   QAbstractAxis* shown = ShownTestAxis();
   QAbstractAxis* next = on ? static_cast<QAbstractAxis*>(LogAxis) : FTestAxis;
@@ -178,17 +178,17 @@ void TLearningCurve::SetLogTestAxis(bool on) {
   LogOn = on;
 }
 
-void TLearningCurve::contextMenuEvent(QContextMenuEvent* event) {
+void tLearningCurve::contextMenuEvent(QContextMenuEvent* event) {
   auto* menu = new QMenu(this);
   menu->setObjectName(QStringLiteral("CurveMenu"));
   menu->setAttribute(Qt::WA_DeleteOnClose);
   connect(menu->addAction(QStringLiteral("Save as CSV\u2026")), &QAction::triggered, this, [this] {
     SaveAsked(QStringLiteral("Save as CSV"), QStringLiteral("CSV files (*.csv)"),
-              &TLearningCurve::SaveCsv);
+              &tLearningCurve::SaveCsv);
   });
   connect(menu->addAction(QStringLiteral("Save as PNG\u2026")), &QAction::triggered, this, [this] {
     SaveAsked(QStringLiteral("Save as PNG"), QStringLiteral("PNG pictures (*.png)"),
-              &TLearningCurve::SavePng);
+              &tLearningCurve::SavePng);
   });
   QAction* log = menu->addAction(QStringLiteral("Logarithmic test axis"));
   log->setCheckable(true);
@@ -201,14 +201,14 @@ void TLearningCurve::contextMenuEvent(QContextMenuEvent* event) {
   event->accept();
 }
 
-void TLearningCurve::SaveAsked(const QString& title, const QString& filter,
-                               bool (TLearningCurve::*save)(const QString&)) {
+void tLearningCurve::SaveAsked(const QString& title, const QString& filter,
+                               bool (tLearningCurve::*save)(const QString&)) {
   const QString file = AskFile(title, filter);
   if (!file.isEmpty() && !(this->*save)(file))
     ShowError(QStringLiteral("%1: cannot be written").arg(file));
 }
 
-bool TLearningCurve::SaveCsv(const QString& file) {
+bool tLearningCurve::SaveCsv(const QString& file) {
   QByteArray text = "test,losses\n";
   for (std::size_t n = 0; n < Losses.size(); ++n)
     text += QByteArray::number(static_cast<qulonglong>(n + 1)) + ',' +
@@ -218,7 +218,7 @@ bool TLearningCurve::SaveCsv(const QString& file) {
   return out.open(QIODevice::WriteOnly) && out.write(text) == text.size() && out.commit();
 }
 
-bool TLearningCurve::SavePng(const QString& file) {
+bool tLearningCurve::SavePng(const QString& file) {
   DrawPending();
   // The chart lays itself out from the event loop; the picture waits for no such turn.
   QCoreApplication::sendPostedEvents(FChart, QEvent::LayoutRequest);

@@ -22,7 +22,7 @@ class QValueAxis;
 // hundred times a second, and a redraw costs more the more points there are, so new points wait and
 // are drawn together: after at least FirstDrawMs, and never sooner than 50 times the time the last
 // drawing took, which keeps the chart's share of the time near 2 % however long the line grows.
-class TLearningCurve : public QWidget {
+class tLearningCurve : public QWidget {
  public:
   static constexpr int FirstDrawMs = 250;
   static constexpr int WorkShare = 50;
@@ -30,7 +30,7 @@ class TLearningCurve : public QWidget {
   // Past this many tests the test axis turns logarithmic, unless the user chose an axis.
   static constexpr int LogAfterTests = 100;
 
-  explicit TLearningCurve(QWidget* parent = nullptr);
+  explicit tLearningCurve(QWidget* parent = nullptr);
 
   // The losses of the tests so far, replacing what the chart shows.
   void SetLosses(const std::vector<int>& losses);
@@ -67,7 +67,7 @@ class TLearningCurve : public QWidget {
   QPointF MeanPoint(std::size_t n) const;
   void ScheduleDraw();
   void SaveAsked(const QString& title, const QString& filter,
-                 bool (TLearningCurve::*save)(const QString&));
+                 bool (tLearningCurve::*save)(const QString&));
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -55,7 +55,7 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> SeedRange(const std::stri
 }
 
 // What --seeds cannot go with, or goes only with; empty when the options agree.
-std::string SeedsConflict(const TOptions& options, bool complete) {
+std::string SeedsConflict(const tOptions& options, bool complete) {
   if (!options.Seeds) return {};
   if (options.Seed) return "--seeds and --seed cannot be used together";
   if (options.Load) return "--seeds and --load cannot be used together";
@@ -84,8 +84,8 @@ std::string OptionsUsage(const std::string& program) {
          "  --help      print this help and exit\n";
 }
 
-TOptions ParseOptions(const std::vector<std::string>& args) {
-  TOptions options;
+tOptions ParseOptions(const std::vector<std::string>& args) {
+  tOptions options;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i];
     std::optional<std::string> value;
@@ -150,7 +150,7 @@ TOptions ParseOptions(const std::vector<std::string>& args) {
   return options;
 }
 
-int ReportOptions(const TOptions& options, std::ostream& out, std::ostream& err,
+int ReportOptions(const tOptions& options, std::ostream& out, std::ostream& err,
                   const std::string& program) {
   if (!options.Error.empty()) {
     err << program << ": " << options.Error << '\n' << OptionsUsage(program) << std::flush;

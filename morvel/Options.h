@@ -9,7 +9,7 @@
 
 // Morvel's command line: --seed N, --cycles N, --load FILE, --save FILE, --no-window,
 // --seeds A-B, --help.
-struct TOptions {
+struct tOptions {
   // Without a seed the generator is seeded from the clock.
   std::optional<std::uint32_t> Seed;
   // The program ends after this cycle; without it, it runs until its window is closed. A loaded
@@ -31,12 +31,12 @@ struct TOptions {
 
 // Reads the arguments after the program's name, left to right; the first bad one ends the
 // reading with its error, and --help ends it with nothing else checked.
-TOptions ParseOptions(const std::vector<std::string>& args);
+tOptions ParseOptions(const std::vector<std::string>& args);
 
 // The usage lines, each ending in a line break.
 std::string OptionsUsage(const std::string& program = "morvel");
 
 // Prints the help on out, or the error and the usage on err, and returns the exit status (0
 // for help, 2 for an error); returns -1, printing nothing, when the program should run.
-int ReportOptions(const TOptions& options, std::ostream& out, std::ostream& err,
+int ReportOptions(const tOptions& options, std::ostream& out, std::ostream& err,
                   const std::string& program = "morvel");

@@ -285,7 +285,7 @@ void TForm1::ShowScore(const std::string& text) {
 
 void TForm1::ShowLearningCurve() {
   if (!Curve) {
-    Curve = new TLearningCurve(this);
+    Curve = new tLearningCurve(this);
     if (Training) Curve->SetLosses(Training->TestLosses());
   }
   Curve->show();

@@ -15,7 +15,7 @@
 #include "Trainer.h"
 
 class QFrame;
-class TLearningCurve;
+class tLearningCurve;
 class tPlayWindow;
 
 // A one-line caption that grows to the right with its text and never shrinks below its
@@ -88,7 +88,7 @@ class TForm1 : public QWidget, public tTrainerView {
   // Opens the learning-curve window (made on first use) and brings it to the front.
   void ShowLearningCurve();
   // The learning-curve window, or nullptr before it was first opened.
-  TLearningCurve* LearningCurve() const { return Curve; }
+  tLearningCurve* LearningCurve() const { return Curve; }
   // The menu's "Play against the learner": a window of games against a copy of the learner,
   // opened or brought to the front. Training pauses while it is open and goes on from the same
   // cycle once it is closed.
@@ -140,7 +140,7 @@ class TForm1 : public QWidget, public tTrainerView {
   std::int64_t PendingCycle = 0;
   std::int64_t ShownCycle = 0;
   std::optional<std::int64_t> LastCycle;
-  TLearningCurve* Curve = nullptr;  // owned as a child window
+  tLearningCurve* Curve = nullptr;  // owned as a child window
   tPlayWindow* Playing = nullptr;   // a child window that deletes itself once closed
   bool ResumeAfterPlay = false;     // the idle cycles ran when the play window opened
 };

@@ -12,7 +12,7 @@
 
 int main(int argc, char** argv) {
   // Read before the application object exists, so that help and errors need no window system.
-  const TOptions options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  const tOptions options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (int status = ReportOptions(options, std::cout, std::cerr); status >= 0) return status;
   // Decided before any application object, so that no window system is looked for.
   if (options.NoWindow) return RunConsole(options, "morvel", std::cout, std::cerr);

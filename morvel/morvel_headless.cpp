@@ -24,7 +24,7 @@ std::vector<std::string> NameShortForm(std::vector<std::string> args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const TOptions options =
+  const tOptions options =
       ParseOptions(NameShortForm(std::vector<std::string>(argv + 1, argv + argc)));
   if (int status = ReportOptions(options, std::cout, std::cerr, "morvel_headless"); status >= 0)
     return status;

@@ -129,7 +129,7 @@ TEST(MorvelOptions, GoodArgumentsAreRead) {
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.Args);
-    TOptions options = ParseOptions(Split(c.Args));
+    tOptions options = ParseOptions(Split(c.Args));
     EXPECT_EQ(options.Error, "");
     EXPECT_FALSE(options.Help);
     EXPECT_EQ(options.Seed, c.Seed);
@@ -408,7 +408,7 @@ TEST_F(MorvelRun, CycleLimitClosesTheWindowAfterThatCycle) {
 
 // The curve's second line: point n at (n, mean losses of tests n-9 to n, of 1 to n before the
 // tenth test).
-void ExpectMeanLine(const TLearningCurve& curve, const std::vector<int>& losses) {
+void ExpectMeanLine(const tLearningCurve& curve, const std::vector<int>& losses) {
   ASSERT_EQ(curve.MeanSeries()->count(), static_cast<int>(losses.size()));
   for (std::size_t n = 1; n <= losses.size(); ++n) {
     const std::size_t from = n > 10 ? n - 10 : 0;
@@ -449,7 +449,7 @@ TEST_F(MorvelLearningCurve, PointsAreTheLossesOfEveryTestSoFar) {
   ASSERT_TRUE(ShowStopped());
   RunTests(form, 1);
   RightClick(form, form.Lscore)->actions()[0]->trigger();
-  TLearningCurve* curve = form.LearningCurve();
+  tLearningCurve* curve = form.LearningCurve();
   ASSERT_NE(curve, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(curve));
   EXPECT_TRUE(curve->isWindow());
@@ -461,7 +461,7 @@ TEST_F(MorvelLearningCurve, PointsAreTheLossesOfEveryTestSoFar) {
     QElapsedTimer wait;
     wait.start();
     while (curve->PendingPoints() > 0 && wait.elapsed() < 5000) QTest::qWait(10);
-    EXPECT_LE(wait.elapsed(), 2 * TLearningCurve::FirstDrawMs);
+    EXPECT_LE(wait.elapsed(), 2 * tLearningCurve::FirstDrawMs);
     std::vector<int> losses = ConsoleLosses(Console.str());
     ASSERT_EQ(form.Trainer()->TestLosses(), losses);
     ASSERT_EQ(curve->Series()->count(), static_cast<int>(losses.size()));
@@ -487,7 +487,7 @@ TEST_F(MorvelLearningCurve, PointsAreTheLossesOfEveryTestSoFar) {
 }
 
 // Right-clicks the middle of the curve's chart and chooses the action with this text.
-void ChooseOnCurve(TLearningCurve& curve, const QString& text) {
+void ChooseOnCurve(tLearningCurve& curve, const QString& text) {
   QWidget* target = curve.View()->viewport();
   const QPoint at = target->rect().center();
   QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
@@ -511,7 +511,7 @@ TEST_F(MorvelLearningCurve, MenuSavesTheLossesAsCsvAndTheViewAsPng) {
   TForm1& form = Open();
   ASSERT_TRUE(ShowStopped());
   form.ShowLearningCurve();
-  TLearningCurve& curve = *form.LearningCurve();
+  tLearningCurve& curve = *form.LearningCurve();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&curve));
   RunTests(form, 3);
   QString file;
@@ -580,7 +580,7 @@ TEST_F(MorvelLearningCurve, TestAxisTurnsLogarithmicPastAHundredTestsUnlessChose
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    TLearningCurve curve;
+    tLearningCurve curve;
     curve.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&curve));
     curve.SetLosses(std::vector<int>(100, 4));
@@ -679,7 +679,7 @@ TEST_F(MorvelLearnerMenu, LoadedLearnerReplacesTheRunningOneAndItsCurve) {
   EXPECT_EQ(loading.Lscore->text(), QStringLiteral("0/%1").arg(savedLosses.back()));
   EXPECT_NE(console.str().find("Loading " + saved.File.toStdString() + "...Done!\n"),
             std::string::npos);
-  TLearningCurve* curve = loading.LearningCurve();
+  tLearningCurve* curve = loading.LearningCurve();
   ASSERT_EQ(curve->Series()->count(), static_cast<int>(savedLosses.size()));
   for (std::size_t n = 0; n < savedLosses.size(); ++n)
     EXPECT_EQ(curve->Series()->at(static_cast<int>(n)), QPointF(n + 1.0, savedLosses[n])) << n;
