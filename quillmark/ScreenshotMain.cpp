@@ -1,5 +1,7 @@
 // Saves a picture of the main window in a typical state: a sample picked, the block of its
-// first letter selected, and that letter generated. Usage: screenshot_quillmark OUT.png
+// first letter selected, and that letter generated. Beside it, as OUT-page.png, the window with
+// a small page picked, zoomed out, and one glyph of three pieces selected by a double-click.
+// Usage: screenshot_quillmark OUT.png
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -59,8 +61,30 @@ int main(int argc, char** argv) {
   Form.Edit1->setText(QStringLiteral("A"));
   Form.ActionGenerateNeuralDataExecute();
   QApplication::processEvents();
-  if (!Form.grab().save(QString::fromLocal8Bit(argv[1]))) {
+  const QString Out = QString::fromLocal8Bit(argv[1]);
+  if (!Form.grab().save(Out)) {
     std::fprintf(stderr, "cannot write %s\n", argv[1]);
+    return 1;
+  }
+
+  const QList<QListWidgetItem*> Pages =
+      Form.ListBox1->findItems(QStringLiteral("Page.gif"), Qt::MatchEndsWith);
+  if (Pages.isEmpty()) {
+    std::fprintf(stderr, "Page.gif is not among the samples in %s\n", QM_SAMPLES_DIR);
+    return 1;
+  }
+  Form.ListBox1->setCurrentItem(Pages.first());
+  // Zoomed out so that the whole page shows; then the per cent sign of the second line, whose
+  // top-left ink cell is (41, 22).
+  Form.DrawGridCharArea->SetCellSize(3, {0, 0});
+  Form.DrawGridCharAreaDblClick({41, 22}, false, {});
+  Form.Edit1->setText(QStringLiteral("%"));
+  QApplication::processEvents();
+  QString PageOut = Out;
+  PageOut.insert(Out.endsWith(QStringLiteral(".png")) ? Out.size() - 4 : Out.size(),
+                 QStringLiteral("-page"));
+  if (!Form.grab().save(PageOut)) {
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(PageOut));
     return 1;
   }
   return 0;
