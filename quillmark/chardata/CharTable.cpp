@@ -52,3 +52,11 @@ TCharacterTable::TSlotState TCharacterTable::RestoreSlotState(TSlotState State) 
   FCharCount = State.CharCount;
   return Replaced;
 }
+
+TCharacterTable::TSlotState TCharacterTable::FreeSlot(uint8_t Code) {
+  TSlotState Before = SlotState(Code);
+  if (!Before.Slot.Used) return Before;
+  FCharacters[Code] = TDynamicData();
+  FCharCount = std::max(FCharCount - 1, 0);
+  return Before;
+}

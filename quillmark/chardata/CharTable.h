@@ -37,7 +37,8 @@ class TCharacterTable {
   // Widest and highest pattern generated or loaded since start-up; they never shrink.
   int32_t MaxX() const { return FMaxX; }
   int32_t MaxY() const { return FMaxY; }
-  // Slots filled by generation plus records read from the store; never lowered.
+  // Slots filled by generation plus records read from the store, less the slots freed; never
+  // below 0.
   int32_t CharCount() const { return FCharCount; }
   int32_t UsedCount() const;
 
@@ -57,6 +58,9 @@ class TCharacterTable {
   // States must go back in the reverse order of the changes they were taken before (no other
   // slot may have grown since), which keeps the invariant.
   TSlotState RestoreSlotState(TSlotState State);
+  // Empties Code's slot and counts it out; the maxima stay, since every pattern is padded to
+  // them. Returns the state before, for RestoreSlotState. An unused slot is left as it is.
+  TSlotState FreeSlot(uint8_t Code);
 
  private:
   // Those that fill the table, read its patterns in place or reshape them, each keeping the

@@ -8,8 +8,8 @@
 
 namespace {
 
-// Line 2 of the echo as the block count to raise; a refusal when it is no count that can be.
-std::optional<TGenerateOutcome> ReadBlockCount(const std::string& Text, int32_t& Count) {
+// Line 2 of the echo as a whole number of 32 bits: blanks around it and a plus sign allowed.
+std::optional<int32_t> ParseBlockCount(const std::string& Text) {
   const size_t First = Text.find_first_not_of(' ');
   const size_t Last = Text.find_last_not_of(' ');
   const char* Begin = Text.data() + (First == std::string::npos ? Text.size() : First);
@@ -19,10 +19,17 @@ std::optional<TGenerateOutcome> ReadBlockCount(const std::string& Text, int32_t&
   const auto [Stop, Fault] = std::from_chars(Begin, End, Value);
   if (Begin == End || Fault != std::errc() || Stop != End || Value < INT32_MIN ||
       Value > INT32_MAX) {
-    return TGenerateOutcome::CountNotANumber;
+    return std::nullopt;
   }
-  if (Value == INT32_MAX) return TGenerateOutcome::CountTooLarge;
-  Count = static_cast<int32_t>(Value);
+  return static_cast<int32_t>(Value);
+}
+
+// Line 2 of the echo as the block count to raise; a refusal when it is no count that can be.
+std::optional<TGenerateOutcome> ReadBlockCount(const std::string& Text, int32_t& Count) {
+  const std::optional<int32_t> Value = ParseBlockCount(Text);
+  if (!Value) return TGenerateOutcome::CountNotANumber;
+  if (*Value == INT32_MAX) return TGenerateOutcome::CountTooLarge;
+  Count = *Value;
   return std::nullopt;
 }
 
@@ -83,4 +90,11 @@ TGenerateResult GenerateNeuralData(TCharacterTable& Table, const TGenerateInput&
   Out.Outcome = WasUsed ? TGenerateOutcome::Replaced : TGenerateOutcome::Stored;
   Out.Code = Code;
   return Out;
+}
+
+std::optional<std::string> LoweredBlockCount(std::span<const std::string> EchoLines) {
+  if (EchoLines.size() < 2) return std::nullopt;
+  const std::optional<int32_t> Count = ParseBlockCount(EchoLines[1]);
+  if (!Count || *Count <= 0) return std::nullopt;
+  return std::to_string(*Count - 1);
 }

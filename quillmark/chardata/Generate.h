@@ -71,3 +71,7 @@ struct TGenerateResult {
 // Checks the input in the order the user meets the questions, asks before overwriting, and
 // only then fills the slot: a refusal changes nothing.
 TGenerateResult GenerateNeuralData(TCharacterTable& Table, const TGenerateInput& In);
+
+// Echo line 2 with the block count one lower, for a character taken out of the table again;
+// nothing when there is no line 2 or it holds no whole number above 0.
+std::optional<std::string> LoweredBlockCount(std::span<const std::string> EchoLines);

@@ -189,6 +189,31 @@ TEST(GenerateTest, MemoLine2AcceptsBlanksAndSigns) {
   EXPECT_EQ(S.Table.CharCount(), 0);
 }
 
+// Taking a character out lowers a block count above 0 and leaves any other line 2 alone.
+TEST(GenerateTest, LoweredBlockCountTakesOneOffALine2AboveZero) {
+  struct {
+    std::vector<std::string> Memo;
+    std::optional<std::string> Lowered;
+  } const Cases[] = {
+      {{"3 4 8", "2", "1 0 0"}, "1"},
+      {{"3 4 8", "1"}, "0"},
+      {{"3 4 8", " +7 "}, "6"},
+      {{"3 4 8", "2147483647"}, "2147483646"},
+      // Nothing to lower:
+      {{}, std::nullopt},                       // an empty memo
+      {{"3 4 8"}, std::nullopt},                // no line 2
+      {{"3 4 8", "0"}, std::nullopt},           // no block left to count out
+      {{"3 4 8", "-3"}, std::nullopt},          // below zero already
+      {{"3 4 8", "two"}, std::nullopt},         // the user wrote no number there
+      {{"3 4 8", ""}, std::nullopt},            // an empty line
+      {{"3 4 8", "2147483648"}, std::nullopt},  // past 32 bits
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Memo.size() > 1 ? Case.Memo[1] : "(no line 2)");
+    EXPECT_EQ(LoweredBlockCount(Case.Memo), Case.Lowered);
+  }
+}
+
 // A used slot keeps at least one row and one column whatever a caller does with what it got.
 TEST(GenerateTest, AHandleFromSlotDoesNotReachTheTable) {
   TSession S;
