@@ -11,23 +11,68 @@
 #include <QLogValueAxis>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPointF>
 #include <QSaveFile>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
-// A step of 1, 2 or 5 times a power of ten that puts at most ten ticks on [1, tests].
-double TickStep(int tests) {
+// A step of 1, 2 or 5 times a power of ten that puts at most ten ticks on a span this wide.
+double TickStep(double width) {
   for (double scale = 1;; scale *= 10)
     for (double step : {1.0, 2.0, 5.0})
-      if ((tests - 1) / (step * scale) <= 10) return step * scale;
+      if (width / (step * scale) <= 10) return step * scale;
+}
+
+// A test's place along the axis, where equal distances are equal widths on screen.
+double ToAxis(double test, bool log) {
+  return log ? std::log10(test) : test;
+}
+
+double FromAxis(double place, bool log) {
+  return log ? std::pow(10.0, place) : place;
 }
 
 }  // namespace
+
+tTestSpan ZoomSpan(tTestSpan span, double fraction, double factor, bool log, tTestSpan whole,
+                   double narrowest) {
+  // On a linear axis the step is cut short at the narrowest span.
+  if (!log) factor = std::max(factor, narrowest / (span.Max - span.Min));
+  const double from = ToAxis(span.Min, log);
+  const double to = ToAxis(span.Max, log);
+  const double at = from + fraction * (to - from);
+  const tTestSpan zoomed{FromAxis(at - (at - from) * factor, log),
+                         FromAxis(at + (to - at) * factor, log)};
+  const double width = zoomed.Max - zoomed.Min;
+  if (width >= whole.Max - whole.Min) return whole;
+  // On a logarithmic one widths in tests do not scale with the factor; a step past it is not
+  // taken.
+  if (log && width < narrowest) return span;
+  // Moved back inside whole, keeping its width in tests.
+  const double shift =
+      std::max(0.0, whole.Min - zoomed.Min) - std::max(0.0, zoomed.Max - whole.Max);
+  return {zoomed.Min + shift, zoomed.Max + shift};
+}
+
+tTestSpan PanSpan(tTestSpan span, double fraction, bool log, tTestSpan whole) {
+  const double from = ToAxis(span.Min, log);
+  const double to = ToAxis(span.Max, log);
+  // The tests move with the pointer, so the span moves the other way.
+  const double shift = std::clamp(-fraction * (to - from), ToAxis(whole.Min, log) - from,
+                                  ToAxis(whole.Max, log) - to);
+  tTestSpan panned{FromAxis(from + shift, log), FromAxis(to + shift, log)};
+  // At an end exactly, though a logarithm taken and raised again may miss it by a rounding.
+  if (from + shift <= ToAxis(whole.Min, log)) panned.Min = whole.Min;
+  if (to + shift >= ToAxis(whole.Max, log)) panned.Max = whole.Max;
+  return panned;
+}
 
 tLearningCurve::tLearningCurve(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("LearningCurve"));
@@ -84,6 +129,7 @@ tLearningCurve::tLearningCurve(QWidget* parent) : QWidget(parent, Qt::Window) {
 
   DrawTimer.setSingleShot(true);
   connect(&DrawTimer, &QTimer::timeout, this, &tLearningCurve::DrawPending);
+  FView->viewport()->installEventFilter(this);
 }
 
 void tLearningCurve::showEvent(QShowEvent* event) {
@@ -106,6 +152,8 @@ void tLearningCurve::SetLosses(const std::vector<int>& losses) {
   PendingMeans.clear();
   FSeries->replace(points);
   MeanLine->replace(means);
+  // A zoomed view of the tests replaced means nothing for the new ones.
+  Zoomed = false;
   FitTestAxis();
 }
 
@@ -148,14 +196,94 @@ void tLearningCurve::DrawPending() {
 }
 
 void tLearningCurve::FitTestAxis() {
-  // At least ten tests wide, so that the first points do not fill the whole width.
-  const int tests = std::max(10, static_cast<int>(FSeries->count()));
-  FTestAxis->setRange(1, tests);
-  FTestAxis->setTickInterval(TickStep(tests));
-  LogAxis->setRange(1, tests);
+  // The view the user zoomed or moved to stays put while new points come.
+  if (!Zoomed) ShowWholeTestAxis();
   if (!AxisSettled && FSeries->count() > LogAfterTests) {
     AxisSettled = true;
     SetLogTestAxis(true);
+  }
+}
+
+void tLearningCurve::ShowWholeTestAxis() {
+  const tTestSpan whole = WholeSpan();
+  FTestAxis->setRange(whole.Min, whole.Max);
+  FTestAxis->setTickInterval(TickStep(whole.Max - whole.Min));
+  LogAxis->setRange(whole.Min, whole.Max);
+}
+
+tTestSpan tLearningCurve::WholeSpan() const {
+  // At least ten tests wide, so that the first points do not fill the whole width.
+  return {1, static_cast<double>(std::max(10, static_cast<int>(FSeries->count())))};
+}
+
+tTestSpan tLearningCurve::ShownSpan() const {
+  return LogOn ? tTestSpan{LogAxis->min(), LogAxis->max()}
+               : tTestSpan{FTestAxis->min(), FTestAxis->max()};
+}
+
+void tLearningCurve::ShowSpan(const tTestSpan& span) {
+  // Fully zoomed out is the fitted view, which follows new points again.
+  Zoomed = !(span == WholeSpan());
+  if (LogOn) {
+    LogAxis->setRange(span.Min, span.Max);
+  } else {
+    FTestAxis->setRange(span.Min, span.Max);
+    FTestAxis->setTickInterval(TickStep(span.Max - span.Min));
+  }
+}
+
+void tLearningCurve::ShowAllTests() {
+  Zoomed = false;
+  FitTestAxis();
+}
+
+double tLearningCurve::PlotFraction(const QPointF& pos) const {
+  const QRectF plot = FChart->plotArea();
+  const QPointF onChart = FChart->mapFromScene(FView->mapToScene(pos.toPoint()));
+  return plot.width() > 0 ? (onChart.x() - plot.left()) / plot.width() : 0.5;
+}
+
+bool tLearningCurve::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != FView->viewport()) return QWidget::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::Wheel: {
+      const auto* wheel = static_cast<QWheelEvent*>(event);
+      const double steps = wheel->angleDelta().y() / 120.0;
+      if (steps == 0) return false;
+      // About the test under the pointer; beside the plot, about its nearer end.
+      const double at = std::clamp(PlotFraction(wheel->position()), 0.0, 1.0);
+      ShowSpan(
+          ZoomSpan(ShownSpan(), at, std::pow(WheelZoom, -steps), LogOn, WholeSpan(), ZoomTests));
+      return true;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick: {
+      const auto* mouse = static_cast<QMouseEvent*>(event);
+      const bool left = mouse->button() == Qt::LeftButton;
+      if (event->type() == QEvent::MouseButtonDblClick && left) {
+        Dragging = false;
+        ShowAllTests();
+      } else if (event->type() == QEvent::MouseButtonPress && left) {
+        Dragging = true;
+        DragX = mouse->position().x();
+        DragSpan = ShownSpan();
+      } else if (event->type() == QEvent::MouseMove && Dragging &&
+                 (mouse->buttons() & Qt::LeftButton)) {
+        // Measured from where the drag began, so that rounding does not add up along it.
+        const double width = FChart->plotArea().width();
+        if (width > 0)
+          ShowSpan(PanSpan(DragSpan, (mouse->position().x() - DragX) / width, LogOn, WholeSpan()));
+      } else if (event->type() == QEvent::MouseButtonRelease && left) {
+        Dragging = false;
+      } else {
+        return false;
+      }
+      return true;
+    }
+    default:
+      return false;
   }
 }
 
@@ -165,6 +293,9 @@ QAbstractAxis* tLearningCurve::ShownTestAxis() const {
 
 void tLearningCurve::SetLogTestAxis(bool on) {
   if (on == LogOn) return;
+  // A zoomed view on one axis means nothing on the other; the switch shows every test.
+  Zoomed = false;
+  ShowWholeTestAxis();
   QAbstractAxis* shown = ShownTestAxis();
   QAbstractAxis* next = on ? static_cast<QAbstractAxis*>(LogAxis) : FTestAxis;
   FSeries->detachAxis(shown);
@@ -197,6 +328,8 @@ void tLearningCurve::contextMenuEvent(QContextMenuEvent* event) {
     AxisSettled = true;
     SetLogTestAxis(checked);
   });
+  connect(menu->addAction(QStringLiteral("Show all tests")), &QAction::triggered, this,
+          &tLearningCurve::ShowAllTests);
   menu->popup(event->globalPos());
   event->accept();
 }

@@ -16,12 +16,29 @@ class QLineSeries;
 class QLogValueAxis;
 class QValueAxis;
 
+// A stretch of the test axis from test Min to test Max; fractional once the user zoomed.
+struct tTestSpan {
+  double Min;
+  double Max;
+  bool operator==(const tTestSpan&) const = default;
+};
+
+// The span zoomed by factor (below 1 in, above 1 out) about the point at fraction of the axis's
+// width from its left end, which shows the same test before and after; on a logarithmic axis in
+// log space. Never narrower than narrowest tests, nor reaching beyond whole.
+tTestSpan ZoomSpan(tTestSpan span, double fraction, double factor, bool log, tTestSpan whole,
+                   double narrowest);
+// The span after a drag of fraction of the axis's width to the right: the tests move with the
+// pointer, on a logarithmic axis in log space. It stops at whole's ends, keeping its width.
+tTestSpan PanSpan(tTestSpan span, double fraction, bool log, tTestSpan whole);
+
 // A window with the losses of every test so far as a line: x the test's number from 1, y the
 // games lost of ten; a second line gives the mean of the last MeanTests tests' losses (of the
 // tests so far while there are fewer). One point is added to each line per test. Tests can end a
 // hundred times a second, and a redraw costs more the more points there are, so new points wait and
 // are drawn together: after at least FirstDrawMs, and never sooner than 50 times the time the last
 // drawing took, which keeps the chart's share of the time near 2 % however long the line grows.
+// The wheel zooms the test axis and a drag with the left button moves it; the loss axis stays.
 class tLearningCurve : public QWidget {
  public:
   static constexpr int FirstDrawMs = 250;
@@ -29,6 +46,10 @@ class tLearningCurve : public QWidget {
   static constexpr int MeanTests = 10;
   // Past this many tests the test axis turns logarithmic, unless the user chose an axis.
   static constexpr int LogAfterTests = 100;
+  // The wheel zooms the test axis by this factor per step of 120 (one notch of most wheels), and
+  // never in past this many tests.
+  static constexpr double WheelZoom = 1.25;
+  static constexpr double ZoomTests = 5;
 
   explicit tLearningCurve(QWidget* parent = nullptr);
 
@@ -60,9 +81,23 @@ class tLearningCurve : public QWidget {
   bool LogTestAxisOn() const { return LogOn; }
   void SetLogTestAxis(bool on);
   QValueAxis* LossAxis() const { return FLossAxis; }
+  // The menu's "Show all tests", or a double-click on the chart: the test axis fits every test
+  // again, and follows new ones.
+  void ShowAllTests();
+  // Whether the user zoomed or moved the test axis away from every test.
+  bool TestAxisZoomed() const { return Zoomed; }
 
  private:
+  // Fits the test axis to every test, unless the user zoomed it.
   void FitTestAxis();
+  void ShowWholeTestAxis();
+  // From test 1 to the last, at least ten tests wide.
+  tTestSpan WholeSpan() const;
+  tTestSpan ShownSpan() const;
+  void ShowSpan(const tTestSpan& span);
+  // Where pos of the view's viewport lies across the plot area, 0 at its left end and 1 at its
+  // right, inside or not.
+  double PlotFraction(const QPointF& pos) const;
   // The point of the mean line for the test at index n of Losses.
   QPointF MeanPoint(std::size_t n) const;
   void ScheduleDraw();
@@ -71,8 +106,11 @@ class tLearningCurve : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  // A right-click: a menu with "Save as CSV…", "Save as PNG…" and "Logarithmic test axis".
+  // A right-click: a menu with "Save as CSV…", "Save as PNG…", "Logarithmic test axis" and
+  // "Show all tests".
   void contextMenuEvent(QContextMenuEvent* event) override;
+  // The chart's wheel, drag and double-click on the test axis.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QChart* FChart;
@@ -85,6 +123,13 @@ class tLearningCurve : public QWidget {
   bool LogOn = false;
   // Set once the user picked an axis or it turned logarithmic by itself; then it stays as it is.
   bool AxisSettled = false;
+  // Set by a wheel or a drag that left the test axis short of every test; new points then leave
+  // it as it is.
+  bool Zoomed = false;
+  // A drag of the left button: where it began on the viewport and the span shown then.
+  bool Dragging = false;
+  double DragX = 0;
+  tTestSpan DragSpan{1, 10};
   // Every test's losses, drawn or waiting.
   std::vector<int> Losses;
   QList<QPointF> Pending;

@@ -88,14 +88,6 @@ std::vector<int> ConsoleLosses(const std::string& console) {
   return losses;
 }
 
-// Right-clicks the widget and returns the form's menu that opened.
-QMenu* RightClick(TForm1& form, QWidget* target) {
-  const QPoint at = target->rect().center();
-  QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
-  QApplication::sendEvent(target, &event);
-  return form.findChild<QMenu*>(QStringLiteral("ContextMenu"));
-}
-
 TEST(MorvelOptions, GoodArgumentsAreRead) {
   struct tCase {
     const char* Args;
@@ -486,23 +478,6 @@ TEST_F(MorvelLearningCurve, PointsAreTheLossesOfEveryTestSoFar) {
   expectPoints();
 }
 
-// Right-clicks the middle of the curve's chart and chooses the action with this text.
-void ChooseOnCurve(tLearningCurve& curve, const QString& text) {
-  QWidget* target = curve.View()->viewport();
-  const QPoint at = target->rect().center();
-  QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
-  QApplication::sendEvent(target, &event);
-  QMenu* menu = curve.findChild<QMenu*>(QStringLiteral("CurveMenu"));
-  ASSERT_NE(menu, nullptr);
-  QAction* chosen = nullptr;
-  for (QAction* action : menu->actions())
-    if (action->text() == text) chosen = action;
-  if (chosen) chosen->trigger();
-  menu->close();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  ASSERT_NE(chosen, nullptr) << text.toStdString();
-}
-
 // The curve's menu saves every test's losses as CSV and the view as a PNG picture, asking for
 // the file; a file that cannot be written is shown as an error, a cancelled dialog does nothing.
 TEST_F(MorvelLearningCurve, MenuSavesTheLossesAsCsvAndTheViewAsPng) {
@@ -624,20 +599,6 @@ class tFileForm : public TForm1 {
   std::vector<bool> Asked;
   QStringList Errors;
 };
-
-// The menu's action with this text.
-void Choose(TForm1& form, const QString& text) {
-  QMenu* menu = RightClick(form, &form);
-  ASSERT_NE(menu, nullptr);
-  for (QAction* action : menu->actions())
-    if (action->text() == text) {
-      action->trigger();
-      menu->close();
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-      return;
-    }
-  ADD_FAILURE() << "no " << text.toStdString();
-}
 
 const QString kSave = QStringLiteral("Save learner\u2026");
 const QString kLoad = QStringLiteral("Load learner\u2026");

@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QChartView>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QMenu>
 #include <QTest>
 #include <QTimer>
 #include <cstdint>
 #include <memory>
 #include <sstream>
 
+#include "LearningCurve.h"
 #include "Unit1.h"
 
 inline constexpr std::uint32_t kSeed = 4242;
@@ -22,6 +26,45 @@ inline void RunCycles(TForm1& form, std::int64_t untilCycle) {
     form.OnIdle(done);
     ASSERT_FALSE(done);
   }
+}
+
+// Right-clicks the widget and returns the form's menu that opened.
+inline QMenu* RightClick(TForm1& form, QWidget* target) {
+  const QPoint at = target->rect().center();
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+  QApplication::sendEvent(target, &event);
+  return form.findChild<QMenu*>(QStringLiteral("ContextMenu"));
+}
+
+// The menu's action with this text.
+inline void Choose(TForm1& form, const QString& text) {
+  QMenu* menu = RightClick(form, &form);
+  ASSERT_NE(menu, nullptr);
+  for (QAction* action : menu->actions())
+    if (action->text() == text) {
+      action->trigger();
+      menu->close();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      return;
+    }
+  ADD_FAILURE() << "no " << text.toStdString();
+}
+
+// Right-clicks the middle of the curve's chart and chooses the action with this text.
+inline void ChooseOnCurve(tLearningCurve& curve, const QString& text) {
+  QWidget* target = curve.View()->viewport();
+  const QPoint at = target->rect().center();
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+  QApplication::sendEvent(target, &event);
+  QMenu* menu = curve.findChild<QMenu*>(QStringLiteral("CurveMenu"));
+  ASSERT_NE(menu, nullptr);
+  QAction* chosen = nullptr;
+  for (QAction* action : menu->actions())
+    if (action->text() == text) chosen = action;
+  if (chosen) chosen->trigger();
+  menu->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_NE(chosen, nullptr) << text.toStdString();
 }
 
 class tMorvelWindowTest : public ::testing::Test {
