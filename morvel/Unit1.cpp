@@ -162,6 +162,11 @@ TForm1::TForm1(std::uint32_t seed, std::ostream& console, QWidget* parent,
   CycleFrame.setSingleShot(true);
   CycleFrame.setInterval(CycleFrameMs);
   connect(&CycleFrame, &QTimer::timeout, this, &TForm1::CycleFrameEnd);
+  // Precise, so that a watched move is never shown sooner than its pause allows.
+  WatchPause.setSingleShot(true);
+  WatchPause.setTimerType(Qt::PreciseTimer);
+  WatchPause.setInterval(WatchMoveMs);
+  connect(&WatchPause, &QTimer::timeout, this, &TForm1::StartIdle);
 
   FormCreate();
 }
@@ -206,11 +211,19 @@ void TForm1::FormDestroy() {
 }
 
 void TForm1::StartIdle() {
+  WatchPause.stop();
   Idle.start();
 }
 
 void TForm1::StopIdle() {
   Idle.stop();
+  WatchPause.stop();
+}
+
+void TForm1::SetWatchTests(bool on) {
+  Watching = on;
+  // A pause under way ends with the watching, and the cycles go on at once.
+  if (!on && WatchPause.isActive()) StartIdle();
 }
 
 void TForm1::EndAfterCycle(std::int64_t cycle) {
@@ -238,7 +251,14 @@ void TForm1::IdleTick() {
     StartIdle();
     return;
   }
-  if (done) StopIdle();
+  if (done) {
+    StopIdle();
+  } else if (Watching && (Training->Testing() || Training->UsePolicy())) {
+    // The trainer shows the board while it tests or plays its policy; this cycle's move stays
+    // in view until the pause has passed.
+    Idle.stop();
+    WatchPause.start();
+  }
 }
 
 void TForm1::OnIdle(bool& Done) {
@@ -321,6 +341,10 @@ void TForm1::contextMenuEvent(QContextMenuEvent* event) {
   connect(load, &QAction::triggered, this, &TForm1::LoadLearnerAsked);
   QAction* play = menu->addAction(QStringLiteral("Play against the learner"));
   connect(play, &QAction::triggered, this, &TForm1::ShowPlayWindow);
+  QAction* watch = menu->addAction(QStringLiteral("Watch the tests"));
+  watch->setCheckable(true);
+  watch->setChecked(Watching);
+  connect(watch, &QAction::triggered, this, &TForm1::SetWatchTests);
   // Not modal: training goes on while the menu is open.
   menu->popup(event->globalPos());
   event->accept();
@@ -366,6 +390,8 @@ void TForm1::LoadLearnerAsked() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  // No cycle runs after the close, nor a watched move's pause ends in one.
+  StopIdle();
   // The curve is a window of its own; it goes with the main window.
   if (Curve) Curve->close();
   // So is the play window, and no cycle runs after its close.

@@ -54,6 +54,9 @@ class TForm1 : public QWidget, public tTrainerView {
   static constexpr int ClientHeight = 275;
   // Shortest time between two repaints of the cycle count: about one frame of a screen.
   static constexpr int CycleFrameMs = 16;
+  // While the tests are watched, each cycle of a test game is followed by this pause, so that a
+  // person can follow its moves.
+  static constexpr int WatchMoveMs = 400;
 
   // The network is grown from seed, unless the form starts from a loaded learner; the console
   // lines go to console.
@@ -69,9 +72,14 @@ class TForm1 : public QWidget, public tTrainerView {
   void ShowBoard();
 
   // Idle cycles run while the event loop turns; stopping them leaves the window responsive.
+  // A pause after a watched test move counts as running.
   void StartIdle();
   void StopIdle();
-  bool IdleRunning() const { return Idle.isActive(); }
+  bool IdleRunning() const { return Idle.isActive() || WatchPause.isActive(); }
+  // The menu's "Watch the tests": test games are played at one cycle per WatchMoveMs, the
+  // training games between them at full speed.
+  void SetWatchTests(bool on);
+  bool WatchingTests() const { return Watching; }
 
   // The trainer that the idle cycles run; nullptr once the form is destroyed.
   const tTrainer* Trainer() const { return Training.get(); }
@@ -104,13 +112,16 @@ class TForm1 : public QWidget, public tTrainerView {
 
  protected:
   // A right-click anywhere in the window: a menu with "Learning curve", "Save learner…",
-  // "Load learner…" and "Play against the learner".
+  // "Load learner…", "Play against the learner" and "Watch the tests".
   void contextMenuEvent(QContextMenuEvent* event) override;
   // The learner file to save to or load from, by a file dialog; empty when cancelled.
   virtual QString AskLearnerFile(bool forSave);
   // A learner file's error, in a message box.
   virtual void ShowLearnerError(const QString& text);
   void closeEvent(QCloseEvent* event) override;
+
+  // The pause after a watched test move; WatchMoveMs unless a test shortens it.
+  QTimer WatchPause;
 
  public:
   QFrame* Bevel1;
@@ -143,4 +154,5 @@ class TForm1 : public QWidget, public tTrainerView {
   tLearningCurve* Curve = nullptr;  // owned as a child window
   tPlayWindow* Playing = nullptr;   // a child window that deletes itself once closed
   bool ResumeAfterPlay = false;     // the idle cycles ran when the play window opened
+  bool Watching = false;
 };

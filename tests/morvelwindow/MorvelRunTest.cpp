@@ -420,11 +420,12 @@ TEST_F(MorvelLearningCurve, RightClickAnywhereOffersTheCurveAndLeavesTheWindowAs
     QMenu* menu = RightClick(form, target);
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(menu->isVisible());
-    ASSERT_EQ(menu->actions().size(), 4);
+    ASSERT_EQ(menu->actions().size(), 5);
     EXPECT_EQ(menu->actions()[0]->text(), "Learning curve");
     EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("Save learner\u2026"));
     EXPECT_EQ(menu->actions()[2]->text(), QStringLiteral("Load learner\u2026"));
     EXPECT_EQ(menu->actions()[3]->text(), "Play against the learner");
+    EXPECT_EQ(menu->actions()[4]->text(), "Watch the tests");
     // A closed menu is deleted, so the next right-click finds only its own.
     menu->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

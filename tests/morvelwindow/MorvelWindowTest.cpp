@@ -6,11 +6,14 @@
 #include <QLabel>
 #include <QMetaObject>
 #include <QSet>
+#include <QTimer>
 #include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "LearnerFile.h"
+#include "PlayWindow.h"
 #include "WindowFixture.h"
 
 namespace {
@@ -262,6 +265,187 @@ TEST_F(MorvelWindow, CloseDuringTrainingEndsTheLoopWithinATenthOfASecond) {
   EXPECT_EQ(form.Trainer(), nullptr);
   EXPECT_FALSE(form.IdleRunning());
   Form.reset();
+}
+
+const QString kWatch = QStringLiteral("Watch the tests");
+
+// The form with the time each cycle began and whether it showed the board; its pause after a
+// watched move can be shortened, so that a whole test is watched in a moment.
+class tTimedForm : public TForm1 {
+ public:
+  tTimedForm(std::uint32_t seed, std::ostream& console) : TForm1(seed, console) { Clock.start(); }
+  void ShowCycle(std::int64_t cycle) override {
+    Cycles.push_back({cycle, Clock.nsecsElapsed(), false});
+    TForm1::ShowCycle(cycle);
+  }
+  void ShowCell(int label, const char* text) override {
+    if (!Cycles.empty()) Cycles.back().Shown = true;
+    TForm1::ShowCell(label, text);
+  }
+  void SetWatchPauseMs(int ms) { WatchPause.setInterval(ms); }
+  // The shown cycles that began since the given time.
+  int ShownSince(qint64 ns) const {
+    return static_cast<int>(std::count_if(Cycles.begin(), Cycles.end(), [&](const tCycle& cycle) {
+      return cycle.StartNs >= ns && cycle.Shown;
+    }));
+  }
+
+  struct tCycle {
+    std::int64_t Number;
+    qint64 StartNs;
+    bool Shown;
+  };
+  QElapsedTimer Clock;
+  std::vector<tCycle> Cycles;
+};
+
+TEST_F(MorvelWindow, WatchTheTestsIsAMenuEntryWhoseCheckShowsTheState) {
+  TForm1& form = Open();
+  ASSERT_TRUE(ShowStopped());
+  for (bool watching : {false, true, false}) {
+    SCOPED_TRACE(watching);
+    QMenu* menu = RightClick(form, form.Cells[4]);
+    ASSERT_NE(menu, nullptr);
+    QAction* watch = menu->actions().value(4);
+    ASSERT_NE(watch, nullptr);
+    EXPECT_EQ(watch->text(), kWatch);
+    EXPECT_TRUE(watch->isCheckable());
+    EXPECT_EQ(watch->isChecked(), watching);
+    EXPECT_EQ(form.WatchingTests(), watching);
+    watch->trigger();
+    menu->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  EXPECT_FALSE(form.IdleRunning());
+}
+
+// At the real pause a second of a watched test shows two or three moves; turned off, the rest of
+// the test's forty-odd moves follow within a second.
+TEST_F(MorvelWindow, WatchedTestShowsAMoveEveryPauseAndFullSpeedReturnsWhenTurnedOff) {
+  tTimedForm& form = Open<tTimedForm>();
+  ASSERT_TRUE(ShowStopped());
+  RunCycles(form, tTrainer::TestEvery - 1);
+  Choose(form, kWatch);
+  ASSERT_TRUE(form.WatchingTests());
+  const qint64 start = form.Clock.nsecsElapsed();
+  form.StartIdle();
+  QTest::qWait(1000);
+  const int watched = form.ShownSince(start);
+  EXPECT_GE(watched, 2);
+  EXPECT_LE(watched, 1000 / TForm1::WatchMoveMs + 1);
+  EXPECT_EQ(form.Trainer()->Cycle(), tTrainer::TestEvery - 1 + watched);
+  ASSERT_TRUE(form.Trainer()->Testing());
+
+  Choose(form, kWatch);
+  EXPECT_FALSE(form.WatchingTests());
+  const qint64 off = form.Clock.nsecsElapsed();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !form.Trainer()->TestLosses().empty(); }, 1000));
+  EXPECT_GT(form.ShownSince(off), 10);
+  form.StopIdle();
+}
+
+// Watched with a short pause, every cycle that showed the board is followed by the pause and no
+// other is; the run prints and learns what it would have unwatched, and still ends at its limit.
+TEST_F(MorvelWindow, WatchingPausesAfterTestMovesOnlyAndChangesNothingElse) {
+  constexpr int kPauseMs = 20;
+  constexpr std::int64_t kLast = 2 * tTrainer::TestEvery + 60;
+  tTimedForm& form = Open<tTimedForm>();
+  ASSERT_TRUE(ShowStopped());
+  form.SetWatchPauseMs(kPauseMs);
+  Choose(form, kWatch);
+  form.EndAfterCycle(kLast);
+  form.StartIdle();
+  ASSERT_EQ(RunEventLoop(30000), 0);
+  EXPECT_FALSE(form.isVisible());
+  ASSERT_EQ(form.Cycles.size(), static_cast<std::size_t>(kLast));
+
+  int shown = 0;
+  qint64 trainingNs = 0;
+  for (std::size_t n = 1; n < form.Cycles.size(); ++n) {
+    const auto& before = form.Cycles[n - 1];
+    ASSERT_EQ(form.Cycles[n].Number, before.Number + 1);
+    const qint64 gap = form.Cycles[n].StartNs - before.StartNs;
+    if (before.Shown) {
+      ++shown;
+      EXPECT_GE(gap, kPauseMs * 1000000LL) << "after cycle " << before.Number;
+    } else {
+      trainingNs += gap;
+    }
+  }
+  // Two whole tests of ten games.
+  EXPECT_GE(shown, 2 * 10 * 3);
+  const std::size_t training = form.Cycles.size() - 1 - shown;
+  EXPECT_LT(trainingNs, static_cast<qint64>(training) * kPauseMs * 1000000LL / 4);
+
+  std::ostringstream console;
+  TForm1 unwatched(kSeed, console);
+  unwatched.StopIdle();
+  RunCycles(unwatched, kLast);
+  EXPECT_EQ(Console.str(), console.str());
+  EXPECT_EQ(form.Trainer()->TestLosses().size(), 2u);
+  EXPECT_TRUE(EncodeLearner(form.Trainer()->Snapshot()) ==
+              EncodeLearner(unwatched.Trainer()->Snapshot()));
+}
+
+// A close during a watched move's pause ends the event loop at once, and no cycle follows.
+TEST_F(MorvelWindow, CloseWhileWatchingEndsTheLoopWithinATenthOfASecond) {
+  tTimedForm& form = Open<tTimedForm>();
+  ASSERT_TRUE(ShowStopped());
+  RunCycles(form, tTrainer::TestEvery - 1);
+  Choose(form, kWatch);
+  form.StartIdle();
+  QElapsedTimer clock;
+  qint64 postedAt = -1;
+  std::int64_t cyclesAtClose = 0;
+  QTimer::singleShot(TForm1::WatchMoveMs + TForm1::WatchMoveMs / 2, &form, [&] {
+    cyclesAtClose = form.Trainer()->Cycle();
+    postedAt = clock.elapsed();
+    QMetaObject::invokeMethod(&form, &QWidget::close, Qt::QueuedConnection);
+  });
+  clock.start();
+  ASSERT_EQ(RunEventLoop(5000), 0);
+  ASSERT_GE(postedAt, 0);
+  EXPECT_LT(clock.elapsed() - postedAt, 100);
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_FALSE(form.IdleRunning());
+  EXPECT_EQ(cyclesAtClose, tTrainer::TestEvery + 1);
+  QTest::qWait(2 * TForm1::WatchMoveMs);
+  EXPECT_EQ(form.Trainer()->Cycle(), cyclesAtClose);
+}
+
+// The play window pauses a watched run as any run; closed, the run goes on watched.
+TEST_F(MorvelWindow, PlayWindowPausesAWatchedRunThatResumesWatched) {
+  constexpr int kPauseMs = 50;
+  tTimedForm& form = Open<tTimedForm>();
+  ASSERT_TRUE(ShowStopped());
+  form.SetWatchPauseMs(kPauseMs);
+  RunCycles(form, tTrainer::TestEvery);
+  Choose(form, kWatch);
+  form.StartIdle();
+  QTest::qWait(kPauseMs / 2);
+  ASSERT_TRUE(form.IdleRunning());
+  Choose(form, QStringLiteral("Play against the learner"));
+  tPlayWindow* play = form.PlayWindow();
+  ASSERT_NE(play, nullptr);
+  EXPECT_FALSE(form.IdleRunning());
+  const std::int64_t cycle = form.Trainer()->Cycle();
+  QTest::qWait(3 * kPauseMs);
+  EXPECT_EQ(form.Trainer()->Cycle(), cycle);
+
+  play->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(form.IdleRunning());
+  EXPECT_TRUE(form.WatchingTests());
+  const qint64 resumed = form.Clock.nsecsElapsed();
+  QTest::qWait(5 * kPauseMs);
+  form.StopIdle();
+  // Paced still: at most one move per pause, the first at once.
+  EXPECT_GE(form.ShownSince(resumed), 2);
+  EXPECT_LE(form.ShownSince(resumed), 5 + 1);
+  QMenu* menu = RightClick(form, &form);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(menu->actions().value(4)->isChecked());
+  menu->close();
 }
 
 }  // namespace
