@@ -172,6 +172,29 @@ TEST(TBoundaryTest, LongWindingPieceNeedsNoDeepRecursion) {
   EXPECT_EQ(Tracer.LastColumn(), N - 1);
 }
 
+// Runs the fast tracer and the plain one on copies of In: both must leave the same array,
+// the same rectangles and the same results, before and after FindBoundary.
+void ExpectSameAsPlain(const TArea& In, int32_t Limit, bool DropStray) {
+  SCOPED_TRACE(::testing::Message()
+               << "limit " << Limit << " stray " << DropStray << ": " << PatternText(In));
+  TArea Caller = In.Clone();
+  std::unique_ptr<TBoundary> Tracer = DropStray ? std::make_unique<TDropStrayPixels>(Caller, Limit)
+                                                : std::make_unique<TBoundary>(Caller, Limit);
+  TArea PlainCaller = In.Clone();
+  TPlainBoundary Plain(PlainCaller, Limit, [DropStray](TPoint) { return DropStray; });
+
+  ASSERT_EQ(Tracer->CountComponents(), Plain.CountComponents());
+  ASSERT_EQ(Tracer->Rects(), Plain.FRects);
+  Tracer->FindBoundary();
+  Plain.FindBoundary();
+  ASSERT_TRUE(Caller.SameCells(PlainCaller)) << PatternText(Caller);
+  ASSERT_EQ(Tracer->LastRow(), Plain.LastRow);
+  ASSERT_EQ(Tracer->LastColumn(), Plain.LastColumn);
+  ASSERT_EQ(Tracer->CountComponents(), Plain.CountComponents());
+  ASSERT_EQ(Tracer->Rects(), Plain.FRects);
+  ASSERT_EQ(Tracer->CountPixels(), Plain.CountPixels());
+}
+
 // Thousands of seeded random patterns, sparse to dense, with random cell values, limits and
 // stray-pixel answers: the fast tracer and the plain one must leave the same array, the same
 // rectangles and the same results.
@@ -191,26 +214,154 @@ TEST(TBoundaryTest, AgreesWithThePlainAlgorithmOnRandomPatterns) {
     const int32_t Limit =
         Round % 4 == 0 ? std::uniform_int_distribution<int32_t>(1, Cols + 1)(Random) : Cols + 1;
     const bool DropStray = Round % 7 == 0;
-    SCOPED_TRACE(::testing::Message() << "round " << Round << " limit " << Limit << " stray "
-                                      << DropStray << ": " << PatternText(In));
+    SCOPED_TRACE(::testing::Message() << "round " << Round);
+    ExpectSameAsPlain(In, Limit, DropStray);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
 
+// Patterns up to the export's 64 x 64 and thin ones up to 200 long, at densities around the
+// point where scattered ink starts to join into one large piece.
+TEST(TBoundaryTest, AgreesWithThePlainAlgorithmOnLargerRandomPatterns) {
+  std::mt19937 Random(7);
+  const double Densities[] = {0.02, 0.3, 0.4, 0.5, 0.7, 1.0};
+  for (int Round = 0; Round < 300; ++Round) {
+    const bool Thin = Round % 10 == 0;
+    const int32_t Long = std::uniform_int_distribution<int32_t>(1, Thin ? 200 : 64)(Random);
+    const int32_t Short = std::uniform_int_distribution<int32_t>(1, Thin ? 3 : 64)(Random);
+    const int32_t Rows = Round % 2 ? Long : Short;
+    const int32_t Cols = Round % 2 ? Short : Long;
+    std::bernoulli_distribution IsInk(Densities[Round % std::size(Densities)]);
+    TArea In(Rows, Cols);
+    for (int32_t& Cell : In.Cells()) Cell = IsInk(Random);
+    const int32_t Limit = std::uniform_int_distribution<int32_t>(1, Cols + 1)(Random);
+    SCOPED_TRACE(::testing::Message() << "round " << Round);
+    ExpectSameAsPlain(In, Limit, Round % 3 == 0);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
+// Pieces whose cells an earlier piece's rectangle drops: such a piece shrinks, splits or
+// vanishes, and what is left must be searched again in the right order.
+TEST(TBoundaryTest, PiecesCutByAnEarlierRectangleAreSearchedAgain) {
+  struct TCutCase {
+    const char* Name;
+    const char* In;
+    std::vector<TRect> Rects;
+  };
+  const TCutCase Cases[] = {
+      {"bar through a corner's interior splits in two",
+       "1 1 1 1 1 1 1 0 0 / 1 0 0 0 0 0 0 0 0 / 1 0 0 0 0 0 0 0 0 / 1 0 1 1 1 1 1 1 1 / "
+       "1 0 1 0 0 0 0 0 0 / 1 0 1 0 0 0 0 0 0 / 1 0 1 0 0 0 0 0 0 / 0 0 1 0 0 0 0 0 0 / "
+       "0 0 1 0 0 0 0 0 0",
+       {{0, 0, 6, 6}, {6, 3, 8, 3}, {2, 6, 2, 8}}},
+      {"piece that starts outside and dips in keeps its outside part",
+       "1 1 1 1 1 0 1 / 1 0 0 0 0 0 1 / 1 0 0 1 1 1 1 / 1 0 0 0 0 0 0 / 1 0 0 0 0 0 0",
+       {{0, 0, 4, 4}, {4, 0, 6, 2}}},
+      {"what is left of a cut piece comes after a piece that begins higher",
+       "1 1 1 1 1 1 1 0 0 / 1 0 0 0 0 0 0 0 0 / 1 0 0 1 0 0 0 0 0 / 1 0 0 1 0 0 0 0 0 / "
+       "1 0 0 1 0 0 0 0 1 / 1 0 0 1 0 0 0 0 0 / 1 0 0 1 1 1 0 0 0",
+       {{0, 0, 6, 6}, {8, 4, 8, 4}, {3, 6, 5, 6}}},
+      {"nested ring vanishes, its content too",
+       "1 1 1 1 1 1 1 / 1 0 0 0 0 0 1 / 1 0 1 1 1 0 1 / 1 0 1 1 1 0 1 / 1 0 0 0 0 0 1 / "
+       "1 1 1 1 1 1 1",
+       {{0, 0, 6, 5}}},
+  };
+  for (const TCutCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const TArea In = Pattern(Case.In);
     TArea Caller = In.Clone();
-    std::unique_ptr<TBoundary> Tracer = DropStray
-                                            ? std::make_unique<TDropStrayPixels>(Caller, Limit)
-                                            : std::make_unique<TBoundary>(Caller, Limit);
+    TBoundary Tracer(Caller, In.Width() + 1);
+    Tracer.CountComponents();
+    EXPECT_EQ(Tracer.Rects(), Case.Rects);
     TArea PlainCaller = In.Clone();
-    TPlainBoundary Plain(PlainCaller, Limit, [DropStray](TPoint) { return DropStray; });
+    TPlainBoundary Plain(PlainCaller, In.Width() + 1);
+    Plain.CountComponents();
+    EXPECT_EQ(Plain.FRects, Case.Rects);
+  }
+}
 
-    ASSERT_EQ(Tracer->CountComponents(), Plain.CountComponents());
-    ASSERT_EQ(Tracer->Rects(), Plain.FRects);
-    Tracer->FindBoundary();
-    Plain.FindBoundary();
-    ASSERT_TRUE(Caller.SameCells(PlainCaller)) << PatternText(Caller);
-    ASSERT_EQ(Tracer->LastRow(), Plain.LastRow);
-    ASSERT_EQ(Tracer->LastColumn(), Plain.LastColumn);
-    ASSERT_EQ(Tracer->CountComponents(), Plain.CountComponents());
-    ASSERT_EQ(Tracer->Rects(), Plain.FRects);
-    ASSERT_EQ(Tracer->CountPixels(), Plain.CountPixels());
+// Draws the shapes that strain a labelling by runs: U shapes and combs whose arms join only
+// at the bottom, spirals, diagonal chains held together by corners alone, rings with content
+// and one-cell dots, placed at random so that they overlap and sit in each other's
+// rectangles.
+class TShapeCanvas {
+ public:
+  TShapeCanvas(int32_t Rows, int32_t Cols) : FArea(Rows, Cols) {}
+  const TArea& Area() const { return FArea; }
+
+  void Dot(int32_t Row, int32_t Col) {
+    if (Row >= 0 && Row < FArea.Height() && Col >= 0 && Col < FArea.Width()) FArea[Row][Col] = 1;
+  }
+  // Teeth arms of Height joined by a bottom bar; two teeth make a U.
+  void Comb(int32_t Row, int32_t Col, int32_t Height, int32_t Width, int32_t Teeth) {
+    for (int32_t c = 0; c < Width; ++c) Dot(Row + Height - 1, Col + c);
+    for (int32_t t = 0; t < Teeth; ++t)
+      for (int32_t r = 0; r < Height; ++r)
+        Dot(Row + r, Col + t * (Width - 1) / std::max(Teeth - 1, 1));
+  }
+  void Ring(int32_t Row, int32_t Col, int32_t Height, int32_t Width) {
+    for (int32_t c = 0; c < Width; ++c) Dot(Row, Col + c), Dot(Row + Height - 1, Col + c);
+    for (int32_t r = 0; r < Height; ++r) Dot(Row + r, Col), Dot(Row + r, Col + Width - 1);
+  }
+  // Square spiral walking inwards with a gap of one between its turns.
+  void Spiral(int32_t Row, int32_t Col, int32_t Size) {
+    int32_t Top = Row, Left = Col, Bottom = Row + Size - 1, Right = Col + Size - 1;
+    while (Top <= Bottom && Left <= Right) {
+      for (int32_t c = Left; c <= Right; ++c) Dot(Top, c);
+      for (int32_t r = Top; r <= Bottom; ++r) Dot(r, Right);
+      for (int32_t c = Right; c >= Left && Bottom > Top + 1; --c) Dot(Bottom, c);
+      for (int32_t r = Bottom; r >= Top + 2 && Right > Left + 1; --r) Dot(r, Left);
+      Top += 2, Left += 2, Bottom -= 2, Right -= 2;
+      if (Top <= Bottom) Dot(Top, Left - 1);
+    }
+  }
+  // Cells that touch only at corners; Step -1 runs down to the left.
+  void Diagonal(int32_t Row, int32_t Col, int32_t Length, int32_t Step) {
+    for (int32_t i = 0; i < Length; ++i) Dot(Row + i, Col + i * Step);
+  }
+
+ private:
+  TArea FArea;
+};
+
+TEST(TBoundaryTest, AgreesWithThePlainAlgorithmOnOverlappingShapes) {
+  std::mt19937 Random(11);
+  auto Uniform = [&Random](int32_t Lo, int32_t Hi) {
+    return std::uniform_int_distribution<int32_t>(Lo, Hi)(Random);
+  };
+  for (int Round = 0; Round < 1500; ++Round) {
+    const int32_t Rows = Uniform(1, 48);
+    const int32_t Cols = Uniform(1, 48);
+    TShapeCanvas Canvas(Rows, Cols);
+    for (int Shapes = Uniform(1, 8); Shapes > 0; --Shapes) {
+      const int32_t Row = Uniform(-2, Rows - 1), Col = Uniform(-2, Cols - 1);
+      const int32_t Height = Uniform(1, 24), Width = Uniform(1, 24);
+      switch (Uniform(0, 5)) {
+        case 0:
+          Canvas.Comb(Row, Col, Height, Width, Uniform(2, 5));
+          break;
+        case 1:
+          Canvas.Ring(Row, Col, Height, Width);
+          break;
+        case 2:
+          Canvas.Spiral(Row, Col, Height);
+          break;
+        case 3:
+          Canvas.Diagonal(Row, Col, Height, Uniform(0, 1) ? 1 : -1);
+          break;
+        case 4:
+          Canvas.Dot(Row, Col);
+          break;
+        default:
+          for (int Dots = Uniform(1, 20); Dots > 0; --Dots)
+            Canvas.Dot(Uniform(0, Rows - 1), Uniform(0, Cols - 1));
+      }
+    }
+    const int32_t Limit = Round % 3 == 0 ? Uniform(1, Cols + 1) : Cols + 1;
+    SCOPED_TRACE(::testing::Message() << "round " << Round);
+    ExpectSameAsPlain(Canvas.Area(), Limit, Round % 5 == 0);
+    if (::testing::Test::HasFatalFailure()) return;
   }
 }
 
