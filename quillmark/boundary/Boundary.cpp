@@ -36,60 +36,149 @@ int32_t TBoundary::NextListed(int32_t Row, int32_t Col) {
 }
 
 void TBoundary::Take(int32_t Row, int32_t Col) {
-  FListed[static_cast<size_t>(Row) * FCols + Col] = 0;
   FNext[static_cast<size_t>(Row) * (FCols + 1) + Col] = Col + 1;
-  --FPointCount;
 }
 
+int32_t TBoundary::Group(int32_t Run) {
+  while (FGroup[Run] != Run) {
+    FGroup[Run] = FGroup[FGroup[Run]];
+    Run = FGroup[Run];
+  }
+  return Run;
+}
+
+int32_t TBoundary::RunAt(int32_t Row, int32_t Col) const {
+  const auto First = FRuns.begin() + FRowRuns[Row];
+  const auto Last = FRuns.begin() + FRowRuns[Row + 1];
+  const auto After =
+      std::upper_bound(First, Last, Col, [](int32_t c, const TRun& Run) { return c < Run.Begin; });
+  return static_cast<int32_t>(After - FRuns.begin()) - 1;
+}
+
+// Splits every row into runs of ink and joins each run with the runs of the row above that
+// touch it, diagonals included. A group's root is always its lowest run index, so after the
+// joins every run names its group's first run in row-major order.
+void TBoundary::JoinRuns() {
+  const int32_t* Ink = FArea.Cells().data();
+  FRuns.clear();
+  FRowRuns.resize(static_cast<size_t>(FRows) + 1);
+  FGroup.clear();
+  for (int32_t r = 0; r < FRows; ++r) {
+    const int32_t* Row = Ink + static_cast<size_t>(r) * FCols;
+    int32_t Up = r > 0 ? FRowRuns[r - 1] : 0;  // first run above that may touch the next one
+    FRowRuns[r] = static_cast<int32_t>(FRuns.size());
+    for (int32_t c = 0; c < FCols; ++c) {
+      if (Row[c] == 0) continue;
+      TRun Run{c, c + 1};
+      while (Run.End < FCols && Row[Run.End] != 0) ++Run.End;
+      c = Run.End;
+      const int32_t Index = static_cast<int32_t>(FRuns.size());
+      FRuns.push_back(Run);
+      FGroup.push_back(Index);
+      while (Up < FRowRuns[r] && FRuns[Up].End < Run.Begin) ++Up;
+      for (int32_t i = Up; i < FRowRuns[r] && FRuns[i].Begin <= Run.End; ++i) {
+        const int32_t Mine = Group(Index);
+        const int32_t Theirs = Group(i);
+        FGroup[std::max(Mine, Theirs)] = std::min(Mine, Theirs);
+      }
+    }
+  }
+  FRowRuns[FRows] = static_cast<int32_t>(FRuns.size());
+
+  const size_t Count = FRuns.size();
+  FGroupBounds.resize(Count);
+  FGroupState.assign(Count, TGroupState::Whole);
+  for (int32_t r = 0; r < FRows; ++r) {
+    for (int32_t k = FRowRuns[r]; k < FRowRuns[r + 1]; ++k) {
+      const int32_t g = FGroup[k] = Group(k);
+      const TRun& Run = FRuns[k];
+      TRect& B = FGroupBounds[g];
+      if (g == k) {
+        B = {Run.Begin, r, Run.End - 1, r};
+      } else {
+        B.Left = std::min(B.Left, Run.Begin);
+        B.Right = std::max(B.Right, Run.End - 1);
+        B.Bottom = r;
+      }
+    }
+  }
+}
+
+// Depth-first growth from Seed over listed cells, taking each as it is reached.
+TRect TBoundary::GrowPiece(TPoint Seed) {
+  TRect R{Seed.X, Seed.Y, Seed.X, Seed.Y};
+  Take(Seed.Y, Seed.X);
+  FStack.push_back(Seed);
+  while (!FStack.empty()) {
+    const TPoint P = FStack.back();
+    FStack.pop_back();
+    for (int32_t y = std::max(P.Y - 1, 0); y <= std::min(P.Y + 1, FRows - 1); ++y) {
+      const int32_t* Links = FNext.data() + static_cast<size_t>(y) * (FCols + 1);
+      for (int32_t x = std::max(P.X - 1, 0); x <= std::min(P.X + 1, FCols - 1); ++x) {
+        if (Links[x] != x) continue;
+        Take(y, x);
+        R.Left = std::min(R.Left, x);
+        R.Right = std::max(R.Right, x);
+        R.Top = std::min(R.Top, y);
+        R.Bottom = std::max(R.Bottom, y);
+        FStack.push_back({x, y});
+      }
+    }
+  }
+  return R;
+}
+
+// Cells in the half-open interior (last row and last column excluded) belong to R's outline
+// and are never searched again. A group that loses a cell here is searched cell by cell from
+// then on; the links of a Taken group's run are passed over in one step.
+void TBoundary::DropInterior(const TRect& R) {
+  for (int32_t y = R.Top; y < R.Bottom; ++y) {
+    int32_t* Links = FNext.data() + static_cast<size_t>(y) * (FCols + 1);
+    for (int32_t x = NextListed(y, R.Left); x < R.Right; x = NextListed(y, x)) {
+      const int32_t Run = RunAt(y, x);
+      const int32_t g = FGroup[Run];
+      if (FGroupState[g] == TGroupState::Taken) {
+        Links[x] = FRuns[Run].End;
+      } else {
+        FGroupState[g] = TGroupState::Cut;
+        Take(y, x);
+      }
+    }
+  }
+}
+
+// Cells once taken never come back, so the seeds are met in row-major order by one pass over
+// the runs. A Whole group's first run holds its topmost-leftmost cell, and all its cells are
+// still listed and joined: the group is the piece. A Cut group may fall apart into several
+// pieces, so each of its still-listed cells seeds a cell-by-cell search.
 void TBoundary::SearchPieces() {
   FRects.clear();
-  FPointCount = 0;
   if (FRows == 0) return;
-  const size_t Cells = static_cast<size_t>(FRows) * FCols;
   const int32_t* Ink = FArea.Cells().data();
-  FListed.assign(Cells, 0);
   FNext.resize(static_cast<size_t>(FRows) * (FCols + 1));
   for (int32_t r = 0; r < FRows; ++r) {
+    const int32_t* Row = Ink + static_cast<size_t>(r) * FCols;
     int32_t* Links = FNext.data() + static_cast<size_t>(r) * (FCols + 1);
-    for (int32_t c = 0; c < FCols; ++c) {
-      const size_t i = static_cast<size_t>(r) * FCols + c;
-      const bool IsInk = Ink[i] != 0;
-      FListed[i] = IsInk;
-      Links[c] = IsInk ? c : c + 1;
-      FPointCount += IsInk;
-    }
+    for (int32_t c = 0; c < FCols; ++c) Links[c] = Row[c] != 0 ? c : c + 1;
     Links[FCols] = FCols;
   }
+  JoinRuns();
 
-  std::vector<TPoint> Stack;
-  size_t Seed = 0;  // no listed cell lies before it: cells once taken never come back
-  while (FPointCount > 0) {
-    while (!FListed[Seed]) ++Seed;
-    const TPoint S{static_cast<int32_t>(Seed % FCols), static_cast<int32_t>(Seed / FCols)};
-    TRect R{S.X, S.Y, S.X, S.Y};
-    Take(S.Y, S.X);
-    Stack.push_back(S);
-    while (!Stack.empty()) {
-      const TPoint P = Stack.back();
-      Stack.pop_back();
-      for (int32_t y = std::max(P.Y - 1, 0); y <= std::min(P.Y + 1, FRows - 1); ++y) {
-        for (int32_t x = std::max(P.X - 1, 0); x <= std::min(P.X + 1, FCols - 1); ++x) {
-          if (!FListed[static_cast<size_t>(y) * FCols + x]) continue;
-          Take(y, x);
-          R.Left = std::min(R.Left, x);
-          R.Right = std::max(R.Right, x);
-          R.Top = std::min(R.Top, y);
-          R.Bottom = std::max(R.Bottom, y);
-          Stack.push_back({x, y});
+  for (int32_t r = 0; r < FRows; ++r) {
+    for (int32_t k = FRowRuns[r]; k < FRowRuns[r + 1]; ++k) {
+      const int32_t g = FGroup[k];
+      if (FGroupState[g] == TGroupState::Whole) {
+        FGroupState[g] = TGroupState::Taken;
+        DropInterior(FGroupBounds[g]);
+        FRects.push_back(FGroupBounds[g]);
+      } else if (FGroupState[g] == TGroupState::Cut) {
+        for (int32_t c = NextListed(r, FRuns[k].Begin); c < FRuns[k].End; c = NextListed(r, c)) {
+          const TRect R = GrowPiece({c, r});
+          DropInterior(R);
+          FRects.push_back(R);
         }
       }
     }
-    // Cells in the half-open interior (last row and last column excluded) belong to this
-    // piece's outline and are never searched again.
-    for (int32_t y = R.Top; y < R.Bottom; ++y) {
-      for (int32_t x = NextListed(y, R.Left); x < R.Right; x = NextListed(y, x + 1)) Take(y, x);
-    }
-    FRects.push_back(R);
   }
 }
 

@@ -10,11 +10,14 @@
 // and its ink cells. Works on a private copy of the pattern and writes the result back into
 // the caller's array (shared, not copied) at the end of FindBoundary.
 //
-// The piece search runs in time linear in the number of cells: a grid of still-listed cells
-// replaces the list of ink points, and per-row skip links let the clearing of a piece's
-// interior visit only cells that are still listed. Results are those of the plain
-// point-list search: pieces in the order of their topmost-leftmost cell, connectivity among
-// still-listed cells only, and the half-open interior of each piece's rectangle dropped.
+// Results are those of the plain point-list search: pieces in the order of their
+// topmost-leftmost cell, connectivity among still-listed cells only, and the half-open
+// interior of each piece's rectangle dropped. The search first joins the ink into groups:
+// runs of ink per row, 8-connected to runs of the row above. A group none of whose cells
+// was dropped by an earlier interior is one piece whole, taken at once with the rectangle
+// of its runs; only a group that lost cells is searched cell by cell. A grid of still-listed
+// cells with per-row skip links lets every clearing visit only cells that are still listed,
+// so the search runs in time linear in the number of cells.
 class TBoundary {
  public:
   // Limit: the first column a shape may not begin at; the export passes the widest
@@ -40,7 +43,19 @@ class TBoundary {
   virtual bool IsStrayPixel(TPoint P);
 
  private:
+  // Columns [Begin, End) of one row, all ink.
+  struct TRun {
+    int32_t Begin = 0;
+    int32_t End = 0;
+  };
+  enum class TGroupState : uint8_t { Whole, Cut, Taken };
+
   void SearchPieces();
+  void JoinRuns();
+  int32_t Group(int32_t Run);
+  int32_t RunAt(int32_t Row, int32_t Col) const;
+  TRect GrowPiece(TPoint Seed);
+  void DropInterior(const TRect& R);
   void MergeWithinColumns();
   void Take(int32_t Row, int32_t Col);
   int32_t NextListed(int32_t Row, int32_t Col);
@@ -50,13 +65,20 @@ class TBoundary {
   int32_t FLastRow = 0;
   int32_t FLastColumn = 0;
   std::vector<TRect> FRects;
-  int32_t FPointCount = 0;
   int32_t FRows = 0;
   int32_t FCols = 0;
   TArea FArea;
-  // Piece-search state: 1 for an ink cell still listed, row-major.
-  std::vector<uint8_t> FListed;
-  // Per row, FCols + 1 links: FNext[c] == c when cell c is listed, else it leads towards the
-  // next listed column; column FCols is the row's end.
+  // Piece-search state. Per row, FCols + 1 links: FNext[c] == c when cell c is listed, else
+  // it leads towards the next listed column; column FCols is the row's end. The cells of a
+  // Taken group keep their links until a clearing meets them.
   std::vector<int32_t> FNext;
+  // Runs row by row, left to right; FRowRuns[r] is the first run of row r.
+  std::vector<TRun> FRuns;
+  std::vector<int32_t> FRowRuns;
+  // Per run, its group: the index of the group's first run once JoinRuns is done. The
+  // bounds and state of a group are kept at that first run's index.
+  std::vector<int32_t> FGroup;
+  std::vector<TRect> FGroupBounds;
+  std::vector<TGroupState> FGroupState;
+  std::vector<TPoint> FStack;
 };
