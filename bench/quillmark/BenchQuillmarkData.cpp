@@ -125,6 +125,7 @@ int main(int argc, char** argv) {
   std::printf("tracer_ms_1000: %.3f\n", T1000);
   std::printf("tracer_ms_2000: %.3f\n", T2000);
   std::printf("tracer_scaling: %.2f\n", T2000 / T1000);
+  std::printf("tracer_mpx_per_s_2000: %.1f\n", 2000.0 * 2000.0 / 1e6 / (T2000 / 1e3));
   std::printf("tracer_speedup_200: %.1f\n",
               M["BM_PlainTracer/200/iterations:1"] / M["BM_Tracer/200"]);
   std::printf("save_ms_256x64: %.3f\n", M["BM_Save"]);  // with three fsyncs
