@@ -26,6 +26,10 @@ TBoxAnswer TQtDialogs::Ask(QWidget* Parent, TBoxIcon Icon, TBoxButtons Buttons, 
       Box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
       Box.setEscapeButton(QMessageBox::Cancel);
       break;
+    case TBoxButtons::YesNo:
+      Box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      Box.setEscapeButton(QMessageBox::No);
+      break;
   }
   // In TBoxAnswer's order.
   const QMessageBox::StandardButton DefaultButton[] = {

@@ -8,7 +8,7 @@
 class QWidget;
 
 enum class TBoxIcon { Error, Warning };
-enum class TBoxButtons { Ok, CancelIgnore, YesNoCancel };
+enum class TBoxButtons { Ok, CancelIgnore, YesNoCancel, YesNo };
 // Closing a box without pressing a button answers Cancel.
 enum class TBoxAnswer { Ok, Cancel, Ignore, Yes, No };
 

@@ -103,6 +103,7 @@ void TForm1::BuildControls() {
   MemoNeural->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   MemoNeural->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   MemoNeural->setTabChangesFocus(true);
+  MemoNeural->setContextMenuPolicy(Qt::CustomContextMenu);
   MemoNeural->setPlainText(QStringLiteral("MemoNeural"));  // design-time text, cleared at start
 
   BitBtnSelectFiles = new QPushButton(QStringLiteral("Select files"), this);
@@ -199,6 +200,12 @@ void TForm1::BuildControls() {
   auto* TranscriptKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
   TranscriptKey->setObjectName(QStringLiteral("TranscriptShortcut"));
   connect(TranscriptKey, &QShortcut::activated, this, [this] { LabelFromTranscript(); });
+  // F2 and the memo's context menu open the characters window.
+  auto* CharactersKey = new QShortcut(QKeySequence(Qt::Key_F2), this);
+  CharactersKey->setObjectName(QStringLiteral("CharactersShortcut"));
+  connect(CharactersKey, &QShortcut::activated, this, [this] { ShowCharactersWindow(); });
+  connect(MemoNeural, &QWidget::customContextMenuRequested, this,
+          [this](QPoint Pos) { MemoNeuralContextMenu(Pos); });
   connect(BitBtnSelectFiles, &QPushButton::clicked, this, [this] { BitBtnSelectFilesClick(); });
   connect(SpeedButtonExit, &QToolButton::clicked, this, [this] { SpeedButtonExitClick(); });
   // The mouse picks on release: a click even the entry already picked, a drag the entry it

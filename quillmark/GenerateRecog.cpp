@@ -1,10 +1,12 @@
 #include "GenerateRecog.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTextBlock>
@@ -16,6 +18,7 @@
 #include <filesystem>
 
 #include "CharGrid.h"
+#include "CharactersWindow.h"
 #include "Controls.h"
 #include "Cp1252.h"
 #include "Encoding.h"
@@ -46,6 +49,8 @@ TForm1::TForm1(const TFormSettings& Settings, QWidget* Parent)
 }
 
 TForm1::~TForm1() {
+  // The characters window reads the table, which goes before the window's children do.
+  delete FCharactersWindow;
   FormDestroy();
 }
 
@@ -329,6 +334,7 @@ void TForm1::ActionGenerateNeuralDataExecute() {
     FWorkBitmapCurrent = true;
     if (FreshRaster) FGlyphs = FindGlyphs(In.Raster);
     FGridModel->SetRaster(FWorkBitmap);
+    CharactersChanged();
     // The box selects its text when the focus comes in; when it had the focus already (Enter
     // in it) it selects it here, so the next key typed replaces the character either way.
     Edit1->setFocus(Qt::OtherFocusReason);
@@ -346,6 +352,8 @@ void TForm1::ButtonSaveClick() {
     FSavedVersion = FVersion;
     ShowTitle();
   });
+  // A Save reshapes the patterns in place, a failed one those it came to.
+  CharactersChanged();
 }
 
 void TForm1::BitBtnSelectFilesClick() {
@@ -431,18 +439,81 @@ void TForm1::Exchange(TGenerateStep& Step, bool Undo) {
   Step.Panel1 = Panel1;
 
   // A selection that another picture no longer holds is kept for the step, not shown.
-  const TRect Shown = DrawGridCharArea->Selection();
-  const TRect& Sel = Step.Selection;
-  if (Sel.Left >= 0 && Sel.Top >= 0 && Sel.Right < FWorkBitmap.width() &&
-      Sel.Bottom < FWorkBitmap.height()) {
-    DrawGridCharArea->SetSelection(Sel);
-    UpdateCharSize();
+  if (Step.Selection) {
+    const TRect Shown = DrawGridCharArea->Selection();
+    const TRect& Sel = *Step.Selection;
+    if (Sel.Left >= 0 && Sel.Top >= 0 && Sel.Right < FWorkBitmap.width() &&
+        Sel.Bottom < FWorkBitmap.height()) {
+      DrawGridCharArea->SetSelection(Sel);
+      UpdateCharSize();
+    }
+    Step.Selection = Shown;
   }
-  Step.Selection = Shown;
   ShowTitle();
+  CharactersChanged();
 }
 
 void TForm1::ShowTitle() {
   setWindowTitle(FVersion == FSavedVersion ? QStringLiteral("Quillmark")
                                            : QStringLiteral("Quillmark *"));
+}
+
+void TForm1::ShowCharactersWindow() {
+  if (!FCharactersWindow) {
+    FCharactersWindow = new TCharactersWindow(FCharacters, this);
+    FCharactersWindow->OnDelete = [this](uint8_t Code) { DeleteCharacter(Code); };
+  }
+  FCharactersWindow->Refresh();
+  FCharactersWindow->show();
+  FCharactersWindow->raise();
+  FCharactersWindow->activateWindow();
+}
+
+void TForm1::CharactersChanged() {
+  // A hidden window catches up when it is shown again.
+  if (FCharactersWindow && FCharactersWindow->isVisible()) FCharactersWindow->Refresh();
+}
+
+void TForm1::MemoNeuralContextMenu(QPoint Pos) {
+  const std::unique_ptr<QMenu> Menu(MemoNeural->createStandardContextMenu(Pos));
+  Menu->addSeparator();
+  QAction* Characters = Menu->addAction(QStringLiteral("Characters\u2026"));
+  Characters->setObjectName(QStringLiteral("CharactersAction"));
+  connect(Characters, &QAction::triggered, this, [this] { ShowCharactersWindow(); });
+  Menu->exec(MemoNeural->viewport()->mapToGlobal(Pos));
+}
+
+void TForm1::DeleteCharacter(uint8_t Code) {
+  Guard([&] {
+    if (!FCharacters.Used(Code)) return;
+    // No is the default, so that only a deliberate Yes takes a character away.
+    const QString Question = QStringLiteral("Delete the character %1?").arg(CharacterName(Code));
+    if (FDialogs.Ask(FCharactersWindow, TBoxIcon::Warning, TBoxButtons::YesNo, TBoxAnswer::No,
+                     Question) != TBoxAnswer::Yes)
+      return;
+    TGenerateStep Step;
+    Step.Panel0 = Panels[0]->text();
+    Step.Panel1 = Panels[1]->text();
+    Step.Version = FVersion;
+    const std::optional<std::string> Line2 = LoweredBlockCount(MemoLines());
+    Step.Table = FCharacters.FreeSlot(Code);
+    if (Line2) {
+      const QTextBlock Block = MemoNeural->document()->findBlockByNumber(1);
+      Step.Line2 = Block.text();
+      QTextCursor Cursor(Block);
+      Cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+      Cursor.insertText(Cp1252ToQString(*Line2));
+    }
+    FUndoSteps.push_back(std::move(Step));
+    FRedoSteps.clear();
+    FVersion = ++FLastVersion;
+    ShowTitle();
+    ShowAssignedCharacters();
+    CharactersChanged();
+  });
+}
+
+void TForm1::closeEvent(QCloseEvent* Event) {
+  if (FCharactersWindow) FCharactersWindow->close();
+  QWidget::closeEvent(Event);
 }

@@ -30,6 +30,7 @@ class QStatusBar;
 class QToolButton;
 class TCharGridModel;
 class TCharGridView;
+class TCharactersWindow;
 
 // What the creator of the window decides: where the data files lie, which boxes answer, and
 // what the image list starts with.
@@ -81,9 +82,17 @@ class TForm1 : public QWidget {
   void ActionGenerateNeuralDataExecute();
   // Ctrl + Z and Ctrl + Shift + Z: take back the last "Generate data" that stored a pattern
   // (its slot, the counters, its echo in the memo, the status panels and the selection it was
-  // given), and do it again. Saving or choosing files keeps both lists.
+  // given) or the last delete of a character, and do it again. Saving or choosing files keeps
+  // both lists.
   void UndoGenerate();
   void RedoGenerate();
+  // F2, or "Characters…" in the memo's context menu: opens the characters window, made on
+  // first use, and brings it to the front.
+  void ShowCharactersWindow();
+  // Delete in the characters window: after a Yes to its question, frees Code's slot, counts
+  // it out of the count and of the memo's line 2 and refreshes panel 0. One more step for
+  // Ctrl + Z and Ctrl + Shift + Z.
+  void DeleteCharacter(uint8_t Code);
   void ButtonSaveClick();
   void BitBtnSelectFilesClick();
   void SpeedButtonExitClick();
@@ -101,6 +110,8 @@ class TForm1 : public QWidget {
   const TOpenDialogSettings& OpenDialog1() const { return FOpenDialog1; }
   const TFindFiles& FindFiles1() const { return *FFindFiles1; }
   QAction* ActionGenerateNeuralData() const { return FActionGenerateNeuralData; }
+  // None before the first F2.
+  TCharactersWindow* CharactersWindow() const { return FCharactersWindow; }
 
   // The controls, for whoever drives the window.
   QListWidget* ListBox1 = nullptr;
@@ -119,6 +130,7 @@ class TForm1 : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* Event) override;
+  void closeEvent(QCloseEvent* Event) override;
 
  private:
   // Builds, places and connects the controls and sets the components' design-time settings.
@@ -136,17 +148,22 @@ class TForm1 : public QWidget {
   void SelectGlyph(size_t Index);
   // Replaces the image list's entries; the list sorts them.
   void SetListEntries(const QStringList& Paths);
+  // Shows the memo's context menu at Pos (viewport coordinates): the text box's own entries
+  // and "Characters…".
+  void MemoNeuralContextMenu(QPoint Pos);
+  // After every change of the table: the open characters window follows it.
+  void CharactersChanged();
 
-  // What a "Generate data" changed, holding the side that is not shown now: before it while
-  // it can be undone, after it while it can be redone. Exchange swaps both sides.
+  // What a "Generate data" or a delete changed, holding the side that is not shown now: before
+  // it while it can be undone, after it while it can be redone. Exchange swaps both sides.
   struct TGenerateStep {
     TCharacterTable::TSlotState Table;
     std::optional<QString> Line2;  // the memo's line 2, when the echo replaced it
     QString Appended;              // the text the echo added at the memo's end
     QString Panel0, Panel1;
-    TRect Selection;
-    uint64_t Version = 0;       // of the table state that Table belongs to
-    bool WithPrevious = false;  // undone and redone together with the step before it
+    std::optional<TRect> Selection;  // none for a step that leaves the selection alone
+    uint64_t Version = 0;            // of the table state that Table belongs to
+    bool WithPrevious = false;       // undone and redone together with the step before it
   };
   // Writes Echo into the memo, and into Step what it replaced and added.
   void AppendEcho(const TEcho& Echo, TGenerateStep& Step);
@@ -168,7 +185,8 @@ class TForm1 : public QWidget {
   bool FGenerated = false;                // the last "Generate data" stored a pattern
   std::vector<TGenerateStep> FUndoSteps;  // the last at the back
   std::vector<TGenerateStep> FRedoSteps;
-  // Each table state that a "Generate data" makes gets a new number; the loaded one is 0.
+  // Each table state that a "Generate data" or a delete makes gets a new number; the loaded
+  // one is 0.
   uint64_t FVersion = 0;
   uint64_t FSavedVersion = 0;  // loaded or last saved
   uint64_t FLastVersion = 0;   // the highest number given
@@ -178,4 +196,5 @@ class TForm1 : public QWidget {
   std::unique_ptr<TFindFiles> FFindFiles1;
   TCharGridModel* FGridModel = nullptr;
   QAction* FActionGenerateNeuralData = nullptr;
+  TCharactersWindow* FCharactersWindow = nullptr;  // a child window; made by the first F2
 };

@@ -20,20 +20,6 @@ const std::vector<std::string> kPage = {
     "...............",  //
 };
 
-// Every used slot with its size and cells, and the counters.
-std::string TableText(const TCharacterTable& Table) {
-  std::string Text = "max " + std::to_string(Table.MaxX()) + "x" + std::to_string(Table.MaxY()) +
-                     " count " + std::to_string(Table.CharCount());
-  for (int Code = 0; Code < 256; ++Code) {
-    if (!Table.Used(static_cast<uint8_t>(Code))) continue;
-    const TDynamicData Slot = Table.Slot(static_cast<uint8_t>(Code));
-    Text += " | " + std::to_string(Code) + ": " + std::to_string(Slot.Area.Width()) + "x" +
-            std::to_string(Slot.Area.Height());
-    for (const int32_t Cell : Slot.Area.Cells()) Text += ' ' + std::to_string(Cell);
-  }
-  return Text;
-}
-
 }  // namespace
 
 class UndoGenerateTest : public WindowTest {

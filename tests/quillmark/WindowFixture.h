@@ -81,6 +81,20 @@ inline QImage PictureOf(const std::vector<std::string>& Rows) {
   return Image;
 }
 
+// Every used slot with its size and cells, and the counters.
+inline std::string TableText(const TCharacterTable& Table) {
+  std::string Text = "max " + std::to_string(Table.MaxX()) + "x" + std::to_string(Table.MaxY()) +
+                     " count " + std::to_string(Table.CharCount());
+  for (int Code = 0; Code < 256; ++Code) {
+    if (!Table.Used(static_cast<uint8_t>(Code))) continue;
+    const TDynamicData Slot = Table.Slot(static_cast<uint8_t>(Code));
+    Text += " | " + std::to_string(Code) + ": " + std::to_string(Slot.Area.Width()) + "x" +
+            std::to_string(Slot.Area.Height());
+    for (const int32_t Cell : Slot.Area.Cells()) Text += ' ' + std::to_string(Cell);
+  }
+  return Text;
+}
+
 class WindowTest : public ::testing::Test {
  protected:
   // The window asks Dialogs, or With when given (the real boxes, say).

@@ -1,0 +1,118 @@
+#include "CharactersWindow.h"
+
+#include <QListWidget>
+#include <QPixmap>
+#include <QShortcut>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "Cp1252.h"
+
+namespace {
+
+// Drawings fit in kSide x kSide pixels; each item's place leaves room for its caption.
+constexpr int kSide = 64;
+constexpr QSize kItemSize(100, 96);
+constexpr uchar kInk = 0x20;
+constexpr uchar kWhite = 0xFF;
+
+QString Caption(uint8_t Code, const TArea& Pattern) {
+  const QChar Char = Cp1252ToQString(std::string(1, static_cast<char>(Code))).at(0);
+  return QStringLiteral("%1  %2  %3 \u00D7 %4")
+      .arg(Char.isPrint() ? QString(Char) : QString())
+      .arg(Code)
+      .arg(Pattern.Width())
+      .arg(Pattern.Height());
+}
+
+}  // namespace
+
+QImage PatternDrawing(const TArea& Pattern, int Side) {
+  const int Width = Pattern.Width();
+  const int Height = Pattern.Height();
+  if (Width <= 0 || Height <= 0 || Side <= 0) return QImage();
+  const int Longest = std::max(Width, Height);
+  const int DrawnWidth =
+      Longest <= Side ? Width * (Side / Longest) : std::max(1, Width * Side / Longest);
+  const int DrawnHeight =
+      Longest <= Side ? Height * (Side / Longest) : std::max(1, Height * Side / Longest);
+  QImage Drawing(DrawnWidth, DrawnHeight, QImage::Format_Grayscale8);
+  for (int y = 0; y < DrawnHeight; ++y) {
+    const auto Row = Pattern[static_cast<int32_t>(static_cast<int64_t>(y) * Height / DrawnHeight)];
+    uchar* Pixel = Drawing.scanLine(y);
+    for (int x = 0; x < DrawnWidth; ++x)
+      Pixel[x] = Row[static_cast<size_t>(static_cast<int64_t>(x) * Width / DrawnWidth)] != 0
+                     ? kInk
+                     : kWhite;
+  }
+  return Drawing;
+}
+
+QString CharacterName(uint8_t Code) {
+  const QChar Char = Cp1252ToQString(std::string(1, static_cast<char>(Code))).at(0);
+  if (!Char.isPrint() || Char.isSpace()) return QStringLiteral("(%1)").arg(Code);
+  return QStringLiteral("\"%1\" (%2)").arg(Char).arg(Code);
+}
+
+TCharactersWindow::TCharactersWindow(const TCharacterTable& Table, QWidget* Parent)
+    : QWidget(Parent, Qt::Window), FTable(Table) {
+  setObjectName(QStringLiteral("CharactersWindow"));
+  setWindowTitle(QStringLiteral("Characters"));
+  resize(560, 420);
+  List = new QListWidget(this);
+  List->setObjectName(QStringLiteral("CharacterList"));
+  List->setViewMode(QListView::IconMode);
+  List->setMovement(QListView::Static);
+  List->setResizeMode(QListView::Adjust);
+  List->setWrapping(true);
+  List->setUniformItemSizes(true);
+  List->setIconSize(QSize(kSide, kSide));
+  List->setGridSize(kItemSize);
+  List->setSelectionMode(QAbstractItemView::SingleSelection);
+  // White cells stand out from the background, so a pattern's extent shows even without ink.
+  QPalette Palette = List->palette();
+  Palette.setColor(QPalette::Base, Palette.color(QPalette::Window));
+  List->setPalette(Palette);
+  auto* Layout = new QVBoxLayout(this);
+  Layout->setContentsMargins(0, 0, 0, 0);
+  Layout->addWidget(List);
+
+  auto* DeleteKey = new QShortcut(QKeySequence(Qt::Key_Delete), this);
+  DeleteKey->setObjectName(QStringLiteral("DeleteShortcut"));
+  connect(DeleteKey, &QShortcut::activated, this, [this] {
+    if (const std::optional<uint8_t> Code = SelectedCode(); Code && OnDelete) OnDelete(*Code);
+  });
+}
+
+std::optional<uint8_t> TCharactersWindow::SelectedCode() const {
+  const QList<QListWidgetItem*> Selected = List->selectedItems();
+  if (Selected.isEmpty()) return std::nullopt;
+  return static_cast<uint8_t>(Selected.first()->data(Qt::UserRole).toInt());
+}
+
+// The list and the table both run in code order, so one pass matches them up: an item whose
+// code is no longer used goes, a used code without an item gets one in its place.
+void TCharactersWindow::Refresh() {
+  int Row = 0;
+  for (int Code = 0; Code < 256; ++Code) {
+    QListWidgetItem* Item = Row < List->count() ? List->item(Row) : nullptr;
+    const bool HasItem = Item && Item->data(Qt::UserRole).toInt() == Code;
+    if (!FTable.Used(static_cast<uint8_t>(Code))) {
+      if (HasItem) delete List->takeItem(Row);
+      continue;
+    }
+    TArea Pattern = FTable.Slot(static_cast<uint8_t>(Code)).Area;
+    // A new item is drawn whatever FDrawn still holds from an earlier one.
+    if (!HasItem) {
+      Item = new QListWidgetItem;
+      Item->setData(Qt::UserRole, Code);
+      List->insertItem(Row, Item);
+    }
+    if (!HasItem || !Pattern.SameCells(FDrawn[Code])) {
+      Item->setIcon(QIcon(QPixmap::fromImage(PatternDrawing(Pattern, kSide))));
+      Item->setText(Caption(static_cast<uint8_t>(Code), Pattern));
+      FDrawn[Code] = std::move(Pattern);
+    }
+    ++Row;
+  }
+}

@@ -1,0 +1,286 @@
+// The characters window: F2 or the memo's "Characters…" opens it over the table, it follows
+// every change of the table, and Delete in it frees a slot as one more undo step.
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+#include "CharactersWindow.h"
+#include "PatternText.h"
+#include "WindowFixture.h"
+
+namespace {
+
+// Line 1: an i (1 wide), a 5 and a 4 (3 wide), all 5 high.
+const std::vector<std::string> kPage = {
+    "...............",  //
+    ".#..###..#.#...",  //
+    "......#..#.#...",  //
+    ".#..###..###...",  //
+    ".#..#......#...",  //
+    ".#..###....#...",  //
+    "...............",  //
+};
+const TRect kI{1, 1, 1, 5}, k5{4, 1, 6, 5}, k4{9, 1, 11, 5};
+// The 4 with a white row above it and a white column on its left, which "Save" takes away.
+const TRect k4WithMargin{8, 0, 11, 5};
+
+// A drawing as rows of '#' (dark) and '.' (light), rows separated by '/'.
+std::string DrawingText(const QImage& Drawing) {
+  std::string Text;
+  for (int y = 0; y < Drawing.height(); ++y) {
+    if (y > 0) Text += '/';
+    for (int x = 0; x < Drawing.width(); ++x) Text += qGray(Drawing.pixel(x, y)) < 128 ? '#' : '.';
+  }
+  return Text;
+}
+
+}  // namespace
+
+TEST(PatternDrawingTest, DrawsInkDarkScaledToFitTheSide) {
+  struct {
+    const char* Name;
+    const char* Pattern;
+    int Side;
+    const char* Drawing;
+  } const Cases[] = {
+      {"enlarged by the largest whole factor", "1 0 / 0 1 / 1 1", 6,
+       "##../##../..##/..##/####/####"},
+      {"a factor that does not divide the side", "1 0 / 0 1 / 1 1", 8,
+       "##../##../..##/..##/####/####"},
+      {"as large as the side", "0 1 1 / 1 0 0", 3, ".##/#.."},
+      {"no ink", "0 / 0", 2, "./."},
+      // Loaded cells may hold any value; all but 0 are ink.
+      {"any value but 0 is ink", "5 -1 0", 3, "##."},
+      // Each pixel shows the cell under its top-left corner.
+      {"shrunk to fit", "1 0 0 1 / 0 1 1 0 / 0 0 1 1 / 1 1 0 0", 2, "#./.#"},
+      {"shrunk, a thin side kept", "1 0 1 0 1 0 1 0", 4, "####"},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const QImage Drawing = PatternDrawing(Pattern(Case.Pattern), Case.Side);
+    EXPECT_EQ(DrawingText(Drawing), Case.Drawing);
+  }
+  EXPECT_TRUE(PatternDrawing(TArea(), 64).isNull());
+}
+
+class CharactersWindowTest : public WindowTest {
+ protected:
+  // Shortcuts answer only in the active window. The platform hands activation on later, so
+  // any that is still on its way is let through first.
+  void Activate(QWidget* Window) {
+    QCoreApplication::processEvents();
+    QApplication::setActiveWindow(Window);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window));
+  }
+  void StartOnPage() {
+    Start();
+    Activate(Form.get());
+    Pick(Write(QStringLiteral("page.png"), PictureOf(kPage)));
+  }
+  // Selects Block, as a drag does, and generates Character with Enter in the character box.
+  void GenerateBlock(const QString& Character, const TRect& Block) {
+    Drag({Block.Left, Block.Top}, {Block.Right, Block.Bottom});
+    ASSERT_EQ(QApplication::focusWidget(), Form->Edit1);
+    QTest::keyClicks(Form->Edit1, Character);
+    QTest::keyClick(Form->Edit1, Qt::Key_Return);
+  }
+  void Press(Qt::Key Key, Qt::KeyboardModifiers Mods = {}) {
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Key, Mods);
+  }
+  // F2 where the focus stands; the characters window comes to the front.
+  void PressF2() {
+    Press(Qt::Key_F2);
+    ASSERT_NE(Window(), nullptr);
+    EXPECT_TRUE(Window()->isVisible());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window()));
+  }
+
+  TCharactersWindow* Window() const { return Form->CharactersWindow(); }
+  // The captions in the order shown.
+  QStringList Captions() const {
+    QStringList Texts;
+    for (int Row = 0; Row < Window()->List->count(); ++Row)
+      Texts << Window()->List->item(Row)->text();
+    return Texts;
+  }
+  // Whether every item shows the drawing of its character's pattern as the table holds it.
+  void ExpectDrawingsOfTheTable() const {
+    for (int Row = 0; Row < Window()->List->count(); ++Row) {
+      const QListWidgetItem* Item = Window()->List->item(Row);
+      const auto Code = static_cast<uint8_t>(Item->data(Qt::UserRole).toInt());
+      const QImage Drawing = PatternDrawing(Form->Characters().Slot(Code).Area, 64);
+      const QImage Shown = Item->icon().pixmap(QSize(64, 64)).toImage();
+      EXPECT_EQ(DrawingText(Shown), DrawingText(Drawing)) << Item->text().toStdString();
+    }
+  }
+  void ClickItem(int Row) {
+    QListWidget* List = Window()->List;
+    QTest::mouseClick(List->viewport(), Qt::LeftButton, {},
+                      List->visualItemRect(List->item(Row)).center());
+  }
+
+  // What the main window shows of the table.
+  struct TShown {
+    std::string Table;
+    QString Memo, Panel0, Panel1, Title;
+    friend bool operator==(const TShown&, const TShown&) = default;
+    friend void PrintTo(const TShown& S, std::ostream* Out) {
+      *Out << S.Table << "\n"
+           << S.Memo.toStdString() << "\n[" << S.Panel0.toStdString() << "] ["
+           << S.Panel1.toStdString() << "] " << S.Title.toStdString();
+    }
+  };
+  TShown Shown() const {
+    return {TableText(Form->Characters()), Form->MemoNeural->toPlainText(), Form->Panels[0]->text(),
+            Form->Panels[1]->text(), Form->windowTitle()};
+  }
+};
+
+// F2 opens the window whichever of the grid, the character box and the memo has the focus,
+// and changes nothing else; a second F2 brings back the same window, and closing the main
+// window closes it.
+TEST_F(CharactersWindowTest, F2OpensTheWindowFromAnyControl) {
+  StartOnPage();
+  GenerateBlock(QStringLiteral("i"), kI);
+  GenerateBlock(QStringLiteral("5"), k5);
+  const TShown Before = Shown();
+  QWidget* const Controls[] = {Form->DrawGridCharArea, Form->Edit1, Form->MemoNeural};
+  TCharactersWindow* First = nullptr;
+  for (QWidget* Control : Controls) {
+    SCOPED_TRACE(Control->objectName().toStdString());
+    if (Window()) Window()->close();
+    Activate(Form.get());
+    Control->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), Control);
+    PressF2();
+    if (!First) First = Window();
+    EXPECT_EQ(Window(), First);
+    EXPECT_EQ(Window()->windowTitle(), QStringLiteral("Characters"));
+    EXPECT_EQ(Captions(), (QStringList{QStringLiteral("5  53  3 \u00D7 5"),
+                                       QStringLiteral("i  105  1 \u00D7 5")}));
+    EXPECT_EQ(Shown(), Before);
+  }
+  ExpectDrawingsOfTheTable();
+  Form->close();
+  EXPECT_FALSE(Window()->isVisible());
+  EXPECT_TRUE(Dialogs.Boxes.empty());
+}
+
+// A right-click in the memo shows the text box's own entries and "Characters…" after them.
+TEST_F(CharactersWindowTest, MemoMenuOffersCharactersBesideItsOwnEntries) {
+  StartOnPage();
+  GenerateBlock(QStringLiteral("i"), kI);
+  QStringList Standard;
+  {
+    const std::unique_ptr<QMenu> Own(Form->MemoNeural->createStandardContextMenu());
+    for (const QAction* Action : Own->actions())
+      if (!Action->isSeparator()) Standard << Action->text();
+  }
+  ASSERT_FALSE(Standard.isEmpty());
+  QStringList Offered;
+  // The menu runs its own event loop; the user's click on the entry ends it.
+  QTimer::singleShot(0, [&] {
+    auto* Menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(Menu, nullptr);
+    for (const QAction* Action : Menu->actions())
+      if (!Action->isSeparator()) Offered << Action->text();
+    QAction* Characters = Menu->actions().last();
+    QTest::mouseClick(Menu, Qt::LeftButton, {}, Menu->actionGeometry(Characters).center());
+  });
+  QPlainTextEdit* Memo = Form->MemoNeural;
+  const QPoint At = Memo->mapTo(Form.get(), Memo->rect().center());
+  QTest::mouseClick(Form->windowHandle(), Qt::RightButton, {}, At);
+  EXPECT_EQ(Offered, Standard + QStringList{QStringLiteral("Characters\u2026")});
+  ASSERT_NE(Window(), nullptr);
+  EXPECT_TRUE(Window()->isVisible());
+  EXPECT_EQ(Captions(), QStringList{QStringLiteral("i  105  1 \u00D7 5")});
+}
+
+// While open, the window follows "Generate data", its undo and redo, and "Save", which
+// reshapes the patterns in the table.
+TEST_F(CharactersWindowTest, FollowsEveryChangeOfTheTable) {
+  StartOnPage();
+  GenerateBlock(QStringLiteral("i"), kI);
+  PressF2();
+  Activate(Form.get());
+  GenerateBlock(QStringLiteral("4"), k4WithMargin);
+  const QStringList Two = {QStringLiteral("4  52  4 \u00D7 6"),
+                           QStringLiteral("i  105  1 \u00D7 5")};
+  EXPECT_EQ(Captions(), Two);
+  Dialogs.Answers = {TBoxAnswer::Ignore};
+  GenerateBlock(QStringLiteral("i"), k5);  // the i becomes the 5's pattern
+  EXPECT_EQ(Captions(), (QStringList{Two[0], QStringLiteral("i  105  3 \u00D7 5")}));
+  ExpectDrawingsOfTheTable();
+  Press(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Captions(), Two);
+  ExpectDrawingsOfTheTable();
+  Press(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Captions(), QStringList{Two[1]});
+  Press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(Captions(), Two);
+  ExpectDrawingsOfTheTable();
+
+  const std::string Unsaved = PatternText(Form->Characters().Slot('4').Area);
+  QTest::mouseClick(Form->ButtonSave, Qt::LeftButton);
+  ASSERT_NE(PatternText(Form->Characters().Slot('4').Area), Unsaved);
+  ExpectDrawingsOfTheTable();
+  EXPECT_TRUE(Dialogs.Errors.isEmpty()) << Dialogs.Errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// Delete asks first: No keeps the character, Yes frees its slot, lowers the count and the
+// memo's block count and refreshes panel 0. Ctrl + Z in the main window brings back exactly
+// what was there; Ctrl + Shift + Z deletes it again.
+TEST_F(CharactersWindowTest, DeleteFreesTheSlotAsOneUndoStep) {
+  StartOnPage();
+  GenerateBlock(QStringLiteral("i"), kI);
+  GenerateBlock(QStringLiteral("5"), k5);
+  GenerateBlock(QStringLiteral("4"), k4);
+  Press(Qt::Key_S, Qt::ControlModifier);
+  const TShown Before = Shown();
+  ASSERT_EQ(Before.Title, QStringLiteral("Quillmark"));
+  ASSERT_EQ(Before.Memo.split(QLatin1Char('\n')).at(1), QStringLiteral("3"));
+  PressF2();
+  ClickItem(0);
+  Press(Qt::Key_Right);  // from the 4 on to the 5
+  ASSERT_EQ(Window()->SelectedCode(), std::optional<uint8_t>('5'));
+
+  Dialogs.Answers = {TBoxAnswer::No};
+  Press(Qt::Key_Delete);
+  ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+  const TScriptedDialogs::TBox& Box = Dialogs.Boxes[0];
+  EXPECT_EQ(Box.Text, QStringLiteral("Delete the character \"5\" (53)?"));
+  EXPECT_EQ(Box.Buttons, TBoxButtons::YesNo);
+  EXPECT_EQ(Box.Default, TBoxAnswer::No);
+  EXPECT_EQ(Shown(), Before);
+  EXPECT_EQ(Captions().size(), 3);
+
+  Dialogs.Answers = {TBoxAnswer::Yes};
+  Press(Qt::Key_Delete);
+  const TShown Deleted = Shown();
+  EXPECT_FALSE(Form->Characters().Used('5'));
+  EXPECT_EQ(Form->Characters().CharCount(), 2);
+  EXPECT_EQ(Form->Characters().MaxX(), 3);
+  QStringList Lines = Before.Memo.split(QLatin1Char('\n'));
+  Lines[1] = QStringLiteral("2");
+  EXPECT_EQ(Deleted.Memo, Lines.join(QLatin1Char('\n')));
+  EXPECT_EQ(Deleted.Panel0, QStringLiteral("4i"));
+  EXPECT_EQ(Deleted.Panel1, Before.Panel1);
+  EXPECT_EQ(Deleted.Title, QStringLiteral("Quillmark *"));
+  EXPECT_EQ(Captions(), (QStringList{QStringLiteral("4  52  3 \u00D7 5"),
+                                     QStringLiteral("i  105  1 \u00D7 5")}));
+
+  Activate(Form.get());
+  Press(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Shown(), Before);
+  EXPECT_EQ(Captions().size(), 3);
+  ExpectDrawingsOfTheTable();
+  Press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(Shown(), Deleted);
+  EXPECT_EQ(Captions().size(), 2);
+  EXPECT_EQ(Dialogs.Boxes.size(), 2u);
+  EXPECT_TRUE(Dialogs.Errors.isEmpty()) << Dialogs.Errors.join(QLatin1Char('\n')).toStdString();
+}
