@@ -1,6 +1,6 @@
 // Times a pick of a 4000 x 4000 GIF in the real main window against decoding the file alone,
 // the memory the pick adds, one repaint of the visible cells in the middle of the grid, and
-// finding all ink pieces of the picture.
+// finding all ink pieces of the picture, and opening the characters window over a full table.
 // Ends with "name: value" lines.
 #include <unistd.h>
 
@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "CharGrid.h"
+#include "CharactersWindow.h"
 #include "Dialogs.h"
+#include "Generate.h"
 #include "GenerateRecog.h"
 #include "Glyphs.h"
 #include "Picture.h"
@@ -103,6 +105,34 @@ long ResidentBytes() {
     std::fclose(F);
   }
   return Resident * sysconf(_SC_PAGESIZE);
+}
+
+// Fills all 256 slots with 64 x 64 patterns, each its own: a frame, a diagonal shifted by
+// the code and a grid of dots.
+void FillTable(TCharacterTable& Table) {
+  constexpr int kCell = 64;
+  const int Width = 256 * kCell;
+  std::vector<uint8_t> Bits(static_cast<size_t>(Width) * kCell * 3, 255);
+  for (int Code = 0; Code < 256; ++Code)
+    for (int y = 0; y < kCell; ++y)
+      for (int x = 0; x < kCell; ++x) {
+        const bool Ink = x == 0 || y == 0 || x == kCell - 1 || y == kCell - 1 ||
+                         (x + Code) % kCell == y || (x % 8 == 4 && y % (2 + Code % 7) == 0);
+        if (Ink) {
+          uint8_t* Pixel = &Bits[(static_cast<size_t>(y) * Width + Code * kCell + x) * 3];
+          Pixel[0] = Pixel[1] = Pixel[2] = 0;
+        }
+      }
+  TGenerateInput In;
+  In.PicturePresent = true;
+  In.CharX = kCell;
+  In.CharY = kCell;
+  In.Raster = {Bits.data(), Width, kCell, Width * 3};
+  for (int Code = 0; Code < 256; ++Code) {
+    In.CharText = std::string(1, static_cast<char>(Code));
+    In.Selection = {Code * kCell, 0, Code * kCell + kCell - 1, kCell - 1};
+    GenerateNeuralData(Table, In);
+  }
 }
 
 double Median(std::vector<double> V) {
@@ -197,6 +227,27 @@ int main(int argc, char** argv) {
     Pieces.push_back(Clock.nsecsElapsed() / 1e6);
   }
 
+  // The characters window from its making to its first paint done, over 256 patterns of
+  // 64 x 64; the best of a few runs, as the first pays for loading fonts and styles.
+  TCharacterTable Table;
+  FillTable(Table);
+  if (Table.UsedCount() != 256) {
+    std::fprintf(stderr, "the table holds %d characters, not 256\n", Table.UsedCount());
+    return 1;
+  }
+  double CharactersWindow = 1e9;
+  for (int i = 0; i < 5; ++i) {
+    QElapsedTimer Clock;
+    Clock.start();
+    TCharactersWindow Window(Table);
+    Window.Refresh();
+    Window.show();
+    QApplication::processEvents();
+    const QPixmap Painted = Window.grab();
+    CharactersWindow = std::min(CharactersWindow, Clock.nsecsElapsed() / 1e6);
+    if (Painted.isNull()) return 1;
+  }
+
   const double RasterBytes = static_cast<double>(Form.WorkBitmap().sizeInBytes());
   std::printf("decoded_format: %d\n", static_cast<int>(Decoded));
   std::printf("pick_ms_4000: %.1f\n", Median(Pick));
@@ -211,5 +262,6 @@ int main(int argc, char** argv) {
   std::printf("pieces_vs_decode: %.2f\n", Median(Pieces) / Median(Decode));
   std::printf("raster_mb: %.1f\n", RasterBytes / 1048576.0);
   std::printf("pick_memory_ratio: %.2f\n", Added / RasterBytes);
+  std::printf("characters_window_ms: %.1f\n", CharactersWindow);
   return 0;
 }
