@@ -12,7 +12,7 @@ namespace {
 
 // Drawings fit in kSide x kSide pixels; each item's place leaves room for its caption.
 constexpr int kSide = 64;
-constexpr QSize kItemSize(100, 96);
+constexpr QSize kItemSize(120, 96);
 constexpr uchar kInk = 0x20;
 constexpr uchar kWhite = 0xFF;
 
@@ -66,6 +66,7 @@ TCharactersWindow::TCharactersWindow(const TCharacterTable& Table, QWidget* Pare
   List->setResizeMode(QListView::Adjust);
   List->setWrapping(true);
   List->setUniformItemSizes(true);
+  List->setTextElideMode(Qt::ElideNone);
   List->setIconSize(QSize(kSide, kSide));
   List->setGridSize(kItemSize);
   List->setSelectionMode(QAbstractItemView::SingleSelection);
