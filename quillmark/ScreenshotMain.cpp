@@ -1,6 +1,7 @@
 // Saves a picture of the main window in a typical state: a sample picked, the block of its
 // first letter selected, and that letter generated. Beside it, as OUT-page.png, the window with
-// a small page picked, zoomed out, and one glyph of three pieces selected by a double-click.
+// a small page picked, zoomed out, and one glyph of three pieces selected by a double-click;
+// as OUT-characters.png, the characters window over the page's characters.
 // Usage: screenshot_quillmark OUT.png
 #include <QApplication>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 
 #include "BigHintWindow.h"
 #include "CharGrid.h"
+#include "CharactersWindow.h"
 #include "Dialogs.h"
 #include "GenerateRecog.h"
 
@@ -85,6 +87,24 @@ int main(int argc, char** argv) {
                  QStringLiteral("-page"));
   if (!Form.grab().save(PageOut)) {
     std::fprintf(stderr, "cannot write %s\n", qPrintable(PageOut));
+    return 1;
+  }
+
+  // The page's characters in reading order, each generated into the glyph before it, as
+  // Ctrl + Enter does; the A replaces the one above (the box answers Ignore).
+  Form.DrawGridCharArea->SetSelection({0, 0, 0, 0});
+  Form.SelectNextGlyph(true);
+  for (const QChar Char : QStringLiteral("Ai=3:2jB%1C")) {
+    Form.Edit1->setText(Char);
+    Form.GenerateAndSelectNextGlyph();
+  }
+  Form.ShowCharactersWindow();
+  QApplication::processEvents();
+  QString CharactersOut = Out;
+  CharactersOut.insert(Out.endsWith(QStringLiteral(".png")) ? Out.size() - 4 : Out.size(),
+                       QStringLiteral("-characters"));
+  if (!Form.CharactersWindow()->grab().save(CharactersOut)) {
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(CharactersOut));
     return 1;
   }
   return 0;
