@@ -8,8 +8,9 @@ const tSubjectValues& tEvaluator::Values(const TBoard& board) {
   std::unique_ptr<tSubjectValues>& known = FKnown[EncodeBoard(board)];
   if (known) return *known;
 
-  known = std::make_unique<tSubjectValues>(FCount);
-  std::uint8_t* v = known->Data();
+  // Gates read their operands a byte each, then the whole board's values are packed at once.
+  FBytes.assign(FCount, 0);
+  std::uint8_t* v = FBytes.data();
   for (int p = 0; p < 9; ++p) {
     int n = IndexToCell(p);
     v[n] = board[p] == MarkEmpty;
@@ -37,6 +38,8 @@ const tSubjectValues& tEvaluator::Values(const TBoard& board) {
     }
     ++out;
   }
-
+  known = std::make_unique<tSubjectValues>(FCount);
+  for (std::size_t k = 0; k < FCount; ++k)
+    if (v[k]) known->Set(k);
   return *known;
 }

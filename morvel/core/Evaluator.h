@@ -6,17 +6,19 @@
 
 #include "Subjects.h"
 
-// The truth value of every subject on one board, one byte (0 or 1) per subject in list order.
+// The truth value of every subject on one board, one bit per subject in list order: subject k is
+// bit k % 64 of word k / 64, and the bits past the last subject are 0. Packed, so that marking a
+// table copies a few words and a pass over the items reads one bit per item.
 class tSubjectValues {
  public:
-  explicit tSubjectValues(std::size_t count) : FValues(count) {}
-  bool operator[](std::size_t k) const { return FValues[k] != 0; }
-  void Set(std::size_t k) { FValues[k] = 1; }
-  const std::uint8_t* Data() const { return FValues.data(); }
-  std::uint8_t* Data() { return FValues.data(); }
+  static std::size_t WordCount(std::size_t count) { return (count + 63) / 64; }
+  explicit tSubjectValues(std::size_t count) : FWords(WordCount(count)) {}
+  bool operator[](std::size_t k) const { return FWords[k / 64] >> (k % 64) & 1; }
+  void Set(std::size_t k) { FWords[k / 64] |= std::uint64_t{1} << (k % 64); }
+  const std::uint64_t* Words() const { return FWords.data(); }
 
  private:
-  std::vector<std::uint8_t> FValues;
+  std::vector<std::uint64_t> FWords;
 };
 
 // Evaluates the finished network as the trainer needs it. Every gate's value is a function of
@@ -33,4 +35,5 @@ class tEvaluator {
   std::size_t FCount;
   std::vector<tGateSpec> FGates;
   std::vector<std::unique_ptr<tSubjectValues>> FKnown;  // by EncodeBoard
+  std::vector<std::uint8_t> FBytes;  // one board's values a byte each, while they are computed
 };

@@ -5,11 +5,28 @@
 #include <cstring>
 #include <utility>
 
+namespace {
+
+// The most reinforcements kept waiting: a bound on their traces' memory for a caller that never
+// reads. Training games between two tests leave far fewer.
+constexpr std::size_t kMostWaiting = 32;
+
+std::int8_t TraceOf(const std::uint64_t* up, const std::uint64_t* down, std::size_t k) {
+  const std::uint64_t bit = std::uint64_t{1} << (k % 64);
+  return up[k / 64] & bit ? 1 : down[k / 64] & bit ? -1 : 0;
+}
+
+// What a fold does with the means: leaves them, recomputes the one of the group that each item's
+// trace names (for a single reinforcement, whose traces never name both groups), or recomputes
+// them all.
+enum tMeans { MeansKept, MeansOfChanged, MeansAll };
+
+}  // namespace
+
 void tTableRec::Reserve(std::size_t count) {
   FSubject.reserve(count);
   for (auto* column : {&FTrueMean, &FTrueSum, &FTrueWeight, &FFalseMean, &FFalseSum, &FFalseWeight})
     column->reserve(count);
-  FTrace.reserve(count);
 }
 
 void tTableRec::Add(const tSubject* subject) {
@@ -17,23 +34,28 @@ void tTableRec::Add(const tSubject* subject) {
 }
 
 // New items take their first values here, all at once, before anything reads or writes them.
+// Reinforcements still waiting hold traces of the old count, so they are folded in first.
 void tTableRec::Grow() {
   const std::size_t n = Count();
-  if (FTrace.size() == n) return;
+  if (FTrueSum.size() == n) return;
+  Settle(false);
   FTrueMean.resize(n, 0.0);
   FTrueSum.resize(n, 0.0);
   FTrueWeight.resize(n, 1.0);
   FFalseMean.resize(n, 0.0);
   FFalseSum.resize(n, 0.0);
   FFalseWeight.resize(n, 1.0);
-  FTrace.resize(n, 0);
+  FUp.resize(Words(), 0);
+  FDown.resize(Words(), 0);
 }
 
 tTableItem tTableRec::Item(std::size_t k) {
   Grow();
   UpdateMeans();
-  return {FSubject[k],   FTrueMean[k], FTrueSum[k],     FTrueWeight[k],
-          FFalseMean[k], FFalseSum[k], FFalseWeight[k], static_cast<double>(FTrace[k])};
+  return {FSubject[k],     FTrueMean[k],
+          FTrueSum[k],     FTrueWeight[k],
+          FFalseMean[k],   FFalseSum[k],
+          FFalseWeight[k], static_cast<double>(TraceOf(FUp.data(), FDown.data(), k))};
 }
 
 void tTableRec::SetItem(std::size_t k, const tTableItem& item) {
@@ -46,25 +68,169 @@ void tTableRec::SetItem(std::size_t k, const tTableItem& item) {
   FFalseMean[k] = item.FalseMean;
   FFalseSum[k] = item.FalseSum;
   FFalseWeight[k] = item.FalseWeight;
-  FTrace[k] = static_cast<std::int8_t>(item.Trace > 0.0 ? 1 : item.Trace < 0.0 ? -1 : 0);
+  const std::uint64_t bit = std::uint64_t{1} << (k % 64);
+  FUp[k / 64] &= ~bit;
+  FDown[k / 64] &= ~bit;
+  if (item.Trace > 0.0) FUp[k / 64] |= bit;
+  if (item.Trace < 0.0) FDown[k / 64] |= bit;
 }
 
-// Items not yet grown are given the first values Grow would give them.
+void tTableRec::MarkTraces(const tSubjectValues& values) {
+  Grow();
+  const std::uint64_t* v = values.Words();
+  for (std::size_t w = 0; w < Words(); ++w) {
+    FUp[w] = v[w];
+    FDown[w] = ~v[w];
+  }
+  if (Count() % 64 != 0) FDown.back() &= (std::uint64_t{1} << (Count() % 64)) - 1;
+}
+
+void tTableRec::ClearTraces() {
+  Grow();
+  std::fill(FUp.begin(), FUp.end(), 0);
+  std::fill(FDown.begin(), FDown.end(), 0);
+}
+
+namespace {
+
+// Eight items at a time, selecting by lane masks rather than by branches, which the subjects'
+// values would make unpredictable. The compiler builds these loops three times, for processors
+// with 512-bit vectors, with 256-bit vectors and with neither, and the program picks one at
+// start. The small helpers are always inlined, so their vectors never cross a call.
+#if defined(__SANITIZE_THREAD__) || defined(__clang__)
+// A ThreadSanitizer build cannot start with functions that the loader picks, so it has one; so
+// has a clang build (the fuzzer's), as clang 14 refuses the wide vectors that the always inlined
+// helpers take inside the clones for processors without them.
+#define QM_VECTOR_CLONES
+#else
+#define QM_VECTOR_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
+#endif
+using Oct = double __attribute__((vector_size(64)));
+using Mask = std::int64_t __attribute__((vector_size(64)));
+
+[[gnu::always_inline]] inline Oct Load(const double* p) {
+  Oct v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+[[gnu::always_inline]] inline void Store(double* p, Oct v) {
+  std::memcpy(p, &v, sizeof v);
+}
+
+// The bits of items k to k + 7 (k a multiple of 8) as lanes: all ones where set.
+[[gnu::always_inline]] inline Mask Lanes(const std::uint64_t* words, std::size_t k) {
+  const std::int64_t byte = static_cast<std::int64_t>(words[k / 64] >> (k % 64) & 0xff);
+  const Mask bit = {1, 2, 4, 8, 16, 32, 64, 128};
+  return ((Mask{} + byte) & bit) != 0;
+}
+
+// a where the mask is set, b elsewhere.
+[[gnu::always_inline]] inline Oct Select(Mask m, Oct a, Oct b) {
+  return std::bit_cast<Oct>((std::bit_cast<Mask>(a) & m) | (std::bit_cast<Mask>(b) & ~m));
+}
+
+// Folds count reinforcements, the oldest first, into every item: each adds its reward to the
+// sum and its magnitude to the weight of the group that its trace of the item names (traces:
+// for each, words words of up bits, then words of down bits). Each item's sums and weights take
+// the very additions, in the very order, that one fold after another would give them; the means
+// are then treated as means says.
+QM_VECTOR_CLONES
+void Fold(std::size_t n, std::size_t words, std::size_t count, const int* rewards,
+          const std::uint64_t* traces, tMeans means, double* tm, double* ts, double* tw, double* fm,
+          double* fs, double* fw) {
+  std::size_t k = 0;
+  for (; k + 8 <= n; k += 8) {
+    Oct trueSum = Load(ts + k), trueWeight = Load(tw + k);
+    Oct falseSum = Load(fs + k), falseWeight = Load(fw + k);
+    Mask up = {}, down = {};
+    for (std::size_t e = 0; e < count; ++e) {
+      const double r = rewards[e], a = r < 0 ? -r : r;
+      up = Lanes(traces + 2 * words * e, k);
+      down = Lanes(traces + 2 * words * e + words, k);
+      trueSum = Select(up, trueSum + r, trueSum);
+      trueWeight = Select(up, trueWeight + a, trueWeight);
+      falseSum = Select(down, falseSum + r, falseSum);
+      falseWeight = Select(down, falseWeight + a, falseWeight);
+    }
+    Store(ts + k, trueSum);
+    Store(tw + k, trueWeight);
+    Store(fs + k, falseSum);
+    Store(fw + k, falseWeight);
+    if (means == MeansAll) {
+      Store(tm + k, trueSum / trueWeight);
+      Store(fm + k, falseSum / falseWeight);
+    } else if (means == MeansOfChanged) {
+      const Oct mean = Select(up, trueSum, falseSum) / Select(up, trueWeight, falseWeight);
+      Store(tm + k, Select(up, mean, Load(tm + k)));
+      Store(fm + k, Select(down, mean, Load(fm + k)));
+    }
+  }
+  for (; k < n; ++k) {
+    bool up = false, down = false;
+    for (std::size_t e = 0; e < count; ++e) {
+      const double r = rewards[e], a = r < 0 ? -r : r;
+      const std::int8_t trace = TraceOf(traces + 2 * words * e, traces + 2 * words * e + words, k);
+      up = trace > 0;
+      down = trace < 0;
+      if (up) {
+        ts[k] = ts[k] + r;
+        tw[k] = tw[k] + a;
+      } else if (down) {
+        fs[k] = fs[k] + r;
+        fw[k] = fw[k] + a;
+      }
+    }
+    if (means == MeansAll || (means == MeansOfChanged && up)) tm[k] = ts[k] / tw[k];
+    if (means == MeansAll || (means == MeansOfChanged && down)) fm[k] = fs[k] / fw[k];
+  }
+}
+
+// The highest plus the lowest of the means that the values select. The highest and the lowest
+// of a set do not depend on the order they are taken in, so eight running lanes give the result
+// of a plain pass in item order.
+QM_VECTOR_CLONES
+double Score(std::size_t n, const std::uint64_t* values, const double* tm, const double* fm) {
+  Oct high = Oct{} - 2.0, low = Oct{} + 2.0;
+  std::size_t k = 0;
+  for (; k + 8 <= n; k += 8) {
+    const Oct m = Select(Lanes(values, k), Load(tm + k), Load(fm + k));
+    high = m > high ? m : high;
+    low = m < low ? m : low;
+  }
+  double h = -2.0, l = 2.0;
+  for (int lane = 0; lane < 8; ++lane) {
+    h = std::max(h, high[lane]);
+    l = std::min(l, low[lane]);
+  }
+  for (; k < n; ++k) {
+    const double m = values[k / 64] >> (k % 64) & 1 ? tm[k] : fm[k];
+    h = std::max(h, m);
+    l = std::min(l, m);
+  }
+  return h + l;
+}
+
+}  // namespace
+
+// Items not yet grown are given the first values Grow would give them; reinforcements still
+// waiting are folded into the copies of the sums and weights, the means left as they stand.
 tTableRec::tColumns tTableRec::Columns() const {
   const std::size_t n = Count();
   auto column = [n](std::vector<double> c, double first) {
     c.resize(n, first);
     return c;
   };
-  tColumns columns{column(FTrueMean, 0.0),
-                   column(FTrueSum, 0.0),
-                   column(FTrueWeight, 1.0),
-                   column(FFalseMean, 0.0),
-                   column(FFalseSum, 0.0),
-                   column(FFalseWeight, 1.0),
-                   FTrace,
-                   FMeansBehind};
-  columns.Trace.resize(n, 0);
+  tColumns columns{column(FTrueMean, 0.0),         column(FTrueSum, 0.0),
+                   column(FTrueWeight, 1.0),       column(FFalseMean, 0.0),
+                   column(FFalseSum, 0.0),         column(FFalseWeight, 1.0),
+                   std::vector<std::int8_t>(n, 0), FMeansBehind};
+  const std::size_t grown = FTrueSum.size();
+  for (std::size_t k = 0; k < grown; ++k) columns.Trace[k] = TraceOf(FUp.data(), FDown.data(), k);
+  Fold(grown, tSubjectValues::WordCount(grown), FWaiting.size(), FWaiting.data(),
+       FWaitingTraces.data(), MeansKept, columns.TrueMean.data(), columns.TrueSum.data(),
+       columns.TrueWeight.data(), columns.FalseMean.data(), columns.FalseSum.data(),
+       columns.FalseWeight.data());
   return columns;
 }
 
@@ -75,160 +241,58 @@ void tTableRec::SetColumns(tColumns columns) {
   FFalseMean = std::move(columns.FalseMean);
   FFalseSum = std::move(columns.FalseSum);
   FFalseWeight = std::move(columns.FalseWeight);
-  FTrace = std::move(columns.Trace);
+  FUp.assign(Words(), 0);
+  FDown.assign(Words(), 0);
+  for (std::size_t k = 0; k < Count(); ++k) {
+    const std::uint64_t bit = std::uint64_t{1} << (k % 64);
+    if (columns.Trace[k] > 0) FUp[k / 64] |= bit;
+    if (columns.Trace[k] < 0) FDown[k / 64] |= bit;
+  }
+  FWaiting.clear();
+  FWaitingTraces.clear();
   FMeansBehind = columns.MeansBehind;
 }
 
-void tTableRec::MarkTraces(const tSubjectValues& values) {
-  Grow();
-  const std::uint8_t* v = values.Data();
-  std::int8_t* trace = FTrace.data();
-  for (std::size_t k = 0, n = Count(); k < n; ++k)
-    trace[k] = static_cast<std::int8_t>(2 * v[k] - 1);
-}
-
-void tTableRec::ClearTraces() {
-  Grow();
-  std::fill(FTrace.begin(), FTrace.end(), 0);
-}
-
-namespace {
-
-// Four items at a time, selecting by bit masks rather than by branches, which the subjects'
-// values would make unpredictable. The compiler builds these loops twice, for processors with
-// and without 256-bit vectors, and the program picks one at start. The small helpers are always
-// inlined, so their vectors never cross a call.
-#if defined(__SANITIZE_THREAD__) || defined(__clang__)
-// A ThreadSanitizer build cannot start with functions that the loader picks, so it has one; so
-// has a clang build (the fuzzer's), as clang 14 refuses the 256-bit vectors that the always
-// inlined helpers take inside the clone for processors without them.
-#define QM_VECTOR_CLONES
-#else
-#define QM_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#endif
-using Quad = double __attribute__((vector_size(32)));
-using Mask = std::int64_t __attribute__((vector_size(32)));
-using Bytes = std::int8_t __attribute__((vector_size(4)));
-
-[[gnu::always_inline]] inline Quad Load(const double* p) {
-  Quad v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-[[gnu::always_inline]] inline void Store(double* p, Quad v) {
-  std::memcpy(p, &v, sizeof v);
-}
-
-// Four bytes widened to four lanes, sign kept.
-[[gnu::always_inline]] inline Mask Lanes(const void* p) {
-  Bytes b;
-  std::memcpy(&b, p, sizeof b);
-  return __builtin_convertvector(b, Mask);
-}
-
-// a where the mask is set, +0.0 elsewhere.
-[[gnu::always_inline]] inline Quad Keep(Mask m, Quad a) {
-  return std::bit_cast<Quad>(std::bit_cast<Mask>(a) & m);
-}
-
-// a where the mask is set, b elsewhere.
-[[gnu::always_inline]] inline Quad Select(Mask m, Quad a, Quad b) {
-  return std::bit_cast<Quad>((std::bit_cast<Mask>(a) & m) | (std::bit_cast<Mask>(b) & ~m));
-}
-
-// Adds the reward to the sum and its magnitude to the weight of the group that each item's
-// trace names; an untraced group gets + 0.0, which leaves a sum or a weight as it was (neither
-// is ever -0.0). With updateMeans the changed mean is recomputed, one division per item.
-QM_VECTOR_CLONES
-void Fold(std::size_t n, double r, bool updateMeans, const std::int8_t* trace, double* tm,
-          double* ts, double* tw, double* fm, double* fs, double* fw) {
-  const double a = r < 0 ? -r : r;
-  const Quad reward = {r, r, r, r}, magnitude = {a, a, a, a};
-  std::size_t k = 0;
-  for (; k + 4 <= n; k += 4) {
-    const Mask lanes = Lanes(trace + k);
-    const Mask up = lanes > 0, down = lanes < 0;
-    const Quad trueSum = Load(ts + k) + Keep(up, reward);
-    const Quad trueWeight = Load(tw + k) + Keep(up, magnitude);
-    const Quad falseSum = Load(fs + k) + Keep(down, reward);
-    const Quad falseWeight = Load(fw + k) + Keep(down, magnitude);
-    Store(ts + k, trueSum);
-    Store(tw + k, trueWeight);
-    Store(fs + k, falseSum);
-    Store(fw + k, falseWeight);
-    if (updateMeans) {
-      const Quad mean = Select(up, trueSum, falseSum) / Select(up, trueWeight, falseWeight);
-      Store(tm + k, Select(up, mean, Load(tm + k)));
-      Store(fm + k, Select(down, mean, Load(fm + k)));
-    }
-  }
-  for (; k < n; ++k) {
-    if (trace[k] > 0) {
-      ts[k] += r;
-      tw[k] += a;
-      if (updateMeans) tm[k] = ts[k] / tw[k];
-    } else if (trace[k] < 0) {
-      fs[k] += r;
-      fw[k] += a;
-      if (updateMeans) fm[k] = fs[k] / fw[k];
-    }
-  }
-}
-
-// The highest plus the lowest of the means that the values select. The highest and the lowest
-// of a set do not depend on the order they are taken in, so four running lanes give the result
-// of a plain pass in item order.
-QM_VECTOR_CLONES
-double Score(std::size_t n, const std::uint8_t* v, const double* tm, const double* fm) {
-  Quad high = {-2.0, -2.0, -2.0, -2.0}, low = {2.0, 2.0, 2.0, 2.0};
-  std::size_t k = 0;
-  for (; k + 4 <= n; k += 4) {
-    const Quad m = Select(Lanes(v + k) != 0, Load(tm + k), Load(fm + k));
-    high = m > high ? m : high;
-    low = m < low ? m : low;
-  }
-  double h = std::max({high[0], high[1], high[2], high[3]});
-  double l = std::min({low[0], low[1], low[2], low[3]});
-  for (; k < n; ++k) {
-    const double m = v[k] ? tm[k] : fm[k];
-    h = std::max(h, m);
-    l = std::min(l, m);
-  }
-  return h + l;
-}
-
-void Divide(std::size_t n, const double* __restrict sum, const double* __restrict weight,
-            double* __restrict mean) {
-  for (std::size_t k = 0; k < n; ++k) mean[k] = sum[k] / weight[k];
-}
-
-}  // namespace
-
+// A reinforcement that leaves the means behind only joins the waiting ones, with a copy of the
+// traces it found.
 void tTableRec::Reinforce(int reward, bool updateMeans) {
   Grow();
-  // Means already behind are brought up to date whole, after the fold.
-  const bool alongside = updateMeans && !FMeansBehind;
-  Fold(Count(), reward, alongside, FTrace.data(), FTrueMean.data(), FTrueSum.data(),
-       FTrueWeight.data(), FFalseMean.data(), FFalseSum.data(), FFalseWeight.data());
-  if (!alongside) FMeansBehind = true;
-  if (updateMeans) UpdateMeans();
+  FWaiting.push_back(reward);
+  FWaitingTraces.insert(FWaitingTraces.end(), FUp.begin(), FUp.end());
+  FWaitingTraces.insert(FWaitingTraces.end(), FDown.begin(), FDown.end());
+  if (updateMeans) {
+    UpdateMeans();
+    return;
+  }
+  FMeansBehind = true;
+  if (FWaiting.size() >= kMostWaiting) Settle(false);
 }
 
-// Recomputing a mean whose sum and weight did not change gives it again, bit for bit.
+// Reinforcements wait only while the means are behind, so means up to date see a single one,
+// the one just made: its fold recomputes the means it changes, one division per item. Means
+// behind are recomputed whole; a mean whose sum and weight did not change is given again, bit
+// for bit.
+void tTableRec::Settle(bool means) {
+  const tMeans treatment = !means ? MeansKept : FMeansBehind ? MeansAll : MeansOfChanged;
+  if (FWaiting.empty() && treatment != MeansAll) return;
+  // The items grown so far: Grow folds the waiting reinforcements in before it adds any.
+  const std::size_t n = FTrueSum.size();
+  Fold(n, tSubjectValues::WordCount(n), FWaiting.size(), FWaiting.data(), FWaitingTraces.data(),
+       treatment, FTrueMean.data(), FTrueSum.data(), FTrueWeight.data(), FFalseMean.data(),
+       FFalseSum.data(), FFalseWeight.data());
+  FWaiting.clear();
+  FWaitingTraces.clear();
+  if (means) FMeansBehind = false;
+}
+
 void tTableRec::UpdateMeans() {
-  if (!FMeansBehind) return;
-  Divide(Count(), FTrueSum.data(), FTrueWeight.data(), FTrueMean.data());
-  Divide(Count(), FFalseSum.data(), FFalseWeight.data(), FFalseMean.data());
-  FMeansBehind = false;
+  if (FMeansBehind || !FWaiting.empty()) Settle(true);
 }
 
-// Two items at a time; the highest and the lowest of a set do not depend on the order they are
-// taken in, so the result is the one of a plain pass in item order.
 double tTableRec::PolicyScore(const tSubjectValues& values) {
   Grow();
   UpdateMeans();
-  return Score(Count(), values.Data(), FTrueMean.data(), FFalseMean.data());
+  return Score(Count(), values.Words(), FTrueMean.data(), FFalseMean.data());
 }
 
 void AddSubjectToTables(tTableList& tables, const tSubject* subject) {

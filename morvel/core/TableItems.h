@@ -26,8 +26,10 @@ struct tTableItem {
 
 // The statistics of one cell, one item per subject of the network: item k describes subject k.
 // The items are stored field by field, so that a pass over one field of every item reads memory
-// in order. A mean is always its sum over its weight; while nothing reads the means, a
-// reinforcement may leave them to be brought up to date on the next read.
+// in order, and the traces as two bit sets. A mean is always its sum over its weight; while
+// nothing reads the means, a reinforcement may leave them to be brought up to date on the next
+// read, and then the sums and weights wait too: the reinforcements are kept, with the traces
+// they found, and folded in together, in the order they came, by the next reader.
 class tTableRec {
  public:
   virtual ~tTableRec() = default;
@@ -61,12 +63,20 @@ class tTableRec {
 
  private:
   void Grow();
+  // Folds the waiting reinforcements in; with means, brings the means up to date as well.
+  void Settle(bool means);
   void UpdateMeans();
+  std::size_t Words() const { return tSubjectValues::WordCount(Count()); }
 
   std::vector<const tSubject*> FSubject;
   std::vector<double> FTrueMean, FTrueSum, FTrueWeight;
   std::vector<double> FFalseMean, FFalseSum, FFalseWeight;
-  std::vector<std::int8_t> FTrace;  // +1, -1 or 0: a byte holds a trace
+  // Bit k set: item k's trace is +1 (FUp) or -1 (FDown); in neither, 0.
+  std::vector<std::uint64_t> FUp, FDown;
+  // Reinforcements not yet folded in, the oldest first, and the traces each found: for each,
+  // Words() words of FUp, then Words() of FDown. Only while the means are behind.
+  std::vector<int> FWaiting;
+  std::vector<std::uint64_t> FWaitingTraces;
   bool FMeansBehind = false;
 };
 

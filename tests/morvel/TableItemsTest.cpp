@@ -58,6 +58,71 @@ TEST(TableItems, MarkAndClearTraces) {
   for (int k = 0; k < 70; ++k) EXPECT_EQ(table.Item(k).Trace, 0.0) << k;
 }
 
+// Reinforcements that leave the means behind wait, and are folded in together by the next
+// reader: every sum and weight must be the one of folding them in one at a time, and every mean
+// the one of reading after each. Odd counts leave items past the last full group of eight and
+// of sixty-four; traces of all three kinds, starting sums and weights that are not whole.
+TEST(TableItems, WaitingReinforcementsAgreeWithOneFoldAtATime) {
+  for (int count : {1, 7, 64, 70, 203}) {
+    SCOPED_TRACE(count);
+    tTableRec waiting, eager;
+    for (int k = 0; k < count; ++k) {
+      waiting.Add(nullptr);
+      eager.Add(nullptr);
+    }
+    tRandom random(static_cast<std::uint32_t>(count));
+    for (int k = 0; k < count; ++k) {
+      tTableItem item = eager.Item(k);
+      item.TrueSum = random.Random(7) - 3.5;
+      item.FalseWeight = 1.0 + random.Random(5) * 0.1;
+      item.TrueMean = item.TrueSum / item.TrueWeight;
+      item.FalseMean = item.FalseSum / item.FalseWeight;
+      eager.SetItem(k, item);
+      waiting.SetItem(k, item);
+    }
+    auto compare = [&](const char* when, bool meansToo) {
+      tTableRec::tColumns a = waiting.Columns(), b = eager.Columns();
+      EXPECT_EQ(a.TrueSum, b.TrueSum) << when;
+      EXPECT_EQ(a.TrueWeight, b.TrueWeight) << when;
+      EXPECT_EQ(a.FalseSum, b.FalseSum) << when;
+      EXPECT_EQ(a.FalseWeight, b.FalseWeight) << when;
+      EXPECT_EQ(a.Trace, b.Trace) << when;
+      if (meansToo) {
+        EXPECT_EQ(a.TrueMean, b.TrueMean) << when;
+        EXPECT_EQ(a.FalseMean, b.FalseMean) << when;
+      }
+    };
+    for (int game = 0; game < 100; ++game) {
+      // Marked from values, or cleared, or one item's trace set by hand.
+      tSubjectValues values(count);
+      for (int k = 0; k < count; ++k)
+        if (random.Random(2) == 1) values.Set(k);
+      for (tTableRec* t : {&waiting, &eager}) {
+        if (game % 9 == 4) {
+          t->ClearTraces();
+        } else {
+          t->MarkTraces(values);
+        }
+      }
+      if (game % 5 == 3) {
+        tTableItem item = eager.Item(count / 2);
+        item.Trace = 0.0;
+        eager.SetItem(count / 2, item);
+        item = waiting.Item(count / 2);
+        item.Trace = 0.0;
+        waiting.SetItem(count / 2, item);
+      }
+      const int reward = random.Random(2) == 1 ? 1 : -1;
+      const bool read = game % 11 == 10;
+      waiting.Reinforce(reward, read);
+      eager.Reinforce(reward, true);
+      compare("while waiting", read);
+    }
+    EXPECT_EQ(waiting.PolicyScore(tSubjectValues(count)), eager.PolicyScore(tSubjectValues(count)));
+    compare("once read", true);
+  }
+}
+
 // Tables of two items each; subject 0 true and subject 1 false on the board.
 struct PolicyCase {
   const char* board;
