@@ -209,6 +209,7 @@ void tLearningCurve::ShowWholeTestAxis() {
   FTestAxis->setRange(whole.Min, whole.Max);
   FTestAxis->setTickInterval(TickStep(whole.Max - whole.Min));
   LogAxis->setRange(whole.Min, whole.Max);
+  LogAxis->setTitleText(FTestAxis->titleText());
 }
 
 tTestSpan tLearningCurve::WholeSpan() const {
@@ -226,6 +227,12 @@ void tLearningCurve::ShowSpan(const tTestSpan& span) {
   Zoomed = !(span == WholeSpan());
   if (LogOn) {
     LogAxis->setRange(span.Min, span.Max);
+    // This axis labels the powers of ten alone, none of which a zoomed span may hold; its title
+    // names the tests at its ends instead.
+    LogAxis->setTitleText(Zoomed ? QStringLiteral("Test (%1 to %2)")
+                                       .arg(std::lround(span.Min))
+                                       .arg(std::lround(span.Max))
+                                 : FTestAxis->titleText());
   } else {
     FTestAxis->setRange(span.Min, span.Max);
     FTestAxis->setTickInterval(TickStep(span.Max - span.Min));

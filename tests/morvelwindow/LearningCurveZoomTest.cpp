@@ -168,6 +168,11 @@ TEST_F(MorvelCurveZoom, WheelZoomsAndDragMovesTheTestAxisAlone) {
     EXPECT_NEAR(TestAt(curve, right), test, 0.01 * test);
 
     const tTestSpan zoomed = Shown(curve);
+    // A logarithmic axis labels powers of ten alone; its title names the zoomed span's ends.
+    EXPECT_EQ(curve.ShownTestAxis()->titleText(), log ? QStringLiteral("Test (%1 to %2)")
+                                                            .arg(std::lround(zoomed.Min))
+                                                            .arg(std::lround(zoomed.Max))
+                                                      : QStringLiteral("Test"));
     zoom.AddTest();
     EXPECT_EQ(curve.Series()->count(), 61);
     EXPECT_EQ(Shown(curve), zoomed);
@@ -196,6 +201,7 @@ TEST_F(MorvelCurveZoom, WheelZoomsAndDragMovesTheTestAxisAlone) {
     for (int step = 0; step < 30; ++step) Wheel(curve, PlotPoint(curve, 0.1), -120);
     EXPECT_EQ(Shown(curve), tTestSpan({1, 61}));
     EXPECT_FALSE(curve.TestAxisZoomed());
+    EXPECT_EQ(curve.ShownTestAxis()->titleText(), "Test");
     zoom.AddTest();
     EXPECT_EQ(Shown(curve), tTestSpan({1, 62}));
 
