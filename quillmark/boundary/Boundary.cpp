@@ -26,8 +26,41 @@ int32_t TBoundary::CountComponents() {
   return static_cast<int32_t>(FRects.size());
 }
 
+// A row whose links are not built holds runs that are either whole or in a Taken group: cells
+// are taken one by one only from built rows.
+int32_t* TBoundary::RowLinks(int32_t Row) {
+  int32_t* Links = FNext.get() + static_cast<size_t>(Row) * (FCols + 1);
+  if (FRowLinks[Row] == TRowLinks::Built) return Links;
+  FRowLinks[Row] = TRowLinks::Built;
+  int32_t* RunOf = FRunOf.get() + static_cast<size_t>(Row) * FCols;
+  int32_t c = 0;
+  for (int32_t k = FRowRuns[Row]; k < FRowRuns[Row + 1]; ++k) {
+    const TRun& Run = FRuns[k];
+    for (; c < Run.Begin; ++c) Links[c] = Run.Begin;
+    const bool Listed = FGroupState[FGroup[k]] != TGroupState::Taken;
+    for (; c < Run.End; ++c) {
+      Links[c] = Listed ? c : Run.End;
+      RunOf[c] = k;
+    }
+  }
+  for (; c <= FCols; ++c) Links[c] = FCols;
+  return Links;
+}
+
+// True when no cell of Row in [Left, Right) is still listed, told from the runs alone while
+// the row is not built. Only the first look at a row is made this way, so reading runs
+// costs each row at most once.
+bool TBoundary::OnlyTakenRuns(int32_t Row, int32_t Left, int32_t Right) {
+  if (FRowLinks[Row] != TRowLinks::Unbuilt) return false;
+  FRowLinks[Row] = TRowLinks::Skimmed;
+  for (int32_t k = FRowRuns[Row]; k < FRowRuns[Row + 1] && FRuns[k].Begin < Right; ++k) {
+    if (FRuns[k].End > Left && FGroupState[FGroup[k]] != TGroupState::Taken) return false;
+  }
+  return true;
+}
+
 int32_t TBoundary::NextListed(int32_t Row, int32_t Col) {
-  int32_t* Links = FNext.data() + static_cast<size_t>(Row) * (FCols + 1);
+  int32_t* Links = RowLinks(Row);
   while (Links[Col] != Col) {
     Links[Col] = Links[Links[Col]];  // path halving keeps later walks short
     Col = Links[Col];
@@ -36,7 +69,7 @@ int32_t TBoundary::NextListed(int32_t Row, int32_t Col) {
 }
 
 void TBoundary::Take(int32_t Row, int32_t Col) {
-  FNext[static_cast<size_t>(Row) * (FCols + 1) + Col] = Col + 1;
+  RowLinks(Row)[Col] = Col + 1;
 }
 
 int32_t TBoundary::Group(int32_t Run) {
@@ -48,11 +81,7 @@ int32_t TBoundary::Group(int32_t Run) {
 }
 
 int32_t TBoundary::RunAt(int32_t Row, int32_t Col) const {
-  const auto First = FRuns.begin() + FRowRuns[Row];
-  const auto Last = FRuns.begin() + FRowRuns[Row + 1];
-  const auto After =
-      std::upper_bound(First, Last, Col, [](int32_t c, const TRun& Run) { return c < Run.Begin; });
-  return static_cast<int32_t>(After - FRuns.begin()) - 1;
+  return FRunOf[static_cast<size_t>(Row) * FCols + Col];
 }
 
 // Splits every row into runs of ink and joins each run with the runs of the row above that
@@ -113,7 +142,7 @@ TRect TBoundary::GrowPiece(TPoint Seed) {
     const TPoint P = FStack.back();
     FStack.pop_back();
     for (int32_t y = std::max(P.Y - 1, 0); y <= std::min(P.Y + 1, FRows - 1); ++y) {
-      const int32_t* Links = FNext.data() + static_cast<size_t>(y) * (FCols + 1);
+      const int32_t* Links = RowLinks(y);
       for (int32_t x = std::max(P.X - 1, 0); x <= std::min(P.X + 1, FCols - 1); ++x) {
         if (Links[x] != x) continue;
         Take(y, x);
@@ -133,7 +162,8 @@ TRect TBoundary::GrowPiece(TPoint Seed) {
 // then on; the links of a Taken group's run are passed over in one step.
 void TBoundary::DropInterior(const TRect& R) {
   for (int32_t y = R.Top; y < R.Bottom; ++y) {
-    int32_t* Links = FNext.data() + static_cast<size_t>(y) * (FCols + 1);
+    if (OnlyTakenRuns(y, R.Left, R.Right)) continue;
+    int32_t* Links = RowLinks(y);
     for (int32_t x = NextListed(y, R.Left); x < R.Right; x = NextListed(y, x)) {
       const int32_t Run = RunAt(y, x);
       const int32_t g = FGroup[Run];
@@ -154,14 +184,12 @@ void TBoundary::DropInterior(const TRect& R) {
 void TBoundary::SearchPieces() {
   FRects.clear();
   if (FRows == 0) return;
-  const int32_t* Ink = FArea.Cells().data();
-  FNext.resize(static_cast<size_t>(FRows) * (FCols + 1));
-  for (int32_t r = 0; r < FRows; ++r) {
-    const int32_t* Row = Ink + static_cast<size_t>(r) * FCols;
-    int32_t* Links = FNext.data() + static_cast<size_t>(r) * (FCols + 1);
-    for (int32_t c = 0; c < FCols; ++c) Links[c] = Row[c] != 0 ? c : c + 1;
-    Links[FCols] = FCols;
+  // Allocated once and left unset: a row's cells are written when the row is first needed.
+  if (!FNext) {
+    FNext = std::make_unique_for_overwrite<int32_t[]>(static_cast<size_t>(FRows) * (FCols + 1));
+    FRunOf = std::make_unique_for_overwrite<int32_t[]>(static_cast<size_t>(FRows) * FCols);
   }
+  FRowLinks.assign(FRows, TRowLinks::Unbuilt);
   JoinRuns();
 
   for (int32_t r = 0; r < FRows; ++r) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Area.h"
@@ -49,6 +50,7 @@ class TBoundary {
     int32_t End = 0;
   };
   enum class TGroupState : uint8_t { Whole, Cut, Taken };
+  enum class TRowLinks : uint8_t { Unbuilt, Skimmed, Built };
 
   void SearchPieces();
   void JoinRuns();
@@ -57,6 +59,8 @@ class TBoundary {
   TRect GrowPiece(TPoint Seed);
   void DropInterior(const TRect& R);
   void MergeWithinColumns();
+  int32_t* RowLinks(int32_t Row);
+  bool OnlyTakenRuns(int32_t Row, int32_t Left, int32_t Right);
   void Take(int32_t Row, int32_t Col);
   int32_t NextListed(int32_t Row, int32_t Col);
 
@@ -69,9 +73,13 @@ class TBoundary {
   int32_t FCols = 0;
   TArea FArea;
   // Piece-search state. Per row, FCols + 1 links: FNext[c] == c when cell c is listed, else
-  // it leads towards the next listed column; column FCols is the row's end. The cells of a
-  // Taken group keep their links until a clearing meets them.
-  std::vector<int32_t> FNext;
+  // it leads towards the next listed column; column FCols is the row's end. A row's links are
+  // built when it is first needed; the cells of a Taken group keep their links until a
+  // clearing meets them.
+  std::unique_ptr<int32_t[]> FNext;
+  // Per ink cell of a built row, the run holding it.
+  std::unique_ptr<int32_t[]> FRunOf;
+  std::vector<TRowLinks> FRowLinks;
   // Runs row by row, left to right; FRowRuns[r] is the first run of row r.
   std::vector<TRun> FRuns;
   std::vector<int32_t> FRowRuns;
