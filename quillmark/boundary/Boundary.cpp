@@ -16,6 +16,7 @@ bool TBoundary::IsStrayPixel(TPoint) {
 }
 
 int32_t TBoundary::CountPixels() const {
+  if (FSearchedInk >= 0) return FSearchedInk;
   const auto Cells = FArea.Cells();
   return static_cast<int32_t>(
       std::count_if(Cells.begin(), Cells.end(), [](int32_t v) { return v != 0; }));
@@ -113,6 +114,7 @@ void TBoundary::JoinRuns() {
     }
   }
   FRowRuns[FRows] = static_cast<int32_t>(FRuns.size());
+  FSearchedInk = 0;
 
   const size_t Count = FRuns.size();
   FGroupBounds.resize(Count);
@@ -122,6 +124,7 @@ void TBoundary::JoinRuns() {
       const int32_t g = FGroup[k] = Group(k);
       const TRun& Run = FRuns[k];
       TRect& B = FGroupBounds[g];
+      FSearchedInk += Run.End - Run.Begin;
       if (g == k) {
         B = {Run.Begin, r, Run.End - 1, r};
       } else {
@@ -304,6 +307,7 @@ void TBoundary::FindBoundary() {
   });
   if (FRects.size() >= 2) MergeWithinColumns();
   if (FRects.empty()) return;
+  FSearchedInk = -1;
   // After the merge no two rectangles share a Left, so the leftmost one is unique.
   TRect Shape = *std::min_element(FRects.begin(), FRects.end(),
                                   [](const TRect& a, const TRect& b) { return a.Left < b.Left; });

@@ -89,4 +89,6 @@ class TBoundary {
   std::vector<TRect> FGroupBounds;
   std::vector<TGroupState> FGroupState;
   std::vector<TPoint> FStack;
+  // Ink cells the last search found, while the private copy is unchanged since; else -1.
+  int32_t FSearchedInk = -1;
 };

@@ -190,6 +190,7 @@ void ExpectSameAsPlain(const TArea& In, int32_t Limit, bool DropStray) {
   ASSERT_TRUE(Caller.SameCells(PlainCaller)) << PatternText(Caller);
   ASSERT_EQ(Tracer->LastRow(), Plain.LastRow);
   ASSERT_EQ(Tracer->LastColumn(), Plain.LastColumn);
+  ASSERT_EQ(Tracer->CountPixels(), Plain.CountPixels());  // the shape was moved, not searched
   ASSERT_EQ(Tracer->CountComponents(), Plain.CountComponents());
   ASSERT_EQ(Tracer->Rects(), Plain.FRects);
   ASSERT_EQ(Tracer->CountPixels(), Plain.CountPixels());
