@@ -16,10 +16,15 @@ constexpr QSize kItemSize(120, 96);
 constexpr uchar kInk = 0x20;
 constexpr uchar kWhite = 0xFF;
 
+// The character of Code as text; empty for a blank or a control character.
+QString Visible(uint8_t Code) {
+  const QString Char = Cp1252ToQString(std::string(1, static_cast<char>(Code)));
+  return Char.at(0).isPrint() && !Char.at(0).isSpace() ? Char : QString();
+}
+
 QString Caption(uint8_t Code, const TArea& Pattern) {
-  const QChar Char = Cp1252ToQString(std::string(1, static_cast<char>(Code))).at(0);
   return QStringLiteral("%1  %2  %3 \u00D7 %4")
-      .arg(Char.isPrint() ? QString(Char) : QString())
+      .arg(Visible(Code))
       .arg(Code)
       .arg(Pattern.Width())
       .arg(Pattern.Height());
@@ -49,8 +54,8 @@ QImage PatternDrawing(const TArea& Pattern, int Side) {
 }
 
 QString CharacterName(uint8_t Code) {
-  const QChar Char = Cp1252ToQString(std::string(1, static_cast<char>(Code))).at(0);
-  if (!Char.isPrint() || Char.isSpace()) return QStringLiteral("(%1)").arg(Code);
+  const QString Char = Visible(Code);
+  if (Char.isEmpty()) return QStringLiteral("(%1)").arg(Code);
   return QStringLiteral("\"%1\" (%2)").arg(Char).arg(Code);
 }
 
