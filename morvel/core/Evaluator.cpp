@@ -5,7 +5,8 @@ tEvaluator::tEvaluator(std::vector<tGateSpec> gates)
 
 const tSubjectValues& tEvaluator::Values(const TBoard& board) {
   if (FKnown.empty()) FKnown.resize(BoardEncodings);  // on first use: building stays cheap
-  std::unique_ptr<tSubjectValues>& known = FKnown[EncodeBoard(board)];
+  const int code = EncodeBoard(board);
+  std::unique_ptr<tSubjectValues>& known = FKnown[code];
   if (known) return *known;
 
   // Gates read their operands a byte each, then the whole board's values are packed at once.
@@ -38,7 +39,7 @@ const tSubjectValues& tEvaluator::Values(const TBoard& board) {
     }
     ++out;
   }
-  known = std::make_unique<tSubjectValues>(FCount);
+  known = std::make_unique<tSubjectValues>(FCount, code);
   for (std::size_t k = 0; k < FCount; ++k)
     if (v[k]) known->Set(k);
   return *known;

@@ -12,12 +12,17 @@
 class tSubjectValues {
  public:
   static std::size_t WordCount(std::size_t count) { return (count + 63) / 64; }
-  explicit tSubjectValues(std::size_t count) : FWords(WordCount(count)) {}
+  // board: the board's EncodeBoard number when these are the values of that board, which the
+  // tables then take as their name; -1 for values of no board.
+  explicit tSubjectValues(std::size_t count, int board = -1)
+      : FBoard(board), FWords(WordCount(count)) {}
   bool operator[](std::size_t k) const { return FWords[k / 64] >> (k % 64) & 1; }
   void Set(std::size_t k) { FWords[k / 64] |= std::uint64_t{1} << (k % 64); }
   const std::uint64_t* Words() const { return FWords.data(); }
+  int Board() const { return FBoard; }
 
  private:
+  int FBoard;
   std::vector<std::uint64_t> FWords;
 };
 

@@ -11,6 +11,10 @@ namespace {
 // reads. Training games between two tests leave far fewer.
 constexpr std::size_t kMostWaiting = 32;
 
+// The most boards whose policy scores a table remembers; the least recently asked for goes.
+// The policy asks each table about fewer.
+constexpr std::size_t kMostScored = 8;
+
 std::int8_t TraceOf(const std::uint64_t* up, const std::uint64_t* down, std::size_t k) {
   const std::uint64_t bit = std::uint64_t{1} << (k % 64);
   return up[k / 64] & bit ? 1 : down[k / 64] & bit ? -1 : 0;
@@ -39,6 +43,7 @@ void tTableRec::Grow() {
   const std::size_t n = Count();
   if (FTrueSum.size() == n) return;
   Settle(false);
+  FScored.clear();
   FTrueMean.resize(n, 0.0);
   FTrueSum.resize(n, 0.0);
   FTrueWeight.resize(n, 1.0);
@@ -68,6 +73,7 @@ void tTableRec::SetItem(std::size_t k, const tTableItem& item) {
   FFalseMean[k] = item.FalseMean;
   FFalseSum[k] = item.FalseSum;
   FFalseWeight[k] = item.FalseWeight;
+  ForgetScores();
   const std::uint64_t bit = std::uint64_t{1} << (k % 64);
   FUp[k / 64] &= ~bit;
   FDown[k / 64] &= ~bit;
@@ -118,9 +124,14 @@ using Mask = std::int64_t __attribute__((vector_size(64)));
   std::memcpy(p, &v, sizeof v);
 }
 
-// The bits of items k to k + 7 (k a multiple of 8) as lanes: all ones where set.
+// The bits of items k to k + 7 (k a multiple of 8) as lanes: all ones where set. On a
+// little-endian machine they are byte k / 8 of the words, read without a shift.
 [[gnu::always_inline]] inline Mask Lanes(const std::uint64_t* words, std::size_t k) {
-  const std::int64_t byte = static_cast<std::int64_t>(words[k / 64] >> (k % 64) & 0xff);
+  std::int64_t byte;
+  if constexpr (std::endian::native == std::endian::little)
+    byte = reinterpret_cast<const unsigned char*>(words)[k / 8];
+  else
+    byte = static_cast<std::int64_t>(words[k / 64] >> (k % 64) & 0xff);
   const Mask bit = {1, 2, 4, 8, 16, 32, 64, 128};
   return ((Mask{} + byte) & bit) != 0;
 }
@@ -130,85 +141,111 @@ using Mask = std::int64_t __attribute__((vector_size(64)));
   return std::bit_cast<Oct>((std::bit_cast<Mask>(a) & m) | (std::bit_cast<Mask>(b) & ~m));
 }
 
-// Folds count reinforcements, the oldest first, into every item: each adds its reward to the
-// sum and its magnitude to the weight of the group that its trace of the item names (traces:
-// for each, words words of up bits, then words of down bits). Each item's sums and weights take
-// the very additions, in the very order, that one fold after another would give them; the means
-// are then treated as means says.
+// One pass over a table's items, of the parts that a caller needs.
+struct tPass {
+  std::size_t Items, Words;
+  // Reinforcements to fold in, the oldest first, and their traces: for each, Words words of up
+  // bits, then Words of down bits.
+  std::size_t Count = 0;
+  const double* Rewards = nullptr;
+  const std::uint64_t* Traces = nullptr;
+  tMeans Means = MeansKept;
+  double *TrueMean = nullptr, *TrueSum = nullptr, *TrueWeight = nullptr;
+  double *FalseMean = nullptr, *FalseSum = nullptr, *FalseWeight = nullptr;
+  // Value sets whose policy scores are wanted, once the means are brought up to date.
+  std::size_t Boards = 0;
+  const std::uint64_t* const* Values = nullptr;
+  double* Scores = nullptr;
+};
+
+// Each reinforcement adds its reward to the sum and its magnitude to the weight of the group that
+// its trace of the item names, so each item's sums and weights take the very additions, in the
+// very order, that one fold after another would give them. A policy score is the highest plus
+// the lowest of the means that a value set selects; the highest and the lowest of a set do not
+// depend on the order they are taken in, so eight running lanes give the result of a plain pass
+// in item order. Scoring here costs little: a fold that recomputes means waits on its divisions.
 QM_VECTOR_CLONES
-void Fold(std::size_t n, std::size_t words, std::size_t count, const int* rewards,
-          const std::uint64_t* traces, tMeans means, double* tm, double* ts, double* tw, double* fm,
-          double* fs, double* fw) {
+void Run(const tPass& pass) {
+  // A copy, so that the compiler need not read the fields again after every store.
+  const tPass p = pass;
+  const bool folds = p.Count > 0 || p.Means != MeansKept;
+  Oct high[kMostScored], low[kMostScored];
+  for (std::size_t c = 0; c < p.Boards; ++c) {
+    high[c] = Oct{} - 2.0;
+    low[c] = Oct{} + 2.0;
+  }
   std::size_t k = 0;
-  for (; k + 8 <= n; k += 8) {
-    Oct trueSum = Load(ts + k), trueWeight = Load(tw + k);
-    Oct falseSum = Load(fs + k), falseWeight = Load(fw + k);
-    Mask up = {}, down = {};
-    for (std::size_t e = 0; e < count; ++e) {
-      const double r = rewards[e], a = r < 0 ? -r : r;
-      up = Lanes(traces + 2 * words * e, k);
-      down = Lanes(traces + 2 * words * e + words, k);
-      trueSum = Select(up, trueSum + r, trueSum);
-      trueWeight = Select(up, trueWeight + a, trueWeight);
-      falseSum = Select(down, falseSum + r, falseSum);
-      falseWeight = Select(down, falseWeight + a, falseWeight);
+  for (; k + 8 <= p.Items; k += 8) {
+    Oct t = Load(p.TrueMean + k), f = Load(p.FalseMean + k);
+    if (folds) {
+      Oct trueSum = Load(p.TrueSum + k), trueWeight = Load(p.TrueWeight + k);
+      Oct falseSum = Load(p.FalseSum + k), falseWeight = Load(p.FalseWeight + k);
+      Mask up = {}, down = {};
+      for (std::size_t e = 0; e < p.Count; ++e) {
+        const double r = p.Rewards[e], a = r < 0 ? -r : r;
+        up = Lanes(p.Traces + 2 * p.Words * e, k);
+        down = Lanes(p.Traces + 2 * p.Words * e + p.Words, k);
+        trueSum = Select(up, trueSum + r, trueSum);
+        trueWeight = Select(up, trueWeight + a, trueWeight);
+        falseSum = Select(down, falseSum + r, falseSum);
+        falseWeight = Select(down, falseWeight + a, falseWeight);
+      }
+      Store(p.TrueSum + k, trueSum);
+      Store(p.TrueWeight + k, trueWeight);
+      Store(p.FalseSum + k, falseSum);
+      Store(p.FalseWeight + k, falseWeight);
+      if (p.Means == MeansAll) {
+        t = trueSum / trueWeight;
+        f = falseSum / falseWeight;
+      } else if (p.Means == MeansOfChanged) {
+        const Oct mean = Select(up, trueSum, falseSum) / Select(up, trueWeight, falseWeight);
+        t = Select(up, mean, t);
+        f = Select(down, mean, f);
+      }
+      Store(p.TrueMean + k, t);
+      Store(p.FalseMean + k, f);
     }
-    Store(ts + k, trueSum);
-    Store(tw + k, trueWeight);
-    Store(fs + k, falseSum);
-    Store(fw + k, falseWeight);
-    if (means == MeansAll) {
-      Store(tm + k, trueSum / trueWeight);
-      Store(fm + k, falseSum / falseWeight);
-    } else if (means == MeansOfChanged) {
-      const Oct mean = Select(up, trueSum, falseSum) / Select(up, trueWeight, falseWeight);
-      Store(tm + k, Select(up, mean, Load(tm + k)));
-      Store(fm + k, Select(down, mean, Load(fm + k)));
+    for (std::size_t c = 0; c < p.Boards; ++c) {
+      const Oct m = Select(Lanes(p.Values[c], k), t, f);
+      high[c] = m > high[c] ? m : high[c];
+      low[c] = m < low[c] ? m : low[c];
     }
   }
-  for (; k < n; ++k) {
+  const std::size_t lanesEnd = k;
+  for (; k < p.Items; ++k) {
     bool up = false, down = false;
-    for (std::size_t e = 0; e < count; ++e) {
-      const double r = rewards[e], a = r < 0 ? -r : r;
-      const std::int8_t trace = TraceOf(traces + 2 * words * e, traces + 2 * words * e + words, k);
+    for (std::size_t e = 0; e < p.Count; ++e) {
+      const double r = p.Rewards[e], a = r < 0 ? -r : r;
+      const std::int8_t trace =
+          TraceOf(p.Traces + 2 * p.Words * e, p.Traces + 2 * p.Words * e + p.Words, k);
       up = trace > 0;
       down = trace < 0;
       if (up) {
-        ts[k] = ts[k] + r;
-        tw[k] = tw[k] + a;
+        p.TrueSum[k] = p.TrueSum[k] + r;
+        p.TrueWeight[k] = p.TrueWeight[k] + a;
       } else if (down) {
-        fs[k] = fs[k] + r;
-        fw[k] = fw[k] + a;
+        p.FalseSum[k] = p.FalseSum[k] + r;
+        p.FalseWeight[k] = p.FalseWeight[k] + a;
       }
     }
-    if (means == MeansAll || (means == MeansOfChanged && up)) tm[k] = ts[k] / tw[k];
-    if (means == MeansAll || (means == MeansOfChanged && down)) fm[k] = fs[k] / fw[k];
+    if (p.Means == MeansAll || (p.Means == MeansOfChanged && up))
+      p.TrueMean[k] = p.TrueSum[k] / p.TrueWeight[k];
+    if (p.Means == MeansAll || (p.Means == MeansOfChanged && down))
+      p.FalseMean[k] = p.FalseSum[k] / p.FalseWeight[k];
   }
-}
-
-// The highest plus the lowest of the means that the values select. The highest and the lowest
-// of a set do not depend on the order they are taken in, so eight running lanes give the result
-// of a plain pass in item order.
-QM_VECTOR_CLONES
-double Score(std::size_t n, const std::uint64_t* values, const double* tm, const double* fm) {
-  Oct high = Oct{} - 2.0, low = Oct{} + 2.0;
-  std::size_t k = 0;
-  for (; k + 8 <= n; k += 8) {
-    const Oct m = Select(Lanes(values, k), Load(tm + k), Load(fm + k));
-    high = m > high ? m : high;
-    low = m < low ? m : low;
+  for (std::size_t c = 0; c < p.Boards; ++c) {
+    double h = -2.0, l = 2.0;
+    for (int lane = 0; lane < 8; ++lane) {
+      h = std::max(h, high[c][lane]);
+      l = std::min(l, low[c][lane]);
+    }
+    for (std::size_t i = lanesEnd; i < p.Items; ++i) {
+      const double m = p.Values[c][i / 64] >> (i % 64) & 1 ? p.TrueMean[i] : p.FalseMean[i];
+      h = std::max(h, m);
+      l = std::min(l, m);
+    }
+    p.Scores[c] = h + l;
   }
-  double h = -2.0, l = 2.0;
-  for (int lane = 0; lane < 8; ++lane) {
-    h = std::max(h, high[lane]);
-    l = std::min(l, low[lane]);
-  }
-  for (; k < n; ++k) {
-    const double m = values[k / 64] >> (k % 64) & 1 ? tm[k] : fm[k];
-    h = std::max(h, m);
-    l = std::min(l, m);
-  }
-  return h + l;
 }
 
 }  // namespace
@@ -227,10 +264,17 @@ tTableRec::tColumns tTableRec::Columns() const {
                    std::vector<std::int8_t>(n, 0), FMeansBehind};
   const std::size_t grown = FTrueSum.size();
   for (std::size_t k = 0; k < grown; ++k) columns.Trace[k] = TraceOf(FUp.data(), FDown.data(), k);
-  Fold(grown, tSubjectValues::WordCount(grown), FWaiting.size(), FWaiting.data(),
-       FWaitingTraces.data(), MeansKept, columns.TrueMean.data(), columns.TrueSum.data(),
-       columns.TrueWeight.data(), columns.FalseMean.data(), columns.FalseSum.data(),
-       columns.FalseWeight.data());
+  Run({.Items = grown,
+       .Words = tSubjectValues::WordCount(grown),
+       .Count = FWaiting.size(),
+       .Rewards = FWaiting.data(),
+       .Traces = FWaitingTraces.data(),
+       .TrueMean = columns.TrueMean.data(),
+       .TrueSum = columns.TrueSum.data(),
+       .TrueWeight = columns.TrueWeight.data(),
+       .FalseMean = columns.FalseMean.data(),
+       .FalseSum = columns.FalseSum.data(),
+       .FalseWeight = columns.FalseWeight.data()});
   return columns;
 }
 
@@ -251,6 +295,7 @@ void tTableRec::SetColumns(tColumns columns) {
   FWaiting.clear();
   FWaitingTraces.clear();
   FMeansBehind = columns.MeansBehind;
+  FScored.clear();
 }
 
 // A reinforcement that leaves the means behind only joins the waiting ones, with a copy of the
@@ -277,9 +322,30 @@ void tTableRec::Settle(bool means) {
   if (FWaiting.empty() && treatment != MeansAll) return;
   // The items grown so far: Grow folds the waiting reinforcements in before it adds any.
   const std::size_t n = FTrueSum.size();
-  Fold(n, tSubjectValues::WordCount(n), FWaiting.size(), FWaiting.data(), FWaitingTraces.data(),
-       treatment, FTrueMean.data(), FTrueSum.data(), FTrueWeight.data(), FFalseMean.data(),
-       FFalseSum.data(), FFalseWeight.data());
+  // Means brought up to date give every remembered board its score on the way.
+  const std::uint64_t* values[kMostScored];
+  double scores[kMostScored];
+  const std::size_t boards = means ? FScored.size() : 0;
+  for (std::size_t c = 0; c < boards; ++c) values[c] = FScored[c].Values.data();
+  Run({.Items = n,
+       .Words = tSubjectValues::WordCount(n),
+       .Count = FWaiting.size(),
+       .Rewards = FWaiting.data(),
+       .Traces = FWaitingTraces.data(),
+       .Means = treatment,
+       .TrueMean = FTrueMean.data(),
+       .TrueSum = FTrueSum.data(),
+       .TrueWeight = FTrueWeight.data(),
+       .FalseMean = FFalseMean.data(),
+       .FalseSum = FFalseSum.data(),
+       .FalseWeight = FFalseWeight.data(),
+       .Boards = boards,
+       .Values = values,
+       .Scores = scores});
+  for (std::size_t c = 0; c < boards; ++c) {
+    FScored[c].Score = scores[c];
+    FScored[c].Known = true;
+  }
   FWaiting.clear();
   FWaitingTraces.clear();
   if (means) FMeansBehind = false;
@@ -289,10 +355,61 @@ void tTableRec::UpdateMeans() {
   if (FMeansBehind || !FWaiting.empty()) Settle(true);
 }
 
+void tTableRec::ForgetScores() {
+  for (tScored& scored : FScored) scored.Known = false;
+}
+
 double tTableRec::PolicyScore(const tSubjectValues& values) {
   Grow();
   UpdateMeans();
-  return Score(Count(), values.Words(), FTrueMean.data(), FFalseMean.data());
+  const std::uint64_t* asked = values.Words();
+  double score = 0.0;
+  if (values.Board() < 0) {
+    Run({.Items = Count(),
+         .Words = Words(),
+         .TrueMean = FTrueMean.data(),
+         .FalseMean = FFalseMean.data(),
+         .Boards = 1,
+         .Values = &asked,
+         .Scores = &score});
+    return score;
+  }
+  auto found = std::find_if(FScored.begin(), FScored.end(),
+                            [&](const tScored& s) { return s.Board == values.Board(); });
+  if (found == FScored.end()) {
+    tScored added{values.Board(), {asked, asked + Words()}, 0.0, false, 0};
+    if (FScored.size() < kMostScored) {
+      found = FScored.insert(FScored.end(), std::move(added));
+    } else {
+      found =
+          std::min_element(FScored.begin(), FScored.end(),
+                           [](const tScored& a, const tScored& b) { return a.Asked < b.Asked; });
+      *found = std::move(added);
+    }
+  }
+  found->Asked = ++FAsked;
+  if (!found->Known) {
+    // Every score that a change left unknown, the asked one among them.
+    const std::uint64_t* unknown[kMostScored];
+    double scores[kMostScored];
+    std::size_t count = 0;
+    for (const tScored& s : FScored)
+      if (!s.Known) unknown[count++] = s.Values.data();
+    Run({.Items = Count(),
+         .Words = Words(),
+         .TrueMean = FTrueMean.data(),
+         .FalseMean = FFalseMean.data(),
+         .Boards = count,
+         .Values = unknown,
+         .Scores = scores});
+    count = 0;
+    for (tScored& s : FScored)
+      if (!s.Known) {
+        s.Score = scores[count++];
+        s.Known = true;
+      }
+  }
+  return found->Score;
 }
 
 void AddSubjectToTables(tTableList& tables, const tSubject* subject) {

@@ -46,7 +46,10 @@ class tTableRec {
   // wait for their next reader, which then pays for all the reinforcements since with one pass:
   // right for training games, whose statistics nobody reads until the next test.
   void Reinforce(int reward, bool updateMeans = true);
-  // The highest plus the lowest of the means that the subjects' values select.
+  // The highest plus the lowest of the means that the subjects' values select. The scores of
+  // values of a board are remembered until the statistics change, and then computed again
+  // together when one is asked for: the policy asks each table about a few boards only, over
+  // and over. Values that name the same board must be the same values.
   double PolicyScore(const tSubjectValues& values);
 
   // Every item's statistics as stored, each column Count() long: the means as they stand, with
@@ -75,9 +78,19 @@ class tTableRec {
   std::vector<std::uint64_t> FUp, FDown;
   // Reinforcements not yet folded in, the oldest first, and the traces each found: for each,
   // Words() words of FUp, then Words() of FDown. Only while the means are behind.
-  std::vector<int> FWaiting;
+  std::vector<double> FWaiting;  // rewards
   std::vector<std::uint64_t> FWaitingTraces;
   bool FMeansBehind = false;
+  struct tScored {
+    int Board;
+    std::vector<std::uint64_t> Values;  // a copy
+    double Score;
+    bool Known;           // false once the statistics changed
+    std::uint64_t Asked;  // when last asked for, by FAsked
+  };
+  std::vector<tScored> FScored;
+  std::uint64_t FAsked = 0;
+  void ForgetScores();
 };
 
 // Nine tables by cell number.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "TableItems.h"
 
 namespace {
@@ -120,6 +123,58 @@ TEST(TableItems, WaitingReinforcementsAgreeWithOneFoldAtATime) {
     }
     EXPECT_EQ(waiting.PolicyScore(tSubjectValues(count)), eager.PolicyScore(tSubjectValues(count)));
     compare("once read", true);
+  }
+}
+
+// The highest plus the lowest selected mean, item by item from what Item gives.
+double PlainScore(tTableRec& table, const tSubjectValues& values) {
+  double high = -2.0, low = 2.0;
+  for (std::size_t k = 0; k < table.Count(); ++k) {
+    const tTableItem item = table.Item(k);
+    const double m = values[k] ? item.TrueMean : item.FalseMean;
+    high = std::max(high, m);
+    low = std::min(low, m);
+  }
+  return high + low;
+}
+
+// A table remembers the scores of the boards it was asked about; whatever changes its
+// statistics in between, every answer must be the one of a plain pass at that moment. More
+// boards than it remembers, asked in turns, and values of no board, which are never remembered.
+TEST(TableItems, RememberedPolicyScoresFollowEveryChange) {
+  constexpr int kItems = 203, kBoards = 12;
+  tTableRec table;
+  for (int k = 0; k < kItems; ++k) table.Add(nullptr);
+  tRandom random(17);
+  std::vector<tSubjectValues> boards;
+  for (int b = 0; b <= kBoards; ++b) {
+    boards.emplace_back(kItems, b < kBoards ? b : -1);
+    for (int k = 0; k < kItems; ++k)
+      if (random.Random(2) == 1) boards.back().Set(k);
+  }
+  for (int step = 0; step < 400; ++step) {
+    switch (random.Random(6)) {
+      case 0:
+        table.MarkTraces(boards[random.Random(kBoards)]);
+        table.Reinforce(random.Random(2) == 1 ? 1 : -1, true);
+        break;
+      case 1:
+        table.MarkTraces(boards[random.Random(kBoards)]);
+        table.Reinforce(random.Random(2) == 1 ? 1 : -1, false);
+        break;
+      case 2: {
+        tTableItem item = table.Item(random.Random(kItems));
+        item.TrueMean = random.Random(100) / 50.0 - 0.99;
+        table.SetItem(random.Random(kItems), item);
+        break;
+      }
+      default: {
+        // Mostly the first few boards, as the policy asks, now and then any.
+        const int b = random.Random(4) == 0 ? random.Random(kBoards + 1) : random.Random(5);
+        const double score = table.PolicyScore(boards[b]);
+        ASSERT_EQ(score, PlainScore(table, boards[b])) << "step " << step << ", board " << b;
+      }
+    }
   }
 }
 
