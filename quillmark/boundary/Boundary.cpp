@@ -30,9 +30,16 @@ int32_t TBoundary::CountComponents() {
 // A row whose links are not built holds runs that are either whole or in a Taken group: cells
 // are taken one by one only from built rows.
 int32_t* TBoundary::RowLinks(int32_t Row) {
-  int32_t* Links = FNext.get() + static_cast<size_t>(Row) * (FCols + 1);
-  if (FRowLinks[Row] == TRowLinks::Built) return Links;
+  if (FRowLinks[Row] == TRowLinks::Built)
+    return FNext.get() + static_cast<size_t>(Row) * (FCols + 1);
   FRowLinks[Row] = TRowLinks::Built;
+  // Allocated at the first row built and left unset: a row's cells are written when the row is
+  // first needed.
+  if (!FNext) {
+    FNext = std::make_unique_for_overwrite<int32_t[]>(static_cast<size_t>(FRows) * (FCols + 1));
+    FRunOf = std::make_unique_for_overwrite<int32_t[]>(static_cast<size_t>(FRows) * FCols);
+  }
+  int32_t* Links = FNext.get() + static_cast<size_t>(Row) * (FCols + 1);
   int32_t* RunOf = FRunOf.get() + static_cast<size_t>(Row) * FCols;
   int32_t c = 0;
   for (int32_t k = FRowRuns[Row]; k < FRowRuns[Row + 1]; ++k) {
@@ -187,11 +194,6 @@ void TBoundary::DropInterior(const TRect& R) {
 void TBoundary::SearchPieces() {
   FRects.clear();
   if (FRows == 0) return;
-  // Allocated once and left unset: a row's cells are written when the row is first needed.
-  if (!FNext) {
-    FNext = std::make_unique_for_overwrite<int32_t[]>(static_cast<size_t>(FRows) * (FCols + 1));
-    FRunOf = std::make_unique_for_overwrite<int32_t[]>(static_cast<size_t>(FRows) * FCols);
-  }
   FRowLinks.assign(FRows, TRowLinks::Unbuilt);
   JoinRuns();
 
