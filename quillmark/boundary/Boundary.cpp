@@ -27,14 +27,13 @@ int32_t TBoundary::CountComponents() {
   return static_cast<int32_t>(FRects.size());
 }
 
-// A row whose links are not built holds runs that are either whole or in a Taken group: cells
-// are taken one by one only from built rows.
+// Builds a row's links on first use. Cells are taken one by one only in built rows, so until
+// then each run of the row is either all listed or, in a Taken group, all gone.
 int32_t* TBoundary::RowLinks(int32_t Row) {
   if (FRowLinks[Row] == TRowLinks::Built)
     return FNext.get() + static_cast<size_t>(Row) * (FCols + 1);
   FRowLinks[Row] = TRowLinks::Built;
-  // Allocated at the first row built and left unset: a row's cells are written when the row is
-  // first needed.
+  // Allocated at the first row built and left unset: only built rows are ever read.
   if (!FNext) {
     FNext = std::make_unique_for_overwrite<int32_t[]>(static_cast<size_t>(FRows) * (FCols + 1));
     FRunOf = std::make_unique_for_overwrite<int32_t[]>(static_cast<size_t>(FRows) * FCols);

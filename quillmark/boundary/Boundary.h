@@ -16,9 +16,11 @@
 // interior of each piece's rectangle dropped. The search first joins the ink into groups:
 // runs of ink per row, 8-connected to runs of the row above. A group none of whose cells
 // was dropped by an earlier interior is one piece whole, taken at once with the rectangle
-// of its runs; only a group that lost cells is searched cell by cell. A grid of still-listed
-// cells with per-row skip links lets every clearing visit only cells that are still listed,
-// so the search runs in time linear in the number of cells.
+// of its runs; only a group that lost cells is searched cell by cell. Clearings walk a grid
+// of still-listed cells with per-row skip links, so they visit only cells that are still
+// listed; a row's links are built the first time a clearing or a search needs its cells,
+// and a pattern taken in whole pieces is read once per search and never walked cell by
+// cell. The search runs in time about linear in the number of cells.
 class TBoundary {
  public:
   // Limit: the first column a shape may not begin at; the export passes the widest
