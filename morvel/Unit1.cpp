@@ -166,7 +166,7 @@ TForm1::TForm1(std::uint32_t seed, std::ostream& console, QWidget* parent,
   WatchPause.setSingleShot(true);
   WatchPause.setTimerType(Qt::PreciseTimer);
   WatchPause.setInterval(WatchMoveMs);
-  connect(&WatchPause, &QTimer::timeout, this, &TForm1::StartIdle);
+  connect(&WatchPause, &QTimer::timeout, this, &TForm1::WatchPauseEnd);
 
   FormCreate();
 }
@@ -187,6 +187,7 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::TakeLearner(const tLoadedLearner& loaded) {
+  WatchedBoards.clear();
   WriteConsole("Loading " + loaded.Name + "...");
   Training->Restore(loaded.State);
   WriteConsole("Done!\n");
@@ -211,6 +212,11 @@ void TForm1::FormDestroy() {
 }
 
 void TForm1::StartIdle() {
+  // Watched positions still waiting are shown first, each after its pause.
+  if (!WatchedBoards.empty()) {
+    WatchPause.start();
+    return;
+  }
   WatchPause.stop();
   Idle.start();
 }
@@ -222,8 +228,29 @@ void TForm1::StopIdle() {
 
 void TForm1::SetWatchTests(bool on) {
   Watching = on;
-  // A pause under way ends with the watching, and the cycles go on at once.
-  if (!on && WatchPause.isActive()) StartIdle();
+  if (on || WatchedBoards.empty() && !WatchPause.isActive()) return;
+  // The watching ends at once: the newest position is shown and the cycles go on.
+  const bool running = IdleRunning();
+  if (!WatchedBoards.empty()) ShowBoardLabels(WatchedBoards.back());
+  WatchedBoards.clear();
+  if (running) StartIdle();
+}
+
+void TForm1::WatchPauseEnd() {
+  if (WatchedBoards.empty()) {
+    Idle.start();
+    return;
+  }
+  ShowBoardLabels(WatchedBoards.front());
+  WatchedBoards.pop_front();
+  WatchPause.start();
+}
+
+void TForm1::ShowBoardLabels(const tBoardTexts& board) {
+  for (int label = 0; label < 9; ++label) {
+    tAutoSizeLabel* cell = Cells[label];
+    if (cell->SetCaption(board[label])) cell->repaint();
+  }
 }
 
 void TForm1::EndAfterCycle(std::int64_t cycle) {
@@ -253,17 +280,24 @@ void TForm1::IdleTick() {
   }
   if (done) {
     StopIdle();
-  } else if (Watching && (Training->Testing() || Training->UsePolicy())) {
-    // The trainer shows the board while it tests or plays its policy; this cycle's move stays
-    // in view until the pause has passed.
+  } else if (!WatchedBoards.empty()) {
+    // The cycle's first position is shown now, the others one per pause, and the next cycle
+    // waits until the last has had its pause.
     Idle.stop();
-    WatchPause.start();
+    WatchPauseEnd();
   }
 }
 
 void TForm1::OnIdle(bool& Done) {
   Done = false;
-  Training->RunCycle();
+  InCycle = true;
+  try {
+    Training->RunCycle();
+  } catch (...) {
+    InCycle = false;
+    throw;
+  }
+  InCycle = false;
 }
 
 void TForm1::ShowBoard() {
@@ -271,6 +305,18 @@ void TForm1::ShowBoard() {
 }
 
 void TForm1::ShowCell(int label, const char* text) {
+  if (Watching && InCycle) {
+    // Watched, each position the trainer shows waits its turn; the trainer always sets all
+    // nine labels, the last one last. A position equal to the one before it is no move.
+    CollectedBoard[label] = QString::fromLatin1(text);
+    if (label != 8) return;
+    bool same = true;
+    for (int n = 0; n < 9; ++n)
+      same = same && CollectedBoard[n] == (WatchedBoards.empty() ? Cells[n]->text()
+                                                                 : WatchedBoards.back()[n]);
+    if (!same) WatchedBoards.push_back(CollectedBoard);
+    return;
+  }
   // A label whose text stays is already on screen as it should be; only a changed one is
   // painted, at once, before the next label is set.
   tAutoSizeLabel* cell = Cells[label];

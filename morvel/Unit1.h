@@ -6,7 +6,9 @@
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
+#include <array>
 #include <cstdint>
+#include <deque>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -54,8 +56,8 @@ class TForm1 : public QWidget, public tTrainerView {
   static constexpr int ClientHeight = 275;
   // Shortest time between two repaints of the cycle count: about one frame of a screen.
   static constexpr int CycleFrameMs = 16;
-  // While the tests are watched, each cycle of a test game is followed by this pause, so that a
-  // person can follow its moves.
+  // While the tests are watched, each move of a test game stays in view this long before the
+  // next is shown, so that a person can follow them.
   static constexpr int WatchMoveMs = 400;
 
   // The network is grown from seed, unless the form starts from a loaded learner; the console
@@ -72,12 +74,13 @@ class TForm1 : public QWidget, public tTrainerView {
   void ShowBoard();
 
   // Idle cycles run while the event loop turns; stopping them leaves the window responsive.
-  // A pause after a watched test move counts as running.
+  // A pause after a watched test move counts as running; started again, the positions that
+  // wait are shown first.
   void StartIdle();
   void StopIdle();
   bool IdleRunning() const { return Idle.isActive() || WatchPause.isActive(); }
-  // The menu's "Watch the tests": test games are played at one cycle per WatchMoveMs, the
-  // training games between them at full speed.
+  // The menu's "Watch the tests": the positions of test games are shown one per WatchMoveMs,
+  // and the next cycle waits for the last of them; training games run at full speed.
   void SetWatchTests(bool on);
   bool WatchingTests() const { return Watching; }
 
@@ -138,6 +141,11 @@ class TForm1 : public QWidget, public tTrainerView {
 
  private:
   void IdleTick();
+  // The texts of the nine board labels, label 0 first.
+  using tBoardTexts = std::array<QString, 9>;
+  // Shows the next watched position and starts its pause, or runs cycles again when none waits.
+  void WatchPauseEnd();
+  void ShowBoardLabels(const tBoardTexts& board);
   void CycleFrameEnd();
   bool CycleLimitReached() const;
 
@@ -155,4 +163,8 @@ class TForm1 : public QWidget, public tTrainerView {
   tPlayWindow* Playing = nullptr;   // a child window that deletes itself once closed
   bool ResumeAfterPlay = false;     // the idle cycles ran when the play window opened
   bool Watching = false;
+  bool InCycle = false;  // a cycle of the trainer runs
+  tBoardTexts CollectedBoard;
+  // Positions shown by watched cycles that wait to be shown, the oldest first.
+  std::deque<tBoardTexts> WatchedBoards;
 };

@@ -319,21 +319,45 @@ TEST_F(MorvelWindow, WatchTheTestsIsAMenuEntryWhoseCheckShowsTheState) {
   EXPECT_FALSE(form.IdleRunning());
 }
 
-// At the real pause a second of a watched test shows two or three moves; turned off, the rest of
-// the test's forty-odd moves follow within a second.
-TEST_F(MorvelWindow, WatchedTestShowsAMoveEveryPauseAndFullSpeedReturnsWhenTurnedOff) {
+// The marks on the board labels, as a person reads them.
+int Marks(const TForm1& form) {
+  int marks = 0;
+  for (const tAutoSizeLabel* cell : form.Cells) marks += cell->text().trimmed().isEmpty() ? 0 : 1;
+  return marks;
+}
+
+// At the real pause, two seconds of a watched test show the board change four to six times, each
+// change one move: one more mark, or the first mark of a new game. Turned off, the rest of the
+// test follows within a second.
+TEST_F(MorvelWindow, WatchedTestShowsOneMovePerPauseAndFullSpeedReturnsWhenTurnedOff) {
   tTimedForm& form = Open<tTimedForm>();
   ASSERT_TRUE(ShowStopped());
   RunCycles(form, tTrainer::TestEvery - 1);
   Choose(form, kWatch);
   ASSERT_TRUE(form.WatchingTests());
-  const qint64 start = form.Clock.nsecsElapsed();
+  QStringList board;
+  for (const tAutoSizeLabel* cell : form.Cells) board << cell->text();
+  int marks = Marks(form);
+  std::vector<qint64> changes;
+  QElapsedTimer clock;
+  clock.start();
   form.StartIdle();
-  QTest::qWait(1000);
-  const int watched = form.ShownSince(start);
-  EXPECT_GE(watched, 2);
-  EXPECT_LE(watched, 1000 / TForm1::WatchMoveMs + 1);
-  EXPECT_EQ(form.Trainer()->Cycle(), tTrainer::TestEvery - 1 + watched);
+  while (clock.elapsed() < 2000) {
+    QTest::qWait(5);
+    QStringList now;
+    for (const tAutoSizeLabel* cell : form.Cells) now << cell->text();
+    if (now == board) continue;
+    changes.push_back(clock.elapsed());
+    const int nowMarks = Marks(form);
+    EXPECT_TRUE(nowMarks == marks + 1 || nowMarks == 1)
+        << marks << " marks, then " << nowMarks << ": " << qPrintable(now.join('|'));
+    board = now;
+    marks = nowMarks;
+  }
+  EXPECT_GE(changes.size(), 4u);
+  EXPECT_LE(changes.size(), 2000u / TForm1::WatchMoveMs + 1);
+  for (std::size_t n = 1; n < changes.size(); ++n)
+    EXPECT_GE(changes[n] - changes[n - 1], TForm1::WatchMoveMs - 20) << "change " << n;
   ASSERT_TRUE(form.Trainer()->Testing());
 
   Choose(form, kWatch);
@@ -408,7 +432,9 @@ TEST_F(MorvelWindow, CloseWhileWatchingEndsTheLoopWithinATenthOfASecond) {
   EXPECT_LT(clock.elapsed() - postedAt, 100);
   EXPECT_FALSE(form.isVisible());
   EXPECT_FALSE(form.IdleRunning());
-  EXPECT_EQ(cyclesAtClose, tTrainer::TestEvery + 1);
+  // The test's first cycle, or its second when the first showed a single position.
+  EXPECT_GE(cyclesAtClose, tTrainer::TestEvery);
+  EXPECT_LE(cyclesAtClose, tTrainer::TestEvery + 1);
   QTest::qWait(2 * TForm1::WatchMoveMs);
   EXPECT_EQ(form.Trainer()->Cycle(), cyclesAtClose);
 }
