@@ -262,15 +262,22 @@ bool TForm1::CycleLimitReached() const {
 }
 
 void TForm1::IdleTick() {
+  // A turn of the event loop costs more than a cycle, so a turn runs cycles for a short slice
+  // of time: input and timers still wait no longer than the slice, and every position of a test
+  // game is painted as it is played.
+  QElapsedTimer slice;
+  slice.start();
   bool done = true;
   try {
-    // Checked before the cycle too, so that a limit of 0 runs none.
-    if (!CycleLimitReached()) OnIdle(done);
-    if (CycleLimitReached()) {
-      StopIdle();
-      close();
-      return;
-    }
+    do {
+      // Checked before the cycle too, so that a limit of 0 runs none.
+      if (!CycleLimitReached()) OnIdle(done);
+      if (CycleLimitReached()) {
+        StopIdle();
+        close();
+        return;
+      }
+    } while (!done && WatchedBoards.empty() && slice.nsecsElapsed() < IdleSliceNs);
   } catch (const std::exception& error) {
     // The message box runs an event loop of its own; no cycle runs until it is closed.
     StopIdle();

@@ -59,6 +59,8 @@ class TForm1 : public QWidget, public tTrainerView {
   // While the tests are watched, each move of a test game stays in view this long before the
   // next is shown, so that a person can follow them.
   static constexpr int WatchMoveMs = 400;
+  // Longest run of cycles in one turn of the event loop.
+  static constexpr qint64 IdleSliceNs = 2000000;
 
   // The network is grown from seed, unless the form starts from a loaded learner; the console
   // lines go to console.
