@@ -124,16 +124,25 @@ using Mask = std::int64_t __attribute__((vector_size(64)));
   std::memcpy(p, &v, sizeof v);
 }
 
-// The bits of items k to k + 7 (k a multiple of 8) as lanes: all ones where set. On a
-// little-endian machine they are byte k / 8 of the words, read without a shift.
+// Every byte's bits as lanes, all ones where set: a lookup is cheaper than spreading the bits.
+struct tLaneTable {
+  Mask Of[256];
+  tLaneTable() {
+    for (int byte = 0; byte < 256; ++byte)
+      for (int lane = 0; lane < 8; ++lane) Of[byte][lane] = byte >> lane & 1 ? -1 : 0;
+  }
+};
+const tLaneTable kLanes;
+
+// The bits of items k to k + 7 (k a multiple of 8) as lanes. On a little-endian machine they
+// are byte k / 8 of the words, read without a shift.
 [[gnu::always_inline]] inline Mask Lanes(const std::uint64_t* words, std::size_t k) {
-  std::int64_t byte;
+  unsigned byte;
   if constexpr (std::endian::native == std::endian::little)
     byte = reinterpret_cast<const unsigned char*>(words)[k / 8];
   else
-    byte = static_cast<std::int64_t>(words[k / 64] >> (k % 64) & 0xff);
-  const Mask bit = {1, 2, 4, 8, 16, 32, 64, 128};
-  return ((Mask{} + byte) & bit) != 0;
+    byte = words[k / 64] >> (k % 64) & 0xff;
+  return kLanes.Of[byte];
 }
 
 // a where the mask is set, b elsewhere.
