@@ -99,56 +99,63 @@ void tTableRec::ClearTraces() {
 
 namespace {
 
-// Eight items at a time, selecting by lane masks rather than by branches, which the subjects'
-// values would make unpredictable. The compiler builds these loops three times, for processors
-// with 512-bit vectors, with 256-bit vectors and with neither, and the program picks one at
-// start. The small helpers are always inlined, so their vectors never cross a call.
-#if defined(__SANITIZE_THREAD__) || defined(__clang__)
-// A ThreadSanitizer build cannot start with functions that the loader picks, so it has one; so
-// has a clang build (the fuzzer's), as clang 14 refuses the wide vectors that the always inlined
-// helpers take inside the clones for processors without them.
-#define QM_VECTOR_CLONES
-#else
-#define QM_VECTOR_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
-#endif
-using Oct = double __attribute__((vector_size(64)));
-using Mask = std::int64_t __attribute__((vector_size(64)));
+// N items at a time, selecting by lane masks rather than by branches, which the subjects' values
+// would make unpredictable: eight on processors with 512-bit vectors, four on the others, each
+// the width that their registers hold. The small helpers are always inlined, so their vectors
+// never cross a call.
+template <int N>
+struct tVector;
+template <>
+struct tVector<4> {
+  using Values = double __attribute__((vector_size(32)));
+  using Mask = std::int64_t __attribute__((vector_size(32)));
+};
+template <>
+struct tVector<8> {
+  using Values = double __attribute__((vector_size(64)));
+  using Mask = std::int64_t __attribute__((vector_size(64)));
+};
 
-[[gnu::always_inline]] inline Oct Load(const double* p) {
-  Oct v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
+template <int N>
+struct tLanes {
+  using Values = typename tVector<N>::Values;
+  using Mask = typename tVector<N>::Mask;
 
-[[gnu::always_inline]] inline void Store(double* p, Oct v) {
-  std::memcpy(p, &v, sizeof v);
-}
+  [[gnu::always_inline]] static Values Load(const double* p) {
+    Values v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  }
+  [[gnu::always_inline]] static void Store(double* p, Values v) { std::memcpy(p, &v, sizeof v); }
 
-// Every byte's bits as lanes, all ones where set: a lookup is cheaper than spreading the bits.
-struct tLaneTable {
-  Mask Of[256];
-  tLaneTable() {
-    for (int byte = 0; byte < 256; ++byte)
-      for (int lane = 0; lane < 8; ++lane) Of[byte][lane] = byte >> lane & 1 ? -1 : 0;
+  // a where the mask is set, b elsewhere.
+  [[gnu::always_inline]] static Values Select(Mask m, Values a, Values b) {
+    return std::bit_cast<Values>((std::bit_cast<Mask>(a) & m) | (std::bit_cast<Mask>(b) & ~m));
+  }
+
+  // The bits of items k to k + N - 1 (k a multiple of N) as lanes, all ones where set, from a
+  // table: a lookup is cheaper than spreading the bits. On a little-endian machine the bits lie
+  // in byte k / 8 of the words.
+  struct tTable {
+    Mask Of[1 << N];
+    tTable() {
+      for (int bits = 0; bits < 1 << N; ++bits)
+        for (int lane = 0; lane < N; ++lane) Of[bits][lane] = bits >> lane & 1 ? -1 : 0;
+    }
+  };
+  static const tTable Table;
+  [[gnu::always_inline]] static Mask Bits(const std::uint64_t* words, std::size_t k) {
+    unsigned byte;
+    if constexpr (std::endian::native == std::endian::little)
+      byte = reinterpret_cast<const unsigned char*>(words)[k / 8];
+    else
+      byte = words[k / 64] >> (k % 64 & ~std::size_t{7}) & 0xff;
+    return Table.Of[N == 8 ? byte : byte >> (k & 4) & 15];
   }
 };
-const tLaneTable kLanes;
 
-// The bits of items k to k + 7 (k a multiple of 8) as lanes. On a little-endian machine they
-// are byte k / 8 of the words, read without a shift.
-[[gnu::always_inline]] inline Mask Lanes(const std::uint64_t* words, std::size_t k) {
-  unsigned byte;
-  if constexpr (std::endian::native == std::endian::little)
-    byte = reinterpret_cast<const unsigned char*>(words)[k / 8];
-  else
-    byte = words[k / 64] >> (k % 64) & 0xff;
-  return kLanes.Of[byte];
-}
-
-// a where the mask is set, b elsewhere.
-[[gnu::always_inline]] inline Oct Select(Mask m, Oct a, Oct b) {
-  return std::bit_cast<Oct>((std::bit_cast<Mask>(a) & m) | (std::bit_cast<Mask>(b) & ~m));
-}
+template <int N>
+const typename tLanes<N>::tTable tLanes<N>::Table;
 
 // One pass over a table's items, of the parts that a caller needs.
 struct tPass {
@@ -171,51 +178,55 @@ struct tPass {
 // its trace of the item names, so each item's sums and weights take the very additions, in the
 // very order, that one fold after another would give them. A policy score is the highest plus
 // the lowest of the means that a value set selects; the highest and the lowest of a set do not
-// depend on the order they are taken in, so eight running lanes give the result of a plain pass
+// depend on the order they are taken in, so N running lanes give the result of a plain pass
 // in item order. Scoring here costs little: a fold that recomputes means waits on its divisions.
-QM_VECTOR_CLONES
-void Run(const tPass& pass) {
+template <int N>
+[[gnu::always_inline]] inline void RunLanes(const tPass& pass) {
+  using L = tLanes<N>;
+  using Values = typename L::Values;
+  using Mask = typename L::Mask;
   // A copy, so that the compiler need not read the fields again after every store.
   const tPass p = pass;
   const bool folds = p.Count > 0 || p.Means != MeansKept;
-  Oct high[kMostScored], low[kMostScored];
+  Values high[kMostScored], low[kMostScored];
   for (std::size_t c = 0; c < p.Boards; ++c) {
-    high[c] = Oct{} - 2.0;
-    low[c] = Oct{} + 2.0;
+    high[c] = Values{} - 2.0;
+    low[c] = Values{} + 2.0;
   }
   std::size_t k = 0;
-  for (; k + 8 <= p.Items; k += 8) {
-    Oct t = Load(p.TrueMean + k), f = Load(p.FalseMean + k);
+  for (; k + N <= p.Items; k += N) {
+    Values t = L::Load(p.TrueMean + k), f = L::Load(p.FalseMean + k);
     if (folds) {
-      Oct trueSum = Load(p.TrueSum + k), trueWeight = Load(p.TrueWeight + k);
-      Oct falseSum = Load(p.FalseSum + k), falseWeight = Load(p.FalseWeight + k);
+      Values trueSum = L::Load(p.TrueSum + k), trueWeight = L::Load(p.TrueWeight + k);
+      Values falseSum = L::Load(p.FalseSum + k), falseWeight = L::Load(p.FalseWeight + k);
       Mask up = {}, down = {};
       for (std::size_t e = 0; e < p.Count; ++e) {
         const double r = p.Rewards[e], a = r < 0 ? -r : r;
-        up = Lanes(p.Traces + 2 * p.Words * e, k);
-        down = Lanes(p.Traces + 2 * p.Words * e + p.Words, k);
-        trueSum = Select(up, trueSum + r, trueSum);
-        trueWeight = Select(up, trueWeight + a, trueWeight);
-        falseSum = Select(down, falseSum + r, falseSum);
-        falseWeight = Select(down, falseWeight + a, falseWeight);
+        up = L::Bits(p.Traces + 2 * p.Words * e, k);
+        down = L::Bits(p.Traces + 2 * p.Words * e + p.Words, k);
+        trueSum = L::Select(up, trueSum + r, trueSum);
+        trueWeight = L::Select(up, trueWeight + a, trueWeight);
+        falseSum = L::Select(down, falseSum + r, falseSum);
+        falseWeight = L::Select(down, falseWeight + a, falseWeight);
       }
-      Store(p.TrueSum + k, trueSum);
-      Store(p.TrueWeight + k, trueWeight);
-      Store(p.FalseSum + k, falseSum);
-      Store(p.FalseWeight + k, falseWeight);
+      L::Store(p.TrueSum + k, trueSum);
+      L::Store(p.TrueWeight + k, trueWeight);
+      L::Store(p.FalseSum + k, falseSum);
+      L::Store(p.FalseWeight + k, falseWeight);
       if (p.Means == MeansAll) {
         t = trueSum / trueWeight;
         f = falseSum / falseWeight;
       } else if (p.Means == MeansOfChanged) {
-        const Oct mean = Select(up, trueSum, falseSum) / Select(up, trueWeight, falseWeight);
-        t = Select(up, mean, t);
-        f = Select(down, mean, f);
+        const Values mean =
+            L::Select(up, trueSum, falseSum) / L::Select(up, trueWeight, falseWeight);
+        t = L::Select(up, mean, t);
+        f = L::Select(down, mean, f);
       }
-      Store(p.TrueMean + k, t);
-      Store(p.FalseMean + k, f);
+      L::Store(p.TrueMean + k, t);
+      L::Store(p.FalseMean + k, f);
     }
     for (std::size_t c = 0; c < p.Boards; ++c) {
-      const Oct m = Select(Lanes(p.Values[c], k), t, f);
+      const Values m = L::Select(L::Bits(p.Values[c], k), t, f);
       high[c] = m > high[c] ? m : high[c];
       low[c] = m < low[c] ? m : low[c];
     }
@@ -244,7 +255,7 @@ void Run(const tPass& pass) {
   }
   for (std::size_t c = 0; c < p.Boards; ++c) {
     double h = -2.0, l = 2.0;
-    for (int lane = 0; lane < 8; ++lane) {
+    for (int lane = 0; lane < N; ++lane) {
       h = std::max(h, high[c][lane]);
       l = std::min(l, low[c][lane]);
     }
@@ -256,6 +267,26 @@ void Run(const tPass& pass) {
     p.Scores[c] = h + l;
   }
 }
+
+#if defined(__SANITIZE_THREAD__) || defined(__clang__)
+// A ThreadSanitizer build cannot start with functions that the loader picks, so it has one; so
+// has a clang build (the fuzzer's), as clang 14 refuses the wide vectors that the always inlined
+// helpers take inside the clones for processors without them.
+void Run(const tPass& p) {
+  RunLanes<4>(p);
+}
+#else
+__attribute__((target("avx512f"))) void RunWide(const tPass& p) {
+  RunLanes<8>(p);
+}
+__attribute__((target_clones("avx2", "default"))) void RunNarrow(const tPass& p) {
+  RunLanes<4>(p);
+}
+void Run(const tPass& p) {
+  static const bool wide = __builtin_cpu_supports("avx512f");
+  wide ? RunWide(p) : RunNarrow(p);
+}
+#endif
 
 }  // namespace
 
