@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "LearnerFile.h"
 #include "ReferenceTrainer.h"
 #include "Trainer.h"
 
@@ -152,6 +154,88 @@ TEST(Trainer, AgreesWithThePlainCycle) {
         ASSERT_EQ(a.FalseWeight, b.FalseWeight) << t << "/" << k;
         ASSERT_EQ(a.Trace, b.Trace) << t << "/" << k;
       }
+  }
+}
+
+// Every item of every table of the trainer against the plain cycle's.
+void ExpectSameStatistics(const tTrainer& trainer, const reference::Trainer& plain) {
+  for (int t = 0; t < 9; ++t) {
+    // A copy restored from the trainer's own state, so that reading the means changes nothing.
+    const tTableRec::tColumns columns = trainer.Tables()[t]->Columns();
+    tTableRec table;
+    for (std::size_t k = 0; k < columns.Trace.size(); ++k) table.Add(nullptr);
+    table.SetColumns(columns);
+    ASSERT_EQ(table.Count(), plain.SubjectList.size());
+    for (std::size_t k = 0; k < plain.SubjectList.size(); ++k) {
+      const tTableItem a = table.Item(k);
+      const reference::Item& b = *plain.TableList[t]->Items[k];
+      ASSERT_EQ(a.TrueMean, b.TrueMean) << t << "/" << k;
+      ASSERT_EQ(a.TrueSum, b.TrueSum) << t << "/" << k;
+      ASSERT_EQ(a.TrueWeight, b.TrueWeight) << t << "/" << k;
+      ASSERT_EQ(a.FalseMean, b.FalseMean) << t << "/" << k;
+      ASSERT_EQ(a.FalseSum, b.FalseSum) << t << "/" << k;
+      ASSERT_EQ(a.FalseWeight, b.FalseWeight) << t << "/" << k;
+      ASSERT_EQ(a.Trace, b.Trace) << t << "/" << k;
+    }
+  }
+}
+
+// A long run against the plain cycle, with trainers restored along the way from learner files
+// written in the middle of a training game (reinforcements waiting), inside a test game, between
+// test games and right after a test: each goes on in step with the plain cycle, every board of
+// every cycle, the console and at the end every statistic the same.
+TEST(Trainer, TrainersRestoredFromFilesAgreeWithThePlainCycleOnALongRun) {
+  constexpr std::uint32_t kSeed = 5;
+  constexpr int kCycles = 6000;
+  tTrainerView quiet;
+  tTrainer trainer(quiet);
+  trainer.Start(kSeed);
+  reference::Trainer plain;
+  plain.FormCreate(kSeed);
+  struct tFollower {
+    std::unique_ptr<tRecordingView> View;
+    std::unique_ptr<tTrainer> Trainer;
+    std::size_t ConsoleFrom;  // where the plain console stood at the cut
+    const char* Name;
+  };
+  std::vector<tFollower> followers;
+  using tWhere = bool (*)(const tTrainer&);
+  struct tCut {
+    std::int64_t From;
+    tWhere Where;
+    const char* Name;
+  };
+  const tCut cuts[] = {
+      {1850, [](const tTrainer& t) { return !t.Testing() && !t.NewGame(); }, "training game"},
+      {2403, [](const tTrainer& t) { return t.UsePolicy() && !t.NewGame(); }, "test game"},
+      {3605, [](const tTrainer& t) { return t.Testing() && t.NewGame(); }, "between tests games"},
+      {4800, [](const tTrainer& t) { return t.TestGame() > tTrainer::TestGames; }, "after a test"},
+  };
+  std::size_t nextCut = 0;
+  for (int cycle = 1; cycle <= kCycles; ++cycle) {
+    trainer.RunCycle();
+    plain.OnIdle();
+    ASSERT_EQ(trainer.Board(), plain.Board) << "cycle " << cycle;
+    for (tFollower& f : followers) {
+      f.Trainer->RunCycle();
+      ASSERT_EQ(f.Trainer->Board(), plain.Board) << f.Name << ", cycle " << cycle;
+    }
+    if (nextCut < std::size(cuts) && cycle >= cuts[nextCut].From && cuts[nextCut].Where(trainer)) {
+      auto view = std::make_unique<tRecordingView>();
+      auto restored = std::make_unique<tTrainer>(*view);
+      restored->Restore(DecodeLearner(EncodeLearner(trainer.Snapshot()), "cut.mvl"));
+      followers.push_back(
+          {std::move(view), std::move(restored), plain.Console.size(), cuts[nextCut].Name});
+      ++nextCut;
+    }
+  }
+  ASSERT_EQ(nextCut, std::size(cuts));
+  ExpectSameStatistics(trainer, plain);
+  for (const tFollower& f : followers) {
+    SCOPED_TRACE(f.Name);
+    EXPECT_EQ(f.View->Console, plain.Console.substr(f.ConsoleFrom));
+    EXPECT_EQ(f.Trainer->TestLosses(), trainer.TestLosses());
+    ExpectSameStatistics(*f.Trainer, plain);
   }
 }
 
