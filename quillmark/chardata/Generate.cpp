@@ -81,9 +81,9 @@ TGenerateResult GenerateNeuralData(TCharacterTable& Table, const TGenerateInput&
     Out.Echo.Line2 = std::to_string(BlockCount + 1);
   }
   for (int32_t r = 0; r < Height; ++r) {
-    const uint8_t* Pixel = In.Raster.Bits + (Sel.Top + r) * In.Raster.Stride + Sel.Left * 3;
     const auto Row = Pattern[r];
-    for (int32_t c = 0; c < Width; ++c, Pixel += 3) Row[c] = IsWhite(Pixel) ? 0 : 1;
+    for (int32_t c = 0; c < Width; ++c)
+      Row[c] = IsWhiteAt(In.Raster, Sel.Left + c, Sel.Top + r) ? 0 : 1;
     Out.Echo.Append.push_back(PatternRowText(Row, MaxX));
   }
   Out.Echo.Append.push_back(CodeLineText(Code, In.CharText));

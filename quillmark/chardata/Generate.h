@@ -12,14 +12,7 @@
 
 #include "Area.h"
 #include "CharTable.h"
-
-// A read-only 24-bit raster: rows from the top, three bytes per pixel, Stride bytes apart.
-struct TRasterView {
-  const uint8_t* Bits = nullptr;
-  int32_t Width = 0;
-  int32_t Height = 0;
-  ptrdiff_t Stride = 0;
-};
+#include "Raster.h"
 
 struct TGenerateInput {
   bool PicturePresent = false;
@@ -27,7 +20,7 @@ struct TGenerateInput {
   TRect Selection;       // inclusive cell indexes; column = pixel x, row = pixel y
   int32_t CharX = 0;     // width and height of the block (the size boxes)
   int32_t CharY = 0;
-  TRasterView Raster;  // the picture freshly converted to 24 bits
+  TRasterView Raster;  // the picked picture; a cell is 0 where it is white, 1 elsewhere
   // Asked when the box is empty or its character is stored already: true overwrites (the
   // user chose Ignore), false leaves everything as it was.
   std::function<bool()> AskOverwrite;

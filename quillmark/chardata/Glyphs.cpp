@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "Encoding.h"
+#include "Raster.h"
 
 namespace {
 
@@ -67,54 +67,89 @@ struct TRun {
   uint32_t Set;
 };
 
-// The first ink pixel of Row at or after column X, or Width. White is all bytes 255, so long
-// white stretches are passed eight bytes at a time.
-int32_t SkipWhite(const uint8_t* Row, int32_t X, int32_t Width) {
-  size_t Byte = static_cast<size_t>(X) * 3;
-  const size_t End = static_cast<size_t>(Width) * 3;
-  for (uint64_t Word; Byte + 8 <= End; Byte += 8) {
-    std::memcpy(&Word, Row + Byte, 8);
-    if (Word != ~uint64_t{0}) break;
+// The first ink pixel of Row, a row of Raster in Format, at or after column X, or the width. In
+// the 24-bit and 32-bit layouts every byte of a white pixel is 255 (RGB32's unread top byte
+// aside), so long white stretches are passed 16 bytes, then 8 bytes at a time.
+template <TPixelFormat Format>
+int32_t SkipWhite(const TRasterView& Raster, const uint8_t* Row, int32_t X) {
+  constexpr bool kWords = Format == TPixelFormat::Rgb32 || Format == TPixelFormat::Argb32;
+  constexpr size_t kSize = Format == TPixelFormat::Rgb24 ? 3 : kWords ? 4 : 0;  // bytes a pixel
+  if constexpr (kSize > 0) {
+    constexpr uint64_t kUnread = Format == TPixelFormat::Rgb32 ? 0xFF000000FF000000 : 0;
+    size_t Byte = static_cast<size_t>(X) * kSize;
+    const size_t End = static_cast<size_t>(Raster.Width) * kSize;
+    for (uint64_t Words[2]; Byte + 16 <= End; Byte += 16) {
+      std::memcpy(Words, Row + Byte, 16);
+      if (((Words[0] & Words[1]) | kUnread) != ~uint64_t{0}) break;
+    }
+    for (uint64_t Word; Byte + 8 <= End; Byte += 8) {
+      std::memcpy(&Word, Row + Byte, 8);
+      if ((Word | kUnread) != ~uint64_t{0}) break;
+    }
+    X = static_cast<int32_t>(Byte / kSize);
   }
-  X = static_cast<int32_t>(Byte / 3);
-  while (X < Width && IsWhite(Row + static_cast<size_t>(X) * 3)) ++X;
+  while (X < Raster.Width && IsWhiteIn<Format>(Raster, Row, X)) ++X;
   return X;
 }
 
-int32_t SkipInk(const uint8_t* Row, int32_t X, int32_t Width) {
-  while (X < Width && !IsWhite(Row + static_cast<size_t>(X) * 3)) ++X;
+template <TPixelFormat Format>
+int32_t SkipInk(const TRasterView& Raster, const uint8_t* Row, int32_t X) {
+  while (X < Raster.Width && !IsWhiteIn<Format>(Raster, Row, X)) ++X;
   return X;
 }
 
-}  // namespace
-
-std::vector<TPiece> FindPieces(const TRasterView& Raster) {
+template <TPixelFormat Format>
+std::vector<TPiece> FindPiecesIn(const TRasterView& Raster) {
   constexpr uint32_t kNoSet = std::numeric_limits<uint32_t>::max();
   TPieceSets Sets;
-  std::vector<TRun> Above;
-  std::vector<TRun> Here;
+  // A row holds at most one run in two pixels, and one more for an odd width.
+  std::vector<TRun> Above(static_cast<size_t>(Raster.Width) / 2 + 1);
+  std::vector<TRun> Here(Above.size());
+  size_t AboveCount = 0;
   for (int32_t y = 0; y < Raster.Height; ++y) {
     const uint8_t* Row = Raster.Bits + y * Raster.Stride;
-    Here.clear();
+    size_t HereCount = 0;
     size_t First = 0;  // the first run above that can still touch a run of this row
-    for (int32_t x = SkipWhite(Row, 0, Raster.Width); x < Raster.Width;
-         x = SkipWhite(Row, x, Raster.Width)) {
-      const int32_t End = SkipInk(Row, x, Raster.Width) - 1;
+    for (int32_t x = SkipWhite<Format>(Raster, Row, 0); x < Raster.Width;
+         x = SkipWhite<Format>(Raster, Row, x)) {
+      const int32_t End = SkipInk<Format>(Raster, Row, x) - 1;
       // A run above touches this one, diagonally included, when it reaches x - 1 .. End + 1.
-      while (First < Above.size() && Above[First].End < x - 1) ++First;
+      while (First < AboveCount && Above[First].End < x - 1) ++First;
       uint32_t Set = kNoSet;
-      for (size_t k = First; k < Above.size() && Above[k].Start <= End + 1; ++k)
+      for (size_t k = First; k < AboveCount && Above[k].Start <= End + 1; ++k)
         Set = Set == kNoSet ? Sets.Find(Above[k].Set) : Sets.Union(Set, Above[k].Set);
       if (Set == kNoSet)
         Set = Sets.Add(x, End, y);
       else
         Sets.Extend(Set, x, End, y);
-      Here.push_back({x, End, Set});
+      Here[HereCount++] = {x, End, Set};
       x = End + 1;
     }
     std::swap(Above, Here);
+    AboveCount = HereCount;
   }
   return Sets.Roots();
+}
+
+}  // namespace
+
+std::vector<TPiece> FindPieces(const TRasterView& Raster) {
+  // One loop per layout, each reading the pixels as they lie.
+  switch (Raster.Format) {
+    case TPixelFormat::Rgb24:
+      return FindPiecesIn<TPixelFormat::Rgb24>(Raster);
+    case TPixelFormat::Rgb32:
+      return FindPiecesIn<TPixelFormat::Rgb32>(Raster);
+    case TPixelFormat::Argb32:
+      return FindPiecesIn<TPixelFormat::Argb32>(Raster);
+    case TPixelFormat::Indexed8:
+      return FindPiecesIn<TPixelFormat::Indexed8>(Raster);
+    case TPixelFormat::Mono:
+      return FindPiecesIn<TPixelFormat::Mono>(Raster);
+    case TPixelFormat::MonoLsb:
+      return FindPiecesIn<TPixelFormat::MonoLsb>(Raster);
+  }
+  return {};
 }
 
 std::vector<TGlyph> GroupGlyphs(std::span<const TPiece> Pieces) {

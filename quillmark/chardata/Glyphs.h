@@ -1,7 +1,7 @@
 #pragma once
 // The ink pieces of a picture and the glyphs they make: what a reader sees as one character.
 //
-// A piece is a set of ink pixels (not white, see IsWhite) connected through their 8 neighbours.
+// A piece is a set of ink pixels (not white, see Raster.h) connected through their 8 neighbours.
 // Glyphs group the pieces in two steps:
 // 1. Lines. Pieces are taken in order of their top row; a piece whose row span overlaps the
 //    span of the line being built joins it and widens the span, otherwise it starts a new line.
