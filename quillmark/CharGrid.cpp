@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "Controls.h"
-#include "Encoding.h"
+#include "Picture.h"
 
 void TCharGridModel::SetSize(int Rows, int Cols) {
   beginResetModel();
@@ -32,13 +32,13 @@ int TCharGridModel::columnCount(const QModelIndex& Parent) const {
 
 void TCharGridModel::SetRaster(const QImage& Raster) {
   FRaster = Raster;
+  FPixels = RasterView(FRaster);
   if (FRows > 0 && FCols > 0)
     emit dataChanged(index(0, 0), index(FRows - 1, FCols - 1), {kInkRole});
 }
 
 bool TCharGridModel::IsInk(int Row, int Col) const {
-  return Row < FRaster.height() && Col < FRaster.width() &&
-         !IsWhite(FRaster.constScanLine(Row) + Col * 3);
+  return Row < FPixels.Height && Col < FPixels.Width && !IsWhiteAt(FPixels, Col, Row);
 }
 
 QVariant TCharGridModel::data(const QModelIndex& Index, int Role) const {

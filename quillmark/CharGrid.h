@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "Area.h"
+#include "Raster.h"
 
 // Cell (column, row) stands for the raster's pixel (x, y). The grid's size is set apart from
 // the raster, so cells beyond the raster's edge are never ink.
@@ -21,7 +22,8 @@ class TCharGridModel : public QAbstractTableModel {
   using QAbstractTableModel::QAbstractTableModel;
   // Every index becomes invalid: the view loses its selection.
   void SetSize(int Rows, int Cols);
-  // Raster is Format_RGB888 or null; the model keeps a shared copy, so the pixels are not copied.
+  // Raster is null or a working raster (see ToWorkRaster); the model keeps a shared copy, so the
+  // pixels are not copied.
   void SetRaster(const QImage& Raster);
   int rowCount(const QModelIndex& Parent = {}) const override;
   int columnCount(const QModelIndex& Parent = {}) const override;
@@ -34,6 +36,7 @@ class TCharGridModel : public QAbstractTableModel {
   int FRows = 0;
   int FCols = 0;
   QImage FRaster;
+  TRasterView FPixels;  // of FRaster
 };
 
 // Paints a cell's selection highlight, then pure red over it when the model calls the cell

@@ -34,11 +34,6 @@ std::filesystem::path ToPath(const QString& Folder) {
   return std::filesystem::path(QFile::encodeName(Folder).toStdString());
 }
 
-// Raster is Format_RGB888 or null.
-TRasterView RasterView(const QImage& Raster) {
-  return {Raster.constBits(), Raster.width(), Raster.height(), Raster.bytesPerLine()};
-}
-
 }  // namespace
 
 TForm1::TForm1(const TFormSettings& Settings, QWidget* Parent)
@@ -162,7 +157,7 @@ void TForm1::SelectBlock(const TRect& Rect) {
 
 bool TForm1::DrawGridCharAreaDblClick(TPoint Cell, bool Add, const TRect& Before) {
   if (Cell.X >= FWorkBitmap.width() || Cell.Y >= FWorkBitmap.height() ||
-      IsWhite(FWorkBitmap.constScanLine(Cell.Y) + Cell.X * 3)) {
+      IsWhiteAt(RasterView(FWorkBitmap), Cell.X, Cell.Y)) {
     return false;
   }
   const std::optional<size_t> Glyph = GlyphAt(FGlyphs, Cell);
@@ -292,7 +287,7 @@ void TForm1::ActionGenerateNeuralDataExecute() {
     In.Selection = DrawGridCharArea->Selection();
     In.CharX = SizeOf(CharX);
     In.CharY = SizeOf(CharY);
-    // The block is read from the picture converted afresh; FWorkBitmap takes the new raster
+    // The block is read from the holder's picture as it is now; FWorkBitmap takes its raster
     // only when a pattern was generated from it.
     QImage Raster;
     const bool FreshRaster = FImage1.HasGraphic && !FWorkBitmapCurrent;

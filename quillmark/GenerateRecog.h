@@ -177,8 +177,10 @@ class TForm1 : public QWidget {
   QString FAppDir;
   TCharacterTable FCharacters;
   TPictureHolder FImage1;
-  QImage FWorkBitmap;  // Format_RGB888, the picture the grid paints
-  // FWorkBitmap is the conversion of the holder's current picture, so converting again
+  // The picture the grid paints, as ToWorkRaster gives it: the holder's picture itself, its
+  // pixels shared, in the formats the decoders give.
+  QImage FWorkBitmap;
+  // FWorkBitmap is the working raster of the holder's current picture, so making it again
   // would give the same raster.
   bool FWorkBitmapCurrent = false;
   std::vector<TGlyph> FGlyphs;            // of FWorkBitmap

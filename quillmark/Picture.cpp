@@ -3,6 +3,7 @@
 #include <QImageReader>
 #include <QMimeDatabase>
 #include <QMimeType>
+#include <optional>
 #include <stdexcept>
 
 QImage LoadPicture(const QString& Path) {
@@ -15,61 +16,75 @@ QImage LoadPicture(const QString& Path) {
   return Picture;
 }
 
-QImage ToWorkRaster(const QImage& Picture) {
-  if (Picture.isNull()) return QImage(0, 0, QImage::Format_RGB888);
-  QImage Raster;
-  if (Picture.format() == QImage::Format_Indexed8) {
-    // Whiten the colour table instead of every pixel.
-    QImage Opaque = Picture;
-    QList<QRgb> Table = Opaque.colorTable();
-    for (QRgb& C : Table) {
-      const int A = qAlpha(C);
-      auto Over = [A](int V) { return (V * A + 255 * (255 - A) + 127) / 255; };
-      C = qRgb(Over(qRed(C)), Over(qGreen(C)), Over(qBlue(C)));
-    }
-    Opaque.setColorTable(Table);
-    Raster = Opaque.convertToFormat(QImage::Format_RGB888);
-  } else {
-    // 32-bit pixels over white, by hand: the decoders give RGB32 or ARGB32, and this loop
-    // is several times faster than the library's general conversion.
-    const QImage::Format Format = Picture.format();
-    const QImage Source = Format == QImage::Format_RGB32 || Format == QImage::Format_ARGB32
-                              ? Picture
-                              : Picture.convertToFormat(QImage::Format_ARGB32);
-    const bool Opaque = Source.format() == QImage::Format_RGB32;
-    if (!Source.isNull()) Raster = QImage(Source.size(), QImage::Format_RGB888);
-    for (int y = 0; !Raster.isNull() && y < Source.height(); ++y) {
-      const auto* In = reinterpret_cast<const QRgb*>(Source.constScanLine(y));
-      uchar* Out = Raster.scanLine(y);
-      const int Width = Source.width();
-      if (Opaque) {
-        for (int x = 0; x < Width; ++x, Out += 3) {
-          const QRgb P = In[x];
-          Out[0] = static_cast<uchar>(P >> 16);
-          Out[1] = static_cast<uchar>(P >> 8);
-          Out[2] = static_cast<uchar>(P);
-        }
-        continue;
-      }
-      for (int x = 0; x < Width; ++x, Out += 3) {
-        const QRgb P = In[x];
-        const int A = qAlpha(P);
-        auto Over = [A](int V) {
-          return static_cast<uchar>((V * A + 255 * (255 - A) + 127) / 255);
-        };
-        Out[0] = Over(qRed(P));
-        Out[1] = Over(qGreen(P));
-        Out[2] = Over(qBlue(P));
-      }
-    }
+namespace {
+
+// The pixel layouts a TRasterView reads as they are.
+std::optional<TPixelFormat> ViewFormat(QImage::Format Format) {
+  switch (Format) {
+    case QImage::Format_RGB888:
+      return TPixelFormat::Rgb24;
+    case QImage::Format_RGB32:
+      return TPixelFormat::Rgb32;
+    case QImage::Format_ARGB32:
+      return TPixelFormat::Argb32;
+    case QImage::Format_Indexed8:
+    case QImage::Format_Grayscale8:
+      return TPixelFormat::Indexed8;
+    case QImage::Format_Mono:
+      return TPixelFormat::Mono;
+    case QImage::Format_MonoLSB:
+      return TPixelFormat::MonoLsb;
+    default:
+      return std::nullopt;
   }
+}
+
+// Which pixel values of Raster, at 8 or 1 bits per pixel, are white over white: a line holding
+// every value, with Raster's colours, converted by the library as the whole picture would be,
+// so values past the end of a short colour table, or of none, read as the library reads them.
+// An Indexed8 picture's table is laid over white first and the line converted to 24 bits, where
+// such values are black; the others are converted to ARGB32, where they are transparent.
+std::array<bool, 256> WhiteIndexes(const QImage& Raster) {
+  const int Count = Raster.depth() == 8 ? 256 : 2;
+  const bool Indexed = Raster.format() == QImage::Format_Indexed8;
+  QImage Line(Count, 1, Raster.format());
+  QList<QRgb> Table = Raster.colorTable();
+  if (Indexed)
+    for (QRgb& C : Table) C = IsWhiteOverWhite(C) ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+  Line.setColorTable(Table);
+  uchar* Values = Line.scanLine(0);
+  if (Count == 256)
+    for (int i = 0; i < 256; ++i) Values[i] = static_cast<uchar>(i);
+  else
+    Values[0] = Raster.format() == QImage::Format_Mono ? 0x40 : 0x02;  // 0, then 1
+  const QImage Colours =
+      Line.convertToFormat(Indexed ? QImage::Format_RGB888 : QImage::Format_ARGB32);
+  std::array<bool, 256> White{};
+  for (int i = 0; i < Count; ++i) White[i] = IsWhiteOverWhite(Colours.pixel(i, 0));
+  return White;
+}
+
+}  // namespace
+
+QImage ToWorkRaster(const QImage& Picture) {
+  if (Picture.isNull() || ViewFormat(Picture.format())) return Picture;
+  const QImage Raster = Picture.convertToFormat(QImage::Format_ARGB32);
   if (Raster.isNull()) {
-    throw std::runtime_error(QStringLiteral("Cannot convert a %1 x %2 picture to 24 bits")
+    throw std::runtime_error(QStringLiteral("Cannot convert a %1 x %2 picture to 32 bits")
                                  .arg(Picture.width())
                                  .arg(Picture.height())
                                  .toStdString());
   }
   return Raster;
+}
+
+TRasterView RasterView(const QImage& Raster) {
+  const std::optional<TPixelFormat> Format = ViewFormat(Raster.format());
+  if (Raster.isNull() || !Format) return {};
+  TRasterView View{Raster.constBits(), Raster.width(), Raster.height(), Raster.bytesPerLine(),
+                   *Format};
+  if (Raster.depth() <= 8) View.WhiteIndex = WhiteIndexes(Raster);
+  return View;
 }
 
 QStringList PictureFilter() {

@@ -5,13 +5,21 @@
 #include <QString>
 #include <QStringList>
 
+#include "Raster.h"
+
 // The first frame of the picture file at Path. Throws std::runtime_error with the loader's
 // message when the file cannot be read.
 QImage LoadPicture(const QString& Path);
 
-// Picture at 24 bits per pixel (QImage::Format_RGB888, rows from the top) over a white
-// background, so transparent pixels are white. Throws std::runtime_error when it cannot.
+// The raster the grid, the glyphs and "Generate data" read of Picture: Picture itself, sharing
+// its pixels, when RasterView reads its format (RGB32, ARGB32, Indexed8, Grayscale8, Mono,
+// MonoLSB, RGB888: all the decoders give but 16-bit ones), else Picture converted to ARGB32.
+// Null for a null picture. Throws std::runtime_error when it cannot convert.
 QImage ToWorkRaster(const QImage& Picture);
+
+// The pixels of Raster, which is null or what ToWorkRaster gives; a transparent pixel reads as
+// the white under it.
+TRasterView RasterView(const QImage& Raster);
 
 // The file-type filter of the open dialog: first "All (...)" with every pattern the picture
 // loader reads, then one "description (*.ext)" entry per type.

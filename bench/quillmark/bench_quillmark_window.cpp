@@ -165,7 +165,8 @@ int main(int argc, char** argv) {
     Decoded = Picture.format();
   }
 
-  // The conversion to the working raster alone, the part of a pick beyond decoding.
+  // Making the working raster alone, the part of a pick beyond decoding besides the glyphs; no
+  // work for the formats the decoders give, as the raster is then the picture itself.
   std::vector<double> Convert;
   {
     const QImage Picture = QImageReader(Path).read();
@@ -215,9 +216,7 @@ int main(int argc, char** argv) {
   }
 
   // All pieces of the picked picture, the part of finding its glyphs that reads every pixel.
-  const QImage& Raster = Form.WorkBitmap();
-  const TRasterView View{Raster.constBits(), Raster.width(), Raster.height(),
-                         Raster.bytesPerLine()};
+  const TRasterView View = RasterView(Form.WorkBitmap());
   std::vector<double> Pieces;
   size_t PieceCount = 0;
   for (int i = 0; i < kRuns; ++i) {

@@ -1,6 +1,9 @@
+#include <QBuffer>
 #include <QDir>
 #include <QFontMetrics>
 #include <QHelpEvent>
+#include <QImageWriter>
+#include <random>
 
 #include "BigHintWindow.h"
 #include "CommandLine.h"
@@ -11,7 +14,40 @@
 namespace {
 
 bool InkAt(const QImage& Raster, int X, int Y) {
-  return !IsWhite(Raster.constScanLine(Y) + 3 * X);
+  return !IsWhiteAt(RasterView(Raster), X, Y);
+}
+
+// The plain way to ink: the picture converted to 24 bits over a white background, pixel by
+// pixel, and ink wherever the three bytes are not all 255. Indexed pictures whiten their colour
+// table and let the library convert them; RGB32 pixels are taken as opaque, whatever their top
+// byte holds.
+QImage PlainRaster(const QImage& Picture) {
+  auto OverWhite = [](QRgb C) {
+    const int A = qAlpha(C);
+    auto Over = [A](int V) { return (V * A + 255 * (255 - A) + 127) / 255; };
+    return qRgb(Over(qRed(C)), Over(qGreen(C)), Over(qBlue(C)));
+  };
+  if (Picture.format() == QImage::Format_Indexed8) {
+    QImage Opaque = Picture;
+    QList<QRgb> Table = Opaque.colorTable();
+    for (QRgb& C : Table) C = OverWhite(C);
+    Opaque.setColorTable(Table);
+    return Opaque.convertToFormat(QImage::Format_RGB888);
+  }
+  const bool Opaque = Picture.format() == QImage::Format_RGB32;
+  const QImage Source = Opaque ? Picture : Picture.convertToFormat(QImage::Format_ARGB32);
+  QImage Raster(Source.size(), QImage::Format_RGB888);
+  for (int y = 0; y < Source.height(); ++y)
+    for (int x = 0; x < Source.width(); ++x) {
+      QRgb P = reinterpret_cast<const QRgb*>(Source.constScanLine(y))[x];
+      if (Opaque) P |= 0xFF000000;
+      const QRgb C = OverWhite(P);
+      uchar* Out = Raster.scanLine(y) + 3 * x;
+      Out[0] = static_cast<uchar>(qRed(C));
+      Out[1] = static_cast<uchar>(qGreen(C));
+      Out[2] = static_cast<uchar>(qBlue(C));
+    }
+  return Raster;
 }
 
 }  // namespace
@@ -33,10 +69,12 @@ TEST(Samples, LoadAsTheirFirstFrameOverWhite) {
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
-    const QImage Raster =
-        ToWorkRaster(LoadPicture(QStringLiteral(QM_SAMPLES_DIR "/") + QLatin1String(Case.Name)));
+    const QImage Picture =
+        LoadPicture(QStringLiteral(QM_SAMPLES_DIR "/") + QLatin1String(Case.Name));
+    const QImage Raster = ToWorkRaster(Picture);
     ASSERT_EQ(Raster.size(), Case.Size);
-    EXPECT_EQ(Raster.format(), QImage::Format_RGB888);
+    // The decoders' formats are read as they are: the raster is the picture, not a copy.
+    EXPECT_EQ(Raster.constBits(), Picture.constBits());
     EXPECT_TRUE(InkAt(Raster, Case.Ink.x(), Case.Ink.y()));
     EXPECT_FALSE(InkAt(Raster, Case.White.x(), Case.White.y()));
   }
@@ -53,11 +91,143 @@ TEST(WorkRaster, TransparencyBecomesWhiteWhateverTheFormat) {
   for (const QImage& Picture : {Argb, Indexed, Argb.convertToFormat(QImage::Format_RGBA64)}) {
     SCOPED_TRACE(Picture.format());
     const QImage Raster = ToWorkRaster(Picture);
-    const uchar* P = Raster.constScanLine(0);
-    EXPECT_EQ(std::vector<int>(P, P + 9),
-              (std::vector<int>{255, 255, 255, 10, 20, 30, 254, 255, 255}));
+    EXPECT_FALSE(InkAt(Raster, 0, 0));
+    EXPECT_TRUE(InkAt(Raster, 1, 0));
+    EXPECT_TRUE(InkAt(Raster, 2, 0));
   }
   EXPECT_TRUE(ToWorkRaster(QImage()).isNull());
+}
+
+// Every reader of a picture's pixels (the grid, the glyph finder, "Generate data") tells ink
+// from white exactly as the plain 24-bit conversion does, whatever format the picture comes in:
+// the formats read as they lie, each as the decoders give it too, and the formats converted
+// first. Random pictures, with long white stretches and colours at the edge of white.
+TEST(WorkRaster, InkIsTheSameAsAtTwentyFourBitsInEveryFormat) {
+  struct TCase {
+    const char* Name;
+    QImage::Format Format;
+    int Colours;        // of the colour table; 0 for none
+    bool Transparency;  // colours, or pixels, with alpha below 255
+  };
+  const TCase Cases[] = {
+      {"indexed", QImage::Format_Indexed8, 256, false},
+      {"indexed with transparency", QImage::Format_Indexed8, 256, true},
+      // Pixels past the end of a short table, and a table missing altogether.
+      {"indexed, short table", QImage::Format_Indexed8, 5, true},
+      {"indexed, no table", QImage::Format_Indexed8, 0, false},
+      {"RGB32", QImage::Format_RGB32, 0, false},
+      {"ARGB32 with partial alpha", QImage::Format_ARGB32, 0, true},
+      {"grayscale", QImage::Format_Grayscale8, 0, false},
+      {"1-bit", QImage::Format_Mono, 2, false},
+      {"1-bit with transparency", QImage::Format_Mono, 2, true},
+      {"1-bit, lowest bit first", QImage::Format_MonoLSB, 2, true},
+      {"1-bit, no table", QImage::Format_Mono, 0, false},
+      {"RGB888", QImage::Format_RGB888, 0, false},
+      {"premultiplied ARGB32", QImage::Format_ARGB32_Premultiplied, 0, true},
+      {"RGBA64", QImage::Format_RGBA64, 0, true},
+      {"grayscale, 16 bits", QImage::Format_Grayscale16, 0, false},
+      {"RGB16", QImage::Format_RGB16, 0, false},
+  };
+  std::mt19937 Random(20261216);
+  auto Pick = [&Random](std::initializer_list<int> Values) {
+    return std::data(Values)[std::uniform_int_distribution<size_t>(0, Values.size() - 1)(Random)];
+  };
+  // Channels and alphas around the edge of white: 254 over an alpha of 127 still comes out
+  // white, over 128 it does not.
+  auto Colour = [&](bool Transparency) {
+    auto Channel = [&] { return Pick({0, 128, 250, 254, 255, 255, 255}); };
+    const int Alpha = Transparency ? Pick({0, 1, 2, 127, 128, 200, 255, 255}) : 255;
+    return qRgba(Channel(), Channel(), Channel(), Alpha);
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    for (int Round = 0; Round < 60; ++Round) {
+      const int Width = std::uniform_int_distribution<int>(2, 70)(Random);
+      const int Height = std::uniform_int_distribution<int>(1, 9)(Random);
+      const double White = std::uniform_real_distribution<double>(0.3, 0.98)(Random);
+      std::bernoulli_distribution Blank(White);
+      QImage Picture(Width, Height, Case.Format);
+      if (Case.Format == QImage::Format_Indexed8 || Case.Format == QImage::Format_Mono ||
+          Case.Format == QImage::Format_MonoLSB) {
+        QList<QRgb> Table;
+        for (int i = 0; i < Case.Colours; ++i)
+          Table << (i == 0 ? qRgb(255, 255, 255) : Colour(Case.Transparency));
+        Picture.setColorTable(Table);
+        const int Values = Case.Format == QImage::Format_Indexed8 ? 256 : 2;
+        for (int y = 0; y < Height; ++y)
+          for (int x = 0; x < Width; ++x) {
+            const int Value =
+                Blank(Random) ? 0 : std::uniform_int_distribution<int>(0, Values - 1)(Random);
+            if (Values == 2)
+              Picture.setPixel(x, y, static_cast<uint>(Value));
+            else
+              Picture.scanLine(y)[x] = static_cast<uchar>(Value);
+          }
+      } else if (Case.Format == QImage::Format_Grayscale8) {
+        for (int y = 0; y < Height; ++y)
+          for (int x = 0; x < Width; ++x)
+            Picture.scanLine(y)[x] = static_cast<uchar>(Blank(Random) ? 255 : Pick({0, 254}));
+      } else {
+        QImage Argb(Width, Height, QImage::Format_ARGB32);
+        for (int y = 0; y < Height; ++y)
+          for (int x = 0; x < Width; ++x)
+            Argb.setPixel(x, y, Blank(Random) ? qRgb(255, 255, 255) : Colour(Case.Transparency));
+        Picture = Argb.convertToFormat(Case.Format);
+        // RGB32 leaves its top byte unread, whatever it holds.
+        if (Case.Format == QImage::Format_RGB32)
+          for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x) Picture.scanLine(y)[4 * x + 3] = Pick({0, 17, 255});
+      }
+      // The picture as drawn, and as the decoders give it back from the files it makes; a
+      // picture without colours makes no file that reads back.
+      std::vector<QImage> Pictures{Picture};
+      for (const char* Type : {"png", "bmp"}) {
+        QByteArray Bytes;
+        QBuffer Buffer(&Bytes);
+        Buffer.open(QIODevice::WriteOnly);
+        const QImage Decoded =
+            QImageWriter(&Buffer, Type).write(Picture) ? QImage::fromData(Bytes) : QImage();
+        if (!Decoded.isNull()) Pictures.push_back(Decoded);
+      }
+      for (const QImage& Tried : Pictures) {
+        SCOPED_TRACE(testing::Message() << "round " << Round << ", format " << Tried.format()
+                                        << ", " << Width << " x " << Height);
+        const QImage Plain = PlainRaster(Tried);
+        const QImage Raster = ToWorkRaster(Tried);
+        const TRasterView View = RasterView(Raster);
+        TCharGridModel Model;
+        Model.SetSize(Height, Width);
+        Model.SetRaster(Raster);
+        for (int y = 0; y < Height; ++y)
+          for (int x = 0; x < Width; ++x) {
+            const bool Ink = !IsWhite(Plain.constScanLine(y) + 3 * x);
+            ASSERT_EQ(!IsWhiteAt(View, x, y), Ink) << "pixel " << x << "," << y;
+            ASSERT_EQ(Model.data(Model.index(y, x), TCharGridModel::kInkRole).toBool(), Ink)
+                << "cell " << x << "," << y;
+          }
+        const TRasterView PlainView{Plain.constBits(), Width, Height, Plain.bytesPerLine()};
+        ASSERT_EQ(FindPieces(View), FindPieces(PlainView));
+
+        // "Generate data" over the whole picture stores the same pattern from either raster.
+        TCharacterTable Tables[2];
+        for (int i = 0; i < 2; ++i) {
+          TGenerateInput In;
+          In.PicturePresent = true;
+          In.CharText = "A";
+          In.Selection = {0, 0, Width - 1, Height - 1};
+          In.CharX = Width;
+          In.CharY = Height;
+          In.Raster = i == 0 ? View : PlainView;
+          ASSERT_TRUE(GenerateNeuralData(Tables[i], In).Generated());
+        }
+        auto Cells = [](const TCharacterTable& Table) {
+          const TArea Area = Table.Slot('A').Area;
+          return std::vector<int32_t>(Area.Cells().begin(), Area.Cells().end());
+        };
+        ASSERT_EQ(Cells(Tables[0]), Cells(Tables[1]));
+      }
+    }
+  }
 }
 
 // The grid's model tells ink by the raster it holds; cells past the raster's edge, and every

@@ -547,7 +547,8 @@ TEST_F(WindowTest, APickSizesTheGridToThePicture) {
   EXPECT_EQ(Form->DrawGridCharArea->model()->columnCount(), 40);
   EXPECT_EQ(Form->DrawGridCharArea->model()->rowCount(), 25);
   EXPECT_FALSE(Form->DrawGridCharArea->model()->index(0, 40).isValid());
-  EXPECT_EQ(Form->WorkBitmap().format(), QImage::Format_RGB888);
+  // The grid reads the picture as it was decoded: one raster, shared with the holder.
+  EXPECT_EQ(Form->WorkBitmap().constBits(), Form->Image1().Picture.constBits());
   {
     // A pick paints the grid before it returns, not at the event loop's next turn.
     TPaintCounter Paints(Grid->viewport());
