@@ -294,7 +294,8 @@ void Run(const tPass& p) {
 // waiting are folded into the copies of the sums and weights, the means left as they stand.
 tTableRec::tColumns tTableRec::Columns() const {
   const std::size_t n = Count();
-  auto column = [n](std::vector<double> c, double first) {
+  auto column = [n](const tColumn& stored, double first) {
+    std::vector<double> c(stored.begin(), stored.end());
     c.resize(n, first);
     return c;
   };
@@ -319,12 +320,12 @@ tTableRec::tColumns tTableRec::Columns() const {
 }
 
 void tTableRec::SetColumns(tColumns columns) {
-  FTrueMean = std::move(columns.TrueMean);
-  FTrueSum = std::move(columns.TrueSum);
-  FTrueWeight = std::move(columns.TrueWeight);
-  FFalseMean = std::move(columns.FalseMean);
-  FFalseSum = std::move(columns.FalseSum);
-  FFalseWeight = std::move(columns.FalseWeight);
+  FTrueMean.assign(columns.TrueMean.begin(), columns.TrueMean.end());
+  FTrueSum.assign(columns.TrueSum.begin(), columns.TrueSum.end());
+  FTrueWeight.assign(columns.TrueWeight.begin(), columns.TrueWeight.end());
+  FFalseMean.assign(columns.FalseMean.begin(), columns.FalseMean.end());
+  FFalseSum.assign(columns.FalseSum.begin(), columns.FalseSum.end());
+  FFalseWeight.assign(columns.FalseWeight.begin(), columns.FalseWeight.end());
   FUp.assign(Words(), 0);
   FDown.assign(Words(), 0);
   for (std::size_t k = 0; k < Count(); ++k) {

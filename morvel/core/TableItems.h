@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "Board.h"
@@ -72,8 +73,23 @@ class tTableRec {
   std::size_t Words() const { return tSubjectValues::WordCount(Count()); }
 
   std::vector<const tSubject*> FSubject;
-  std::vector<double> FTrueMean, FTrueSum, FTrueWeight;
-  std::vector<double> FFalseMean, FFalseSum, FFalseWeight;
+  // Each column starts on a cache line, so that no vector load of the passes over the items
+  // straddles two.
+  template <typename T>
+  struct tLineAllocator {
+    using value_type = T;
+    tLineAllocator() = default;
+    template <typename U>
+    tLineAllocator(const tLineAllocator<U>&) {}
+    T* allocate(std::size_t n) {
+      return static_cast<T*>(::operator new (n * sizeof(T), std::align_val_t{64}));
+    }
+    void deallocate(T* p, std::size_t) { ::operator delete (p, std::align_val_t{64}); }
+    bool operator==(const tLineAllocator&) const = default;
+  };
+  using tColumn = std::vector<double, tLineAllocator<double>>;
+  tColumn FTrueMean, FTrueSum, FTrueWeight;
+  tColumn FFalseMean, FFalseSum, FFalseWeight;
   // Bit k set: item k's trace is +1 (FUp) or -1 (FDown); in neither, 0.
   std::vector<std::uint64_t> FUp, FDown;
   // Reinforcements not yet folded in, the oldest first, and the traces each found: for each,
