@@ -139,6 +139,44 @@ TEST(WorkRaster, InkIsTheSameAsAtTwentyFourBitsInEveryFormat) {
     const int Alpha = Transparency ? Pick({0, 1, 2, 127, 128, 200, 255, 255}) : 255;
     return qRgba(Channel(), Channel(), Channel(), Alpha);
   };
+  // The ink of Tried as every reader sees it, against the plain conversion's.
+  auto ExpectPlainInk = [](const QImage& Tried) {
+    const int Width = Tried.width();
+    const int Height = Tried.height();
+    const QImage Plain = PlainRaster(Tried);
+    const QImage Raster = ToWorkRaster(Tried);
+    const TRasterView View = RasterView(Raster);
+    TCharGridModel Model;
+    Model.SetSize(Height, Width);
+    Model.SetRaster(Raster);
+    for (int y = 0; y < Height; ++y)
+      for (int x = 0; x < Width; ++x) {
+        const bool Ink = !IsWhite(Plain.constScanLine(y) + 3 * x);
+        ASSERT_EQ(!IsWhiteAt(View, x, y), Ink) << "pixel " << x << "," << y;
+        ASSERT_EQ(Model.data(Model.index(y, x), TCharGridModel::kInkRole).toBool(), Ink)
+            << "cell " << x << "," << y;
+      }
+    const TRasterView PlainView{Plain.constBits(), Width, Height, Plain.bytesPerLine()};
+    ASSERT_EQ(FindPieces(View), FindPieces(PlainView));
+
+    // "Generate data" over the whole picture stores the same pattern from either raster.
+    TCharacterTable Tables[2];
+    for (int i = 0; i < 2; ++i) {
+      TGenerateInput In;
+      In.PicturePresent = true;
+      In.CharText = "A";
+      In.Selection = {0, 0, Width - 1, Height - 1};
+      In.CharX = Width;
+      In.CharY = Height;
+      In.Raster = i == 0 ? View : PlainView;
+      ASSERT_TRUE(GenerateNeuralData(Tables[i], In).Generated());
+    }
+    auto Cells = [](const TCharacterTable& Table) {
+      const TArea Area = Table.Slot('A').Area;
+      return std::vector<int32_t>(Area.Cells().begin(), Area.Cells().end());
+    };
+    ASSERT_EQ(Cells(Tables[0]), Cells(Tables[1]));
+  };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     for (int Round = 0; Round < 60; ++Round) {
@@ -192,41 +230,15 @@ TEST(WorkRaster, InkIsTheSameAsAtTwentyFourBitsInEveryFormat) {
       for (const QImage& Tried : Pictures) {
         SCOPED_TRACE(testing::Message() << "round " << Round << ", format " << Tried.format()
                                         << ", " << Width << " x " << Height);
-        const QImage Plain = PlainRaster(Tried);
-        const QImage Raster = ToWorkRaster(Tried);
-        const TRasterView View = RasterView(Raster);
-        TCharGridModel Model;
-        Model.SetSize(Height, Width);
-        Model.SetRaster(Raster);
-        for (int y = 0; y < Height; ++y)
-          for (int x = 0; x < Width; ++x) {
-            const bool Ink = !IsWhite(Plain.constScanLine(y) + 3 * x);
-            ASSERT_EQ(!IsWhiteAt(View, x, y), Ink) << "pixel " << x << "," << y;
-            ASSERT_EQ(Model.data(Model.index(y, x), TCharGridModel::kInkRole).toBool(), Ink)
-                << "cell " << x << "," << y;
-          }
-        const TRasterView PlainView{Plain.constBits(), Width, Height, Plain.bytesPerLine()};
-        ASSERT_EQ(FindPieces(View), FindPieces(PlainView));
-
-        // "Generate data" over the whole picture stores the same pattern from either raster.
-        TCharacterTable Tables[2];
-        for (int i = 0; i < 2; ++i) {
-          TGenerateInput In;
-          In.PicturePresent = true;
-          In.CharText = "A";
-          In.Selection = {0, 0, Width - 1, Height - 1};
-          In.CharX = Width;
-          In.CharY = Height;
-          In.Raster = i == 0 ? View : PlainView;
-          ASSERT_TRUE(GenerateNeuralData(Tables[i], In).Generated());
-        }
-        auto Cells = [](const TCharacterTable& Table) {
-          const TArea Area = Table.Slot('A').Area;
-          return std::vector<int32_t>(Area.Cells().begin(), Area.Cells().end());
-        };
-        ASSERT_EQ(Cells(Tables[0]), Cells(Tables[1]));
+        ExpectPlainInk(Tried);
+        if (testing::Test::HasFailure()) return;
       }
     }
+  }
+  // The GIF decoder's own pictures, with and without a transparent colour.
+  for (const char* Name : {"ABC.gif", "Digits-transparent.gif", "Page.gif"}) {
+    SCOPED_TRACE(Name);
+    ExpectPlainInk(LoadPicture(QStringLiteral(QM_SAMPLES_DIR "/") + QLatin1String(Name)));
   }
 }
 
