@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Encoding.h"
+#include "Raster.h"
 
 namespace {
 
@@ -49,6 +50,19 @@ TEST(EncodingTest, OnlyPureWhiteIsWhite) {
   EXPECT_FALSE(IsWhite(NearWhite));
   EXPECT_FALSE(IsWhite(NearWhiteLast));
   EXPECT_FALSE(IsWhite(Black));
+}
+
+// Every channel value under every alpha, in each of the three channels: white over white exactly
+// when the channel laid over white by the rounded blend comes out 255.
+TEST(EncodingTest, AColourIsWhiteOverWhiteExactlyWhenEachChannelBlendsToPureWhite) {
+  for (uint32_t A = 0; A < 256; ++A)
+    for (uint32_t V = 0; V < 256; ++V) {
+      const bool Blended = (V * A + 255 * (255 - A) + 127) / 255 == 255;
+      for (const int Shift : {0, 8, 16}) {
+        const uint32_t Argb = A << 24 | (0xFFFFFF & ~(0xFFu << Shift)) | V << Shift;
+        ASSERT_EQ(IsWhiteOverWhite(Argb), Blended) << "alpha " << A << ", value " << V;
+      }
+    }
 }
 
 }  // namespace
