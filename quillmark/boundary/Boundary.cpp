@@ -2,11 +2,35 @@
 
 #include <algorithm>
 #include <climits>
+#include <span>
 
 TBoundary::TBoundary(const TArea& Area, int32_t Limit)
     : FSharedArea(Area), FLimit(Limit), FRows(Area.Height()), FCols(Area.Width()) {
   if (FCols == 0) FRows = 0;
-  FArea = Area.Clone();
+  // Patterns of 0 and 1, as generated, fit in a byte a cell: a quarter of the memory to take,
+  // read and give back. Values that do not fit keep all 32 bits.
+  const auto Cells = Area.Cells();
+  const size_t Count = static_cast<size_t>(FRows) * FCols;
+  FBytes = std::make_unique_for_overwrite<int8_t[]>(Count);
+  int8_t* Bytes = FBytes.get();
+  bool Fits = true;
+  for (size_t i = 0; i < Count; ++i) {
+    const int32_t Value = Cells[i];
+    Bytes[i] = static_cast<int8_t>(Value);
+    Fits &= Bytes[i] == Value;
+  }
+  if (!Fits) {
+    FBytes.reset();
+    FWords = std::make_unique_for_overwrite<int32_t[]>(Count);
+    std::copy_n(Cells.begin(), Count, FWords.get());
+  }
+}
+
+template <typename TWork>
+decltype(auto) TBoundary::WithCells(TWork&& Work) const {
+  const size_t Count = static_cast<size_t>(FRows) * FCols;
+  if (FBytes) return Work(std::span<int8_t>(FBytes.get(), Count));
+  return Work(std::span<int32_t>(FWords.get(), Count));
 }
 
 TBoundary::~TBoundary() = default;
@@ -17,9 +41,9 @@ bool TBoundary::IsStrayPixel(TPoint) {
 
 int32_t TBoundary::CountPixels() const {
   if (FSearchedInk >= 0) return FSearchedInk;
-  const auto Cells = FArea.Cells();
-  return static_cast<int32_t>(
-      std::count_if(Cells.begin(), Cells.end(), [](int32_t v) { return v != 0; }));
+  return WithCells([](auto Cells) {
+    return static_cast<int32_t>(std::ranges::count_if(Cells, [](auto v) { return v != 0; }));
+  });
 }
 
 int32_t TBoundary::CountComponents() {
@@ -95,36 +119,36 @@ int32_t TBoundary::RunAt(int32_t Row, int32_t Col) const {
 // touch it, diagonals included. A group's root is always its lowest run index, so after the
 // joins every run names its group's first run in row-major order.
 void TBoundary::JoinRuns() {
-  const int32_t* Ink = FArea.Cells().data();
   FRuns.clear();
   FRowRuns.resize(static_cast<size_t>(FRows) + 1);
   FGroup.clear();
-  for (int32_t r = 0; r < FRows; ++r) {
-    const int32_t* Row = Ink + static_cast<size_t>(r) * FCols;
-    int32_t Up = r > 0 ? FRowRuns[r - 1] : 0;  // first run above that may touch the next one
-    FRowRuns[r] = static_cast<int32_t>(FRuns.size());
-    for (int32_t c = 0; c < FCols; ++c) {
-      if (Row[c] == 0) continue;
-      TRun Run{c, c + 1};
-      while (Run.End < FCols && Row[Run.End] != 0) ++Run.End;
-      c = Run.End;
-      const int32_t Index = static_cast<int32_t>(FRuns.size());
-      FRuns.push_back(Run);
-      FGroup.push_back(Index);
-      while (Up < FRowRuns[r] && FRuns[Up].End < Run.Begin) ++Up;
-      for (int32_t i = Up; i < FRowRuns[r] && FRuns[i].Begin <= Run.End; ++i) {
-        const int32_t Mine = Group(Index);
-        const int32_t Theirs = Group(i);
-        FGroup[std::max(Mine, Theirs)] = std::min(Mine, Theirs);
+  WithCells([this](auto Ink) {
+    for (int32_t r = 0; r < FRows; ++r) {
+      const auto Row = Ink.subspan(static_cast<size_t>(r) * FCols, FCols);
+      int32_t Up = r > 0 ? FRowRuns[r - 1] : 0;  // first run above that may touch the next one
+      FRowRuns[r] = static_cast<int32_t>(FRuns.size());
+      for (int32_t c = 0; c < FCols; ++c) {
+        if (Row[c] == 0) continue;
+        TRun Run{c, c + 1};
+        while (Run.End < FCols && Row[Run.End] != 0) ++Run.End;
+        c = Run.End;
+        const int32_t Index = static_cast<int32_t>(FRuns.size());
+        FRuns.push_back(Run);
+        FGroup.push_back(Index);
+        while (Up < FRowRuns[r] && FRuns[Up].End < Run.Begin) ++Up;
+        for (int32_t i = Up; i < FRowRuns[r] && FRuns[i].Begin <= Run.End; ++i) {
+          const int32_t Mine = Group(Index);
+          const int32_t Theirs = Group(i);
+          FGroup[std::max(Mine, Theirs)] = std::min(Mine, Theirs);
+        }
       }
     }
-  }
+  });
   FRowRuns[FRows] = static_cast<int32_t>(FRuns.size());
   FSearchedInk = 0;
 
   const size_t Count = FRuns.size();
   FGroupBounds.resize(Count);
-  FGroupState.assign(Count, TGroupState::Whole);
   for (int32_t r = 0; r < FRows; ++r) {
     for (int32_t k = FRowRuns[r]; k < FRowRuns[r + 1]; ++k) {
       const int32_t g = FGroup[k] = Group(k);
@@ -189,12 +213,14 @@ void TBoundary::DropInterior(const TRect& R) {
 // Cells once taken never come back, so the seeds are met in row-major order by one pass over
 // the runs. A Whole group's first run holds its topmost-leftmost cell, and all its cells are
 // still listed and joined: the group is the piece. A Cut group may fall apart into several
-// pieces, so each of its still-listed cells seeds a cell-by-cell search.
+// pieces, so each of its still-listed cells seeds a cell-by-cell search. The runs and groups
+// of the last search are used again while the private copy is unchanged since.
 void TBoundary::SearchPieces() {
   FRects.clear();
   if (FRows == 0) return;
   FRowLinks.assign(FRows, TRowLinks::Unbuilt);
-  JoinRuns();
+  if (FSearchedInk < 0) JoinRuns();
+  FGroupState.assign(FRuns.size(), TGroupState::Whole);
 
   for (int32_t r = 0; r < FRows; ++r) {
     for (int32_t k = FRowRuns[r]; k < FRowRuns[r + 1]; ++k) {
@@ -308,36 +334,48 @@ void TBoundary::FindBoundary() {
   });
   if (FRects.size() >= 2) MergeWithinColumns();
   if (FRects.empty()) return;
-  FSearchedInk = -1;
   // After the merge no two rectangles share a Left, so the leftmost one is unique.
   TRect Shape = *std::min_element(FRects.begin(), FRects.end(),
                                   [](const TRect& a, const TRect& b) { return a.Left < b.Left; });
   if (Shape.Left >= FLimit) Shape.Right = FLimit - 1;
 
   const int32_t Columns = std::max(Shape.Right - Shape.Left + 1, 0);
-  if (Shape.Top != 0 || Shape.Left != 0) {
-    // Row-major and ascending, every target cell precedes its source, so no cell is
-    // overwritten before it is read.
-    for (int32_t i = Shape.Top; i <= Shape.Bottom; ++i) {
-      const auto From = FArea[i];
-      const auto To = FArea[i - Shape.Top];
-      for (int32_t j = Shape.Left; j < Shape.Left + Columns; ++j) {
-        To[j - Shape.Left] = From[j];
-        From[j] = 0;
+  const int32_t ClearFrom = std::min(std::max(Shape.Right + 1, 0), FCols);
+  WithCells([&](auto Cells) {
+    auto RowOf = [&](int32_t i) { return Cells.subspan(static_cast<size_t>(i) * FCols, FCols); };
+    if (Shape.Top != 0 || Shape.Left != 0) {
+      // Row-major and ascending, every target cell precedes its source, so no cell is
+      // overwritten before it is read.
+      for (int32_t i = Shape.Top; i <= Shape.Bottom; ++i) {
+        const auto From = RowOf(i);
+        const auto To = RowOf(i - Shape.Top);
+        for (int32_t j = Shape.Left; j < Shape.Left + Columns; ++j) {
+          To[j - Shape.Left] = From[j];
+          From[j] = 0;
+        }
+      }
+      FLastRow = Shape.Bottom - Shape.Top;
+      FLastColumn = Columns - 1;
+      FSearchedInk = -1;
+    } else {
+      FLastRow = Shape.Bottom;
+      FLastColumn = Shape.Right;
+    }
+    // Erasing to the right of the shape changes the copy only where there is ink.
+    for (int32_t i = 0; i < FRows; ++i) {
+      const auto Right = RowOf(i).subspan(ClearFrom);
+      if (std::ranges::any_of(Right, [](auto v) { return v != 0; })) {
+        std::ranges::fill(Right, 0);
+        FSearchedInk = -1;
       }
     }
-    FLastRow = Shape.Bottom - Shape.Top;
-    FLastColumn = Columns - 1;
-  } else {
-    FLastRow = Shape.Bottom;
-    FLastColumn = Shape.Right;
-  }
-  const int32_t ClearFrom = std::max(Shape.Right + 1, 0);
-  for (int32_t i = 0; i < FRows; ++i) {
-    const auto Row = FArea[i];
-    std::fill(Row.begin() + std::min(ClearFrom, FCols), Row.end(), 0);
-  }
-  if (FSharedArea.Height() == FArea.Height() && FSharedArea.Width() == FArea.Width()) {
-    std::ranges::copy(FArea.Cells(), FSharedArea.Cells().begin());
-  }
+    // The caller may have written to its array since the copy was taken, so every row is
+    // compared, but only a row that differs is written.
+    if (FSharedArea.Height() != FRows || FSharedArea.Width() != FCols) return;
+    for (int32_t i = 0; i < FRows; ++i) {
+      const auto From = RowOf(i);
+      const auto To = FSharedArea[i];
+      if (!std::ranges::equal(From, To)) std::ranges::copy(From, To.begin());
+    }
+  });
 }

@@ -9,7 +9,9 @@
 // Finds the leftmost shape of a character pattern, moves it into the pattern's top-left
 // corner and erases everything to the right of it; counts the pattern's 8-connected pieces
 // and its ink cells. Works on a private copy of the pattern and writes the result back into
-// the caller's array (shared, not copied) at the end of FindBoundary.
+// the caller's array (shared, not copied) at the end of FindBoundary, row by row and only
+// where a row differs. The copy takes one byte a cell when every value fits in one, as in
+// patterns of 0 and 1, else 32 bits.
 //
 // Results are those of the plain point-list search: pieces in the order of their
 // topmost-leftmost cell, connectivity among still-listed cells only, and the half-open
@@ -20,7 +22,9 @@
 // of still-listed cells with per-row skip links, so they visit only cells that are still
 // listed; a row's links are built the first time a clearing or a search needs its cells,
 // and a pattern taken in whole pieces is read once per search and never walked cell by
-// cell. The search runs in time about linear in the number of cells.
+// cell. The search runs in time about linear in the number of cells; the runs and groups are
+// kept while the private copy is unchanged, so counting again after a FindBoundary that moved
+// and erased nothing reads no cell.
 class TBoundary {
  public:
   // Limit: the first column a shape may not begin at; the export passes the widest
@@ -54,6 +58,10 @@ class TBoundary {
   enum class TGroupState : uint8_t { Whole, Cut, Taken };
   enum class TRowLinks : uint8_t { Unbuilt, Skimmed, Built };
 
+  // Calls Work with all cells of the private copy, row after row, as a span of whichever
+  // width the copy has.
+  template <typename TWork>
+  decltype(auto) WithCells(TWork&& Work) const;
   void SearchPieces();
   void JoinRuns();
   int32_t Group(int32_t Run);
@@ -73,7 +81,9 @@ class TBoundary {
   std::vector<TRect> FRects;
   int32_t FRows = 0;
   int32_t FCols = 0;
-  TArea FArea;
+  // The private copy: FBytes when every value fits in a byte, else FWords.
+  std::unique_ptr<int8_t[]> FBytes;
+  std::unique_ptr<int32_t[]> FWords;
   // Piece-search state. Per row, FCols + 1 links: FNext[c] == c when cell c is listed, else
   // it leads towards the next listed column; column FCols is the row's end. A row's links are
   // built when it is first needed; the cells of a Taken group keep their links until a
@@ -91,6 +101,7 @@ class TBoundary {
   std::vector<TRect> FGroupBounds;
   std::vector<TGroupState> FGroupState;
   std::vector<TPoint> FStack;
-  // Ink cells the last search found, while the private copy is unchanged since; else -1.
+  // Ink cells the last search found, while the private copy is unchanged since; else -1. While
+  // it is set, FRuns, FGroup and FGroupBounds still describe the private copy.
   int32_t FSearchedInk = -1;
 };

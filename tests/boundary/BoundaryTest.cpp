@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <random>
 
 #include "Boundary.h"
@@ -23,6 +24,8 @@ const TTraceCase kTraceCases[] = {
     {"no ink is left untouched", "0 0 0 / 0 0 0", 0, "0 0 0 / 0 0 0", 0, 0, 0, 0},
     {"one ink cell", "1", 0, "1", 0, 0, 1, 1},
     {"cell values move unchanged", "0 0 / 0 7", 0, "7 0 / 0 0", 0, 0, 1, 1},
+    {"values beyond a byte move unchanged, 256 too", "0 0 0 / 0 256 -129 / 0 0 -2147483648", 0,
+     "256 -129 0 / 0 -2147483648 0 / 0 0 0", 1, 1, 1, 3},
     {"dots in one column merge",
      "0 0 0 0 0 0 / 0 1 0 0 0 0 / 0 0 0 0 0 0 / 0 1 0 0 0 0 / 0 0 0 0 0 0 / 0 1 0 0 0 0", 0,
      "1 0 0 0 0 0 / 0 0 0 0 0 0 / 1 0 0 0 0 0 / 0 0 0 0 0 0 / 1 0 0 0 0 0 / 0 0 0 0 0 0", 4, 0, 3,
@@ -172,16 +175,28 @@ TEST(TBoundaryTest, LongWindingPieceNeedsNoDeepRecursion) {
   EXPECT_EQ(Tracer.LastColumn(), N - 1);
 }
 
+// A cell the caller writes to its array after the tracer has taken its copy.
+struct TCallerWrite {
+  TPoint Cell;
+  int32_t Value;
+};
+
 // Runs the fast tracer and the plain one on copies of In: both must leave the same array,
-// the same rectangles and the same results, before and after FindBoundary.
-void ExpectSameAsPlain(const TArea& In, int32_t Limit, bool DropStray) {
-  SCOPED_TRACE(::testing::Message()
-               << "limit " << Limit << " stray " << DropStray << ": " << PatternText(In));
+// the same rectangles and the same results, before and after FindBoundary. Writes go to both
+// callers' arrays between the copy and FindBoundary.
+void ExpectSameAsPlain(const TArea& In, int32_t Limit, bool DropStray,
+                       const std::vector<TCallerWrite>& Writes = {}) {
+  SCOPED_TRACE(::testing::Message() << "limit " << Limit << " stray " << DropStray << " writes "
+                                    << Writes.size() << ": " << PatternText(In));
   TArea Caller = In.Clone();
   std::unique_ptr<TBoundary> Tracer = DropStray ? std::make_unique<TDropStrayPixels>(Caller, Limit)
                                                 : std::make_unique<TBoundary>(Caller, Limit);
   TArea PlainCaller = In.Clone();
   TPlainBoundary Plain(PlainCaller, Limit, [DropStray](TPoint) { return DropStray; });
+  for (const TCallerWrite& Write : Writes) {
+    Caller[Write.Cell.Y][Write.Cell.X] = Write.Value;
+    PlainCaller[Write.Cell.Y][Write.Cell.X] = Write.Value;
+  }
 
   ASSERT_EQ(Tracer->CountComponents(), Plain.CountComponents());
   ASSERT_EQ(Tracer->Rects(), Plain.FRects);
@@ -238,6 +253,39 @@ TEST(TBoundaryTest, AgreesWithThePlainAlgorithmOnLargerRandomPatterns) {
     const int32_t Limit = std::uniform_int_distribution<int32_t>(1, Cols + 1)(Random);
     SCOPED_TRACE(::testing::Message() << "round " << Round);
     ExpectSameAsPlain(In, Limit, Round % 3 == 0);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
+// Values that do not fit in a byte, from one cell anywhere to every ink cell, next to values
+// at a byte's ends; and callers that write to their arrays after the copy was taken, inside
+// the shape, to its right or where nothing changes. The tracer must leave every caller's
+// array as the plain one does.
+TEST(TBoundaryTest, AgreesWithThePlainAlgorithmOnWideValuesAndCallerWrites) {
+  std::mt19937 Random(31);
+  auto Uniform = [&Random](int32_t Lo, int32_t Hi) {
+    return std::uniform_int_distribution<int32_t>(Lo, Hi)(Random);
+  };
+  const int32_t Values[] = {1, 127, -128, 128, -129, 255, 256, -256, 1 << 24, INT32_MAX, INT32_MIN};
+  const double Densities[] = {0.0, 0.1, 0.45, 0.8};
+  for (int Round = 0; Round < 1500; ++Round) {
+    const int32_t Rows = Uniform(1, 24);
+    const int32_t Cols = Uniform(1, 24);
+    std::bernoulli_distribution IsInk(Densities[Round % std::size(Densities)]);
+    const bool AllWide = Round % 7 == 0;
+    TArea In(Rows, Cols);
+    for (int32_t& Cell : In.Cells())
+      if (IsInk(Random)) Cell = AllWide ? Values[Uniform(3, 10)] : 1;
+    for (int Wide = Uniform(0, 2); Wide > 0; --Wide)
+      In[Uniform(0, Rows - 1)][Uniform(0, Cols - 1)] = Values[Uniform(0, 10)];
+    if (Round % 5 == 0) In[Rows - 1][Cols - 1] = Values[Uniform(3, 10)];
+    std::vector<TCallerWrite> Writes;
+    for (int Write = Uniform(0, 3); Write > 0; --Write)
+      Writes.push_back(
+          {{Uniform(0, Cols - 1), Uniform(0, Rows - 1)}, Values[Uniform(0, 10)] * Uniform(0, 1)});
+    const int32_t Limit = Round % 3 == 0 ? Uniform(1, Cols + 1) : Cols + 1;
+    SCOPED_TRACE(::testing::Message() << "round " << Round);
+    ExpectSameAsPlain(In, Limit, Round % 4 == 0, Writes);
     if (::testing::Test::HasFatalFailure()) return;
   }
 }
