@@ -111,6 +111,33 @@ TEST(Trainer, TestRoundsEveryHundredAndTwentyCycles) {
 }
 
 // The trainer against the plain cycle: same seed, same network, same statistics, same console.
+// Every item of every table of the trainer against the plain cycle's.
+void ExpectSameStatistics(const tTrainer& trainer, const reference::Trainer& plain) {
+  for (int t = 0; t < 9; ++t) {
+    // A copy restored from the trainer's own state, so that reading the means changes nothing.
+    const tTableRec::tColumns columns = trainer.Tables()[t]->Columns();
+    tTableRec table;
+    for (std::size_t k = 0; k < columns.Trace.size(); ++k) table.Add(nullptr);
+    table.SetColumns(columns);
+    ASSERT_EQ(table.Count(), plain.SubjectList.size());
+    for (std::size_t k = 0; k < plain.SubjectList.size(); ++k) {
+      const tTableItem a = table.Item(k);
+      const reference::Item& b = *plain.TableList[t]->Items[k];
+      ASSERT_EQ(a.TrueMean, b.TrueMean) << t << "/" << k;
+      ASSERT_EQ(a.TrueSum, b.TrueSum) << t << "/" << k;
+      ASSERT_EQ(a.TrueWeight, b.TrueWeight) << t << "/" << k;
+      ASSERT_EQ(a.FalseMean, b.FalseMean) << t << "/" << k;
+      ASSERT_EQ(a.FalseSum, b.FalseSum) << t << "/" << k;
+      ASSERT_EQ(a.FalseWeight, b.FalseWeight) << t << "/" << k;
+      ASSERT_EQ(a.Trace, b.Trace) << t << "/" << k;
+    }
+  }
+}
+
+// A long run against the plain cycle, with trainers restored along the way from learner files
+// written in the middle of a training game (reinforcements waiting), inside a test game, between
+// test games and right after a test: each goes on in step with the plain cycle, every board of
+// every cycle, the console and at the end every statistic the same.
 TEST(Trainer, AgreesWithThePlainCycle) {
   for (std::uint32_t seed : {1u, 99u}) {
     tRecordingView view;
@@ -142,48 +169,10 @@ TEST(Trainer, AgreesWithThePlainCycle) {
     EXPECT_EQ(view.Score, plain.Score);
     EXPECT_EQ(trainer.Score(), plain.TestLosses);
     EXPECT_EQ(trainer.NewGame(), plain.NewGame);
-    for (int t = 0; t < 9; ++t)
-      for (std::size_t k = 0; k < plain.SubjectList.size(); ++k) {
-        const tTableItem a = trainer.Tables()[t]->Item(k);
-        const reference::Item& b = *plain.TableList[t]->Items[k];
-        ASSERT_EQ(a.TrueMean, b.TrueMean) << t << "/" << k;
-        ASSERT_EQ(a.TrueSum, b.TrueSum) << t << "/" << k;
-        ASSERT_EQ(a.TrueWeight, b.TrueWeight) << t << "/" << k;
-        ASSERT_EQ(a.FalseMean, b.FalseMean) << t << "/" << k;
-        ASSERT_EQ(a.FalseSum, b.FalseSum) << t << "/" << k;
-        ASSERT_EQ(a.FalseWeight, b.FalseWeight) << t << "/" << k;
-        ASSERT_EQ(a.Trace, b.Trace) << t << "/" << k;
-      }
+    ExpectSameStatistics(trainer, plain);
   }
 }
 
-// Every item of every table of the trainer against the plain cycle's.
-void ExpectSameStatistics(const tTrainer& trainer, const reference::Trainer& plain) {
-  for (int t = 0; t < 9; ++t) {
-    // A copy restored from the trainer's own state, so that reading the means changes nothing.
-    const tTableRec::tColumns columns = trainer.Tables()[t]->Columns();
-    tTableRec table;
-    for (std::size_t k = 0; k < columns.Trace.size(); ++k) table.Add(nullptr);
-    table.SetColumns(columns);
-    ASSERT_EQ(table.Count(), plain.SubjectList.size());
-    for (std::size_t k = 0; k < plain.SubjectList.size(); ++k) {
-      const tTableItem a = table.Item(k);
-      const reference::Item& b = *plain.TableList[t]->Items[k];
-      ASSERT_EQ(a.TrueMean, b.TrueMean) << t << "/" << k;
-      ASSERT_EQ(a.TrueSum, b.TrueSum) << t << "/" << k;
-      ASSERT_EQ(a.TrueWeight, b.TrueWeight) << t << "/" << k;
-      ASSERT_EQ(a.FalseMean, b.FalseMean) << t << "/" << k;
-      ASSERT_EQ(a.FalseSum, b.FalseSum) << t << "/" << k;
-      ASSERT_EQ(a.FalseWeight, b.FalseWeight) << t << "/" << k;
-      ASSERT_EQ(a.Trace, b.Trace) << t << "/" << k;
-    }
-  }
-}
-
-// A long run against the plain cycle, with trainers restored along the way from learner files
-// written in the middle of a training game (reinforcements waiting), inside a test game, between
-// test games and right after a test: each goes on in step with the plain cycle, every board of
-// every cycle, the console and at the end every statistic the same.
 TEST(Trainer, TrainersRestoredFromFilesAgreeWithThePlainCycleOnALongRun) {
   constexpr std::uint32_t kSeed = 5;
   constexpr int kCycles = 6000;
