@@ -11,17 +11,6 @@
 
 namespace {
 
-// Line 1: an i (1 wide), a 5 and a 4 (3 wide), all 5 high.
-const std::vector<std::string> kPage = {
-    "...............",  //
-    ".#..###..#.#...",  //
-    "......#..#.#...",  //
-    ".#..###..###...",  //
-    ".#..#......#...",  //
-    ".#..###....#...",  //
-    "...............",  //
-};
-const TRect kI{1, 1, 1, 5}, k5{4, 1, 6, 5}, k4{9, 1, 11, 5};
 // The 4 with a white row above it and a white column on its left, which "Save" takes away.
 const TRect k4WithMargin{8, 0, 11, 5};
 
@@ -94,7 +83,7 @@ class CharactersWindowTest : public WindowTest {
   void StartOnPage() {
     Start();
     Activate(Form.get());
-    Pick(Write(QStringLiteral("page.png"), PictureOf(kPage)));
+    Pick(Write(QStringLiteral("page.png"), PictureOf(kOneLinePage)));
   }
   // Selects Block, as a drag does, and generates Character with Enter in the character box.
   void GenerateBlock(const QString& Character, const TRect& Block) {
@@ -162,8 +151,8 @@ class CharactersWindowTest : public WindowTest {
 // window closes it.
 TEST_F(CharactersWindowTest, F2OpensTheWindowFromAnyControl) {
   StartOnPage();
-  GenerateBlock(QStringLiteral("i"), kI);
-  GenerateBlock(QStringLiteral("5"), k5);
+  GenerateBlock(QStringLiteral("i"), kOneLineI);
+  GenerateBlock(QStringLiteral("5"), kOneLine5);
   const TShown Before = Shown();
   QWidget* const Controls[] = {Form->DrawGridCharArea, Form->Edit1, Form->MemoNeural};
   TCharactersWindow* First = nullptr;
@@ -190,7 +179,7 @@ TEST_F(CharactersWindowTest, F2OpensTheWindowFromAnyControl) {
 // A right-click in the memo shows the text box's own entries and "Characters…" after them.
 TEST_F(CharactersWindowTest, MemoMenuOffersCharactersBesideItsOwnEntries) {
   StartOnPage();
-  GenerateBlock(QStringLiteral("i"), kI);
+  GenerateBlock(QStringLiteral("i"), kOneLineI);
   QStringList Standard;
   {
     const std::unique_ptr<QMenu> Own(Form->MemoNeural->createStandardContextMenu());
@@ -221,7 +210,7 @@ TEST_F(CharactersWindowTest, MemoMenuOffersCharactersBesideItsOwnEntries) {
 // reshapes the patterns in the table.
 TEST_F(CharactersWindowTest, FollowsEveryChangeOfTheTable) {
   StartOnPage();
-  GenerateBlock(QStringLiteral("i"), kI);
+  GenerateBlock(QStringLiteral("i"), kOneLineI);
   PressF2();
   Activate(Form.get());
   GenerateBlock(QStringLiteral("4"), k4WithMargin);
@@ -229,7 +218,7 @@ TEST_F(CharactersWindowTest, FollowsEveryChangeOfTheTable) {
                            QStringLiteral("i  105  1 \u00D7 5")};
   EXPECT_EQ(Captions(), Two);
   Dialogs.Answers = {TBoxAnswer::Ignore};
-  GenerateBlock(QStringLiteral("i"), k5);  // the i becomes the 5's pattern
+  GenerateBlock(QStringLiteral("i"), kOneLine5);  // the i becomes the 5's pattern
   EXPECT_EQ(Captions(), (QStringList{Two[0], QStringLiteral("i  105  3 \u00D7 5")}));
   ExpectDrawingsOfTheTable();
   Press(Qt::Key_Z, Qt::ControlModifier);
@@ -253,9 +242,9 @@ TEST_F(CharactersWindowTest, FollowsEveryChangeOfTheTable) {
 // what was there; Ctrl + Shift + Z deletes it again.
 TEST_F(CharactersWindowTest, DeleteFreesTheSlotAsOneUndoStep) {
   StartOnPage();
-  GenerateBlock(QStringLiteral("i"), kI);
-  GenerateBlock(QStringLiteral("5"), k5);
-  GenerateBlock(QStringLiteral("4"), k4);
+  GenerateBlock(QStringLiteral("i"), kOneLineI);
+  GenerateBlock(QStringLiteral("5"), kOneLine5);
+  GenerateBlock(QStringLiteral("4"), kOneLine4);
   Press(Qt::Key_S, Qt::ControlModifier);
   const TShown Before = Shown();
   ASSERT_EQ(Before.Title, QStringLiteral("Quillmark"));

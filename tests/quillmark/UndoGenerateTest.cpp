@@ -7,21 +7,6 @@
 
 #include "WindowFixture.h"
 
-namespace {
-
-// Line 1: an i (1 wide), a 5 and a 4 (3 wide), all 5 high.
-const std::vector<std::string> kPage = {
-    "...............",  //
-    ".#..###..#.#...",  //
-    "......#..#.#...",  //
-    ".#..###..###...",  //
-    ".#..#......#...",  //
-    ".#..###....#...",  //
-    "...............",  //
-};
-
-}  // namespace
-
 class UndoGenerateTest : public WindowTest {
  protected:
   // Shortcuts answer only in the active window.
@@ -29,7 +14,7 @@ class UndoGenerateTest : public WindowTest {
     Start();
     QApplication::setActiveWindow(Form.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
-    Pick(Write(QStringLiteral("page.png"), PictureOf(kPage)));
+    Pick(Write(QStringLiteral("page.png"), PictureOf(kOneLinePage)));
   }
 
   // What the window shows of the table and of the last "Generate data".

@@ -81,6 +81,18 @@ inline QImage PictureOf(const std::vector<std::string>& Rows) {
   return Image;
 }
 
+// One line of text: an i (1 wide), a 5 and a 4 (3 wide), all 5 high, in these rectangles.
+inline const std::vector<std::string> kOneLinePage = {
+    "...............",  //
+    ".#..###..#.#...",  //
+    "......#..#.#...",  //
+    ".#..###..###...",  //
+    ".#..#......#...",  //
+    ".#..###....#...",  //
+    "...............",  //
+};
+inline constexpr TRect kOneLineI{1, 1, 1, 5}, kOneLine5{4, 1, 6, 5}, kOneLine4{9, 1, 11, 5};
+
 // Every used slot with its size and cells, and the counters.
 inline std::string TableText(const TCharacterTable& Table) {
   std::string Text = "max " + std::to_string(Table.MaxX()) + "x" + std::to_string(Table.MaxY()) +
