@@ -1,17 +1,17 @@
 #include "Evaluator.h"
 
 tEvaluator::tEvaluator(std::vector<tGateSpec> gates)
-    : FCount(InputCount + gates.size()), FGates(std::move(gates)) {}
+    : Count(InputCount + gates.size()), Gates(std::move(gates)) {}
 
 const tSubjectValues& tEvaluator::Values(const TBoard& board) {
-  if (FKnown.empty()) FKnown.resize(BoardEncodings);  // on first use: building stays cheap
+  if (Known.empty()) Known.resize(BoardEncodings);  // on first use: building stays cheap
   const int code = EncodeBoard(board);
-  std::unique_ptr<tSubjectValues>& known = FKnown[code];
+  std::unique_ptr<tSubjectValues>& known = Known[code];
   if (known) return *known;
 
   // Gates read their operands a byte each, then the whole board's values are packed at once.
-  FBytes.assign(FCount, 0);
-  std::uint8_t* v = FBytes.data();
+  Bytes.assign(Count, 0);
+  std::uint8_t* v = Bytes.data();
   for (int p = 0; p < 9; ++p) {
     int n = IndexToCell(p);
     v[n] = board[p] == MarkEmpty;
@@ -19,7 +19,7 @@ const tSubjectValues& tEvaluator::Values(const TBoard& board) {
     v[n + 18] = board[p] == MarkLearner;
   }
   std::uint8_t* out = v + InputCount;
-  for (const tGateSpec& g : FGates) {
+  for (const tGateSpec& g : Gates) {
     switch (g.Kind) {
       case KindNot:
         *out = !v[g.First];
@@ -39,8 +39,8 @@ const tSubjectValues& tEvaluator::Values(const TBoard& board) {
     }
     ++out;
   }
-  known = std::make_unique<tSubjectValues>(FCount, code);
-  for (std::size_t k = 0; k < FCount; ++k)
+  known = std::make_unique<tSubjectValues>(Count, code);
+  for (std::size_t k = 0; k < Count; ++k)
     if (v[k]) known->Set(k);
   return *known;
 }

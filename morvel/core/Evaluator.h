@@ -15,15 +15,15 @@ class tSubjectValues {
   // board: the board's EncodeBoard number when these are the values of that board, which the
   // tables then take as their name; -1 for values of no board.
   explicit tSubjectValues(std::size_t count, int board = -1)
-      : FBoard(board), FWords(WordCount(count)) {}
-  bool operator[](std::size_t k) const { return FWords[k / 64] >> (k % 64) & 1; }
-  void Set(std::size_t k) { FWords[k / 64] |= std::uint64_t{1} << (k % 64); }
-  const std::uint64_t* Words() const { return FWords.data(); }
-  int Board() const { return FBoard; }
+      : BoardNumber(board), Bits(WordCount(count)) {}
+  bool operator[](std::size_t k) const { return Bits[k / 64] >> (k % 64) & 1; }
+  void Set(std::size_t k) { Bits[k / 64] |= std::uint64_t{1} << (k % 64); }
+  const std::uint64_t* Words() const { return Bits.data(); }
+  int Board() const { return BoardNumber; }
 
  private:
-  int FBoard;
-  std::vector<std::uint64_t> FWords;
+  int BoardNumber;
+  std::vector<std::uint64_t> Bits;
 };
 
 // Evaluates the finished network as the trainer needs it. Every gate's value is a function of
@@ -37,8 +37,8 @@ class tEvaluator {
   const tSubjectValues& Values(const TBoard& board);
 
  private:
-  std::size_t FCount;
-  std::vector<tGateSpec> FGates;
-  std::vector<std::unique_ptr<tSubjectValues>> FKnown;  // by EncodeBoard
-  std::vector<std::uint8_t> FBytes;  // one board's values a byte each, while they are computed
+  std::size_t Count;
+  std::vector<tGateSpec> Gates;
+  std::vector<std::unique_ptr<tSubjectValues>> Known;  // by EncodeBoard
+  std::vector<std::uint8_t> Bytes;  // one board's values a byte each, while they are computed
 };

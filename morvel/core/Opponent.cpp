@@ -15,11 +15,11 @@ double tOpponent::MinScore(const TBoard& board) {
 // The recursion of the plain search with every result remembered: a board's value depends on
 // the board and the side to move alone, so remembering changes no value.
 double tOpponent::Score(const TBoard& board, bool opponentToMove) {
-  if (FMax.empty()) {  // made on first use, so that building a trainer stays cheap
-    FMax.assign(BoardEncodings, std::numeric_limits<double>::quiet_NaN());
-    FMin.assign(BoardEncodings, std::numeric_limits<double>::quiet_NaN());
+  if (Max.empty()) {  // made on first use, so that building a trainer stays cheap
+    Max.assign(BoardEncodings, std::numeric_limits<double>::quiet_NaN());
+    Min.assign(BoardEncodings, std::numeric_limits<double>::quiet_NaN());
   }
-  double& known = (opponentToMove ? FMax : FMin)[EncodeBoard(board)];
+  double& known = (opponentToMove ? Max : Min)[EncodeBoard(board)];
   if (!std::isnan(known)) return known;
   double best;
   switch (CheckBoard(board)) {

@@ -16,5 +16,5 @@ class tOpponent {
 
  private:
   double Score(const TBoard& board, bool opponentToMove);
-  std::vector<double> FMax, FMin;  // by EncodeBoard; NaN until known
+  std::vector<double> Max, Min;  // by EncodeBoard; NaN until known
 };

@@ -100,30 +100,30 @@ std::uint64_t tSubjectIndex::Key(std::int32_t kind, std::int32_t first, std::int
 }
 
 std::size_t tSubjectIndex::Slot(std::uint64_t key) const {
-  const std::size_t mask = FSlots.size() - 1;
+  const std::size_t mask = Slots.size() - 1;
   // Fibonacci hashing: the high bits of the product mix every bit of the key.
   std::size_t i = (key * 0x9E3779B97F4A7C15ull) >> 40 & mask;
-  while (FSlots[i] != 0 && FSlots[i] != key) i = (i + 1) & mask;
+  while (Slots[i] != 0 && Slots[i] != key) i = (i + 1) & mask;
   return i;
 }
 
 bool tSubjectIndex::IsNew(std::int32_t kind, std::int32_t first, std::int32_t second) const {
   // Inputs have negative kinds and never match, as in the plain scan.
   if (kind < 0) return true;
-  return FSlots[Slot(Key(kind, first, second))] == 0;
+  return Slots[Slot(Key(kind, first, second))] == 0;
 }
 
 void tSubjectIndex::Add(std::int32_t kind, std::int32_t first, std::int32_t second) {
   if (kind < 0) return;
-  if (2 * (FCount + 1) > FSlots.size()) {  // keep at least half the slots free
-    std::vector<std::uint64_t> old(FSlots.size() * 2, 0);
-    old.swap(FSlots);
+  if (2 * (Count + 1) > Slots.size()) {  // keep at least half the slots free
+    std::vector<std::uint64_t> old(Slots.size() * 2, 0);
+    old.swap(Slots);
     for (std::uint64_t key : old)
-      if (key != 0) FSlots[Slot(key)] = key;
+      if (key != 0) Slots[Slot(key)] = key;
   }
   std::uint64_t key = Key(kind, first, second);
-  std::uint64_t& slot = FSlots[Slot(key)];
-  if (slot == 0) ++FCount;
+  std::uint64_t& slot = Slots[Slot(key)];
+  if (slot == 0) ++Count;
   slot = key;
 }
 

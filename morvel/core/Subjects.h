@@ -75,15 +75,15 @@ struct tGateSpec {
 // the same answers as IsNewSubject without scanning the list.
 class tSubjectIndex {
  public:
-  tSubjectIndex() : FSlots(16384, 0) {}  // room for a whole network without growing
+  tSubjectIndex() : Slots(16384, 0) {}  // room for a whole network without growing
   bool IsNew(std::int32_t kind, std::int32_t first, std::int32_t second) const;
   void Add(std::int32_t kind, std::int32_t first, std::int32_t second);
 
  private:
   static std::uint64_t Key(std::int32_t kind, std::int32_t first, std::int32_t second);
   std::size_t Slot(std::uint64_t key) const;
-  std::vector<std::uint64_t> FSlots;  // open addressing; 0 marks a free slot
-  std::size_t FCount = 0;
+  std::vector<std::uint64_t> Slots;  // open addressing; 0 marks a free slot
+  std::size_t Count = 0;
 };
 
 // Builds the network: the 27 inputs, then the generator seeded with seed, then the 8001 growth

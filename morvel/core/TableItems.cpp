@@ -28,73 +28,73 @@ enum tMeans { MeansKept, MeansOfChanged, MeansAll };
 }  // namespace
 
 void tTableRec::Reserve(std::size_t count) {
-  FSubject.reserve(count);
-  for (auto* column : {&FTrueMean, &FTrueSum, &FTrueWeight, &FFalseMean, &FFalseSum, &FFalseWeight})
+  ItemSubjects.reserve(count);
+  for (auto* column : {&TrueMean, &TrueSum, &TrueWeight, &FalseMean, &FalseSum, &FalseWeight})
     column->reserve(count);
 }
 
 void tTableRec::Add(const tSubject* subject) {
-  FSubject.push_back(subject);
+  ItemSubjects.push_back(subject);
 }
 
 // New items take their first values here, all at once, before anything reads or writes them.
 // Reinforcements still waiting hold traces of the old count, so they are folded in first.
 void tTableRec::Grow() {
   const std::size_t n = Count();
-  if (FTrueSum.size() == n) return;
+  if (TrueSum.size() == n) return;
   Settle(false);
-  FScored.clear();
-  FTrueMean.resize(n, 0.0);
-  FTrueSum.resize(n, 0.0);
-  FTrueWeight.resize(n, 1.0);
-  FFalseMean.resize(n, 0.0);
-  FFalseSum.resize(n, 0.0);
-  FFalseWeight.resize(n, 1.0);
-  FUp.resize(Words(), 0);
-  FDown.resize(Words(), 0);
+  Scored.clear();
+  TrueMean.resize(n, 0.0);
+  TrueSum.resize(n, 0.0);
+  TrueWeight.resize(n, 1.0);
+  FalseMean.resize(n, 0.0);
+  FalseSum.resize(n, 0.0);
+  FalseWeight.resize(n, 1.0);
+  Up.resize(Words(), 0);
+  Down.resize(Words(), 0);
 }
 
 tTableItem tTableRec::Item(std::size_t k) {
   Grow();
   UpdateMeans();
-  return {FSubject[k],     FTrueMean[k],
-          FTrueSum[k],     FTrueWeight[k],
-          FFalseMean[k],   FFalseSum[k],
-          FFalseWeight[k], static_cast<double>(TraceOf(FUp.data(), FDown.data(), k))};
+  return {ItemSubjects[k], TrueMean[k],
+          TrueSum[k],      TrueWeight[k],
+          FalseMean[k],    FalseSum[k],
+          FalseWeight[k],  static_cast<double>(TraceOf(Up.data(), Down.data(), k))};
 }
 
 void tTableRec::SetItem(std::size_t k, const tTableItem& item) {
   Grow();
   UpdateMeans();
-  FSubject[k] = item.Subject;
-  FTrueMean[k] = item.TrueMean;
-  FTrueSum[k] = item.TrueSum;
-  FTrueWeight[k] = item.TrueWeight;
-  FFalseMean[k] = item.FalseMean;
-  FFalseSum[k] = item.FalseSum;
-  FFalseWeight[k] = item.FalseWeight;
+  ItemSubjects[k] = item.Subject;
+  TrueMean[k] = item.TrueMean;
+  TrueSum[k] = item.TrueSum;
+  TrueWeight[k] = item.TrueWeight;
+  FalseMean[k] = item.FalseMean;
+  FalseSum[k] = item.FalseSum;
+  FalseWeight[k] = item.FalseWeight;
   ForgetScores();
   const std::uint64_t bit = std::uint64_t{1} << (k % 64);
-  FUp[k / 64] &= ~bit;
-  FDown[k / 64] &= ~bit;
-  if (item.Trace > 0.0) FUp[k / 64] |= bit;
-  if (item.Trace < 0.0) FDown[k / 64] |= bit;
+  Up[k / 64] &= ~bit;
+  Down[k / 64] &= ~bit;
+  if (item.Trace > 0.0) Up[k / 64] |= bit;
+  if (item.Trace < 0.0) Down[k / 64] |= bit;
 }
 
 void tTableRec::MarkTraces(const tSubjectValues& values) {
   Grow();
   const std::uint64_t* v = values.Words();
   for (std::size_t w = 0; w < Words(); ++w) {
-    FUp[w] = v[w];
-    FDown[w] = ~v[w];
+    Up[w] = v[w];
+    Down[w] = ~v[w];
   }
-  if (Count() % 64 != 0) FDown.back() &= (std::uint64_t{1} << (Count() % 64)) - 1;
+  if (Count() % 64 != 0) Down.back() &= (std::uint64_t{1} << (Count() % 64)) - 1;
 }
 
 void tTableRec::ClearTraces() {
   Grow();
-  std::fill(FUp.begin(), FUp.end(), 0);
-  std::fill(FDown.begin(), FDown.end(), 0);
+  std::fill(Up.begin(), Up.end(), 0);
+  std::fill(Down.begin(), Down.end(), 0);
 }
 
 namespace {
@@ -299,17 +299,17 @@ tTableRec::tColumns tTableRec::Columns() const {
     c.resize(n, first);
     return c;
   };
-  tColumns columns{column(FTrueMean, 0.0),         column(FTrueSum, 0.0),
-                   column(FTrueWeight, 1.0),       column(FFalseMean, 0.0),
-                   column(FFalseSum, 0.0),         column(FFalseWeight, 1.0),
-                   std::vector<std::int8_t>(n, 0), FMeansBehind};
-  const std::size_t grown = FTrueSum.size();
-  for (std::size_t k = 0; k < grown; ++k) columns.Trace[k] = TraceOf(FUp.data(), FDown.data(), k);
+  tColumns columns{column(TrueMean, 0.0),         column(TrueSum, 0.0),
+                   column(TrueWeight, 1.0),       column(FalseMean, 0.0),
+                   column(FalseSum, 0.0),         column(FalseWeight, 1.0),
+                   std::vector<std::int8_t>(n, 0), MeansBehind};
+  const std::size_t grown = TrueSum.size();
+  for (std::size_t k = 0; k < grown; ++k) columns.Trace[k] = TraceOf(Up.data(), Down.data(), k);
   Run({.Items = grown,
        .Words = tSubjectValues::WordCount(grown),
-       .Count = FWaiting.size(),
-       .Rewards = FWaiting.data(),
-       .Traces = FWaitingTraces.data(),
+       .Count = Waiting.size(),
+       .Rewards = Waiting.data(),
+       .Traces = WaitingTraces.data(),
        .TrueMean = columns.TrueMean.data(),
        .TrueSum = columns.TrueSum.data(),
        .TrueWeight = columns.TrueWeight.data(),
@@ -320,38 +320,38 @@ tTableRec::tColumns tTableRec::Columns() const {
 }
 
 void tTableRec::SetColumns(tColumns columns) {
-  FTrueMean.assign(columns.TrueMean.begin(), columns.TrueMean.end());
-  FTrueSum.assign(columns.TrueSum.begin(), columns.TrueSum.end());
-  FTrueWeight.assign(columns.TrueWeight.begin(), columns.TrueWeight.end());
-  FFalseMean.assign(columns.FalseMean.begin(), columns.FalseMean.end());
-  FFalseSum.assign(columns.FalseSum.begin(), columns.FalseSum.end());
-  FFalseWeight.assign(columns.FalseWeight.begin(), columns.FalseWeight.end());
-  FUp.assign(Words(), 0);
-  FDown.assign(Words(), 0);
+  TrueMean.assign(columns.TrueMean.begin(), columns.TrueMean.end());
+  TrueSum.assign(columns.TrueSum.begin(), columns.TrueSum.end());
+  TrueWeight.assign(columns.TrueWeight.begin(), columns.TrueWeight.end());
+  FalseMean.assign(columns.FalseMean.begin(), columns.FalseMean.end());
+  FalseSum.assign(columns.FalseSum.begin(), columns.FalseSum.end());
+  FalseWeight.assign(columns.FalseWeight.begin(), columns.FalseWeight.end());
+  Up.assign(Words(), 0);
+  Down.assign(Words(), 0);
   for (std::size_t k = 0; k < Count(); ++k) {
     const std::uint64_t bit = std::uint64_t{1} << (k % 64);
-    if (columns.Trace[k] > 0) FUp[k / 64] |= bit;
-    if (columns.Trace[k] < 0) FDown[k / 64] |= bit;
+    if (columns.Trace[k] > 0) Up[k / 64] |= bit;
+    if (columns.Trace[k] < 0) Down[k / 64] |= bit;
   }
-  FWaiting.clear();
-  FWaitingTraces.clear();
-  FMeansBehind = columns.MeansBehind;
-  FScored.clear();
+  Waiting.clear();
+  WaitingTraces.clear();
+  MeansBehind = columns.MeansBehind;
+  Scored.clear();
 }
 
 // A reinforcement that leaves the means behind only joins the waiting ones, with a copy of the
 // traces it found.
 void tTableRec::Reinforce(int reward, bool updateMeans) {
   Grow();
-  FWaiting.push_back(reward);
-  FWaitingTraces.insert(FWaitingTraces.end(), FUp.begin(), FUp.end());
-  FWaitingTraces.insert(FWaitingTraces.end(), FDown.begin(), FDown.end());
+  Waiting.push_back(reward);
+  WaitingTraces.insert(WaitingTraces.end(), Up.begin(), Up.end());
+  WaitingTraces.insert(WaitingTraces.end(), Down.begin(), Down.end());
   if (updateMeans) {
     UpdateMeans();
     return;
   }
-  FMeansBehind = true;
-  if (FWaiting.size() >= kMostWaiting) Settle(false);
+  MeansBehind = true;
+  if (Waiting.size() >= kMostWaiting) Settle(false);
 }
 
 // Reinforcements wait only while the means are behind, so means up to date see a single one,
@@ -359,45 +359,45 @@ void tTableRec::Reinforce(int reward, bool updateMeans) {
 // behind are recomputed whole; a mean whose sum and weight did not change is given again, bit
 // for bit.
 void tTableRec::Settle(bool means) {
-  const tMeans treatment = !means ? MeansKept : FMeansBehind ? MeansAll : MeansOfChanged;
-  if (FWaiting.empty() && treatment != MeansAll) return;
+  const tMeans treatment = !means ? MeansKept : MeansBehind ? MeansAll : MeansOfChanged;
+  if (Waiting.empty() && treatment != MeansAll) return;
   // The items grown so far: Grow folds the waiting reinforcements in before it adds any.
-  const std::size_t n = FTrueSum.size();
+  const std::size_t n = TrueSum.size();
   // Means brought up to date give every remembered board its score on the way.
   const std::uint64_t* values[kMostScored];
   double scores[kMostScored];
-  const std::size_t boards = means ? FScored.size() : 0;
-  for (std::size_t c = 0; c < boards; ++c) values[c] = FScored[c].Values.data();
+  const std::size_t boards = means ? Scored.size() : 0;
+  for (std::size_t c = 0; c < boards; ++c) values[c] = Scored[c].Values.data();
   Run({.Items = n,
        .Words = tSubjectValues::WordCount(n),
-       .Count = FWaiting.size(),
-       .Rewards = FWaiting.data(),
-       .Traces = FWaitingTraces.data(),
+       .Count = Waiting.size(),
+       .Rewards = Waiting.data(),
+       .Traces = WaitingTraces.data(),
        .Means = treatment,
-       .TrueMean = FTrueMean.data(),
-       .TrueSum = FTrueSum.data(),
-       .TrueWeight = FTrueWeight.data(),
-       .FalseMean = FFalseMean.data(),
-       .FalseSum = FFalseSum.data(),
-       .FalseWeight = FFalseWeight.data(),
+       .TrueMean = TrueMean.data(),
+       .TrueSum = TrueSum.data(),
+       .TrueWeight = TrueWeight.data(),
+       .FalseMean = FalseMean.data(),
+       .FalseSum = FalseSum.data(),
+       .FalseWeight = FalseWeight.data(),
        .Boards = boards,
        .Values = values,
        .Scores = scores});
   for (std::size_t c = 0; c < boards; ++c) {
-    FScored[c].Score = scores[c];
-    FScored[c].Known = true;
+    Scored[c].Score = scores[c];
+    Scored[c].Known = true;
   }
-  FWaiting.clear();
-  FWaitingTraces.clear();
-  if (means) FMeansBehind = false;
+  Waiting.clear();
+  WaitingTraces.clear();
+  if (means) MeansBehind = false;
 }
 
 void tTableRec::UpdateMeans() {
-  if (FMeansBehind || !FWaiting.empty()) Settle(true);
+  if (MeansBehind || !Waiting.empty()) Settle(true);
 }
 
 void tTableRec::ForgetScores() {
-  for (tScored& scored : FScored) scored.Known = false;
+  for (tScored& scored : Scored) scored.Known = false;
 }
 
 double tTableRec::PolicyScore(const tSubjectValues& values) {
@@ -408,43 +408,43 @@ double tTableRec::PolicyScore(const tSubjectValues& values) {
   if (values.Board() < 0) {
     Run({.Items = Count(),
          .Words = Words(),
-         .TrueMean = FTrueMean.data(),
-         .FalseMean = FFalseMean.data(),
+         .TrueMean = TrueMean.data(),
+         .FalseMean = FalseMean.data(),
          .Boards = 1,
          .Values = &asked,
          .Scores = &score});
     return score;
   }
-  auto found = std::find_if(FScored.begin(), FScored.end(),
+  auto found = std::find_if(Scored.begin(), Scored.end(),
                             [&](const tScored& s) { return s.Board == values.Board(); });
-  if (found == FScored.end()) {
+  if (found == Scored.end()) {
     tScored added{values.Board(), {asked, asked + Words()}, 0.0, false, 0};
-    if (FScored.size() < kMostScored) {
-      found = FScored.insert(FScored.end(), std::move(added));
+    if (Scored.size() < kMostScored) {
+      found = Scored.insert(Scored.end(), std::move(added));
     } else {
       found =
-          std::min_element(FScored.begin(), FScored.end(),
+          std::min_element(Scored.begin(), Scored.end(),
                            [](const tScored& a, const tScored& b) { return a.Asked < b.Asked; });
       *found = std::move(added);
     }
   }
-  found->Asked = ++FAsked;
+  found->Asked = ++AskCount;
   if (!found->Known) {
     // Every score that a change left unknown, the asked one among them.
     const std::uint64_t* unknown[kMostScored];
     double scores[kMostScored];
     std::size_t count = 0;
-    for (const tScored& s : FScored)
+    for (const tScored& s : Scored)
       if (!s.Known) unknown[count++] = s.Values.data();
     Run({.Items = Count(),
          .Words = Words(),
-         .TrueMean = FTrueMean.data(),
-         .FalseMean = FFalseMean.data(),
+         .TrueMean = TrueMean.data(),
+         .FalseMean = FalseMean.data(),
          .Boards = count,
          .Values = unknown,
          .Scores = scores});
     count = 0;
-    for (tScored& s : FScored)
+    for (tScored& s : Scored)
       if (!s.Known) {
         s.Score = scores[count++];
         s.Known = true;

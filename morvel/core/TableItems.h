@@ -36,7 +36,7 @@ class tTableRec {
   virtual ~tTableRec() = default;
   void Reserve(std::size_t count);
   void Add(const tSubject* subject);
-  std::size_t Count() const { return FSubject.size(); }
+  std::size_t Count() const { return ItemSubjects.size(); }
   tTableItem Item(std::size_t k);
   void SetItem(std::size_t k, const tTableItem& item);
 
@@ -72,7 +72,7 @@ class tTableRec {
   void UpdateMeans();
   std::size_t Words() const { return tSubjectValues::WordCount(Count()); }
 
-  std::vector<const tSubject*> FSubject;
+  std::vector<const tSubject*> ItemSubjects;
   // Each column starts on a cache line, so that no vector load of the passes over the items
   // straddles two.
   template <typename T>
@@ -88,24 +88,24 @@ class tTableRec {
     bool operator==(const tLineAllocator&) const = default;
   };
   using tColumn = std::vector<double, tLineAllocator<double>>;
-  tColumn FTrueMean, FTrueSum, FTrueWeight;
-  tColumn FFalseMean, FFalseSum, FFalseWeight;
-  // Bit k set: item k's trace is +1 (FUp) or -1 (FDown); in neither, 0.
-  std::vector<std::uint64_t> FUp, FDown;
+  tColumn TrueMean, TrueSum, TrueWeight;
+  tColumn FalseMean, FalseSum, FalseWeight;
+  // Bit k set: item k's trace is +1 (Up) or -1 (Down); in neither, 0.
+  std::vector<std::uint64_t> Up, Down;
   // Reinforcements not yet folded in, the oldest first, and the traces each found: for each,
-  // Words() words of FUp, then Words() of FDown. Only while the means are behind.
-  std::vector<double> FWaiting;  // rewards
-  std::vector<std::uint64_t> FWaitingTraces;
-  bool FMeansBehind = false;
+  // Words() words of Up, then Words() of Down. Only while the means are behind.
+  std::vector<double> Waiting;  // rewards
+  std::vector<std::uint64_t> WaitingTraces;
+  bool MeansBehind = false;
   struct tScored {
     int Board;
     std::vector<std::uint64_t> Values;  // a copy
     double Score;
     bool Known;           // false once the statistics changed
-    std::uint64_t Asked;  // when last asked for, by FAsked
+    std::uint64_t Asked;  // when last asked for, by AskCount
   };
-  std::vector<tScored> FScored;
-  std::uint64_t FAsked = 0;
+  std::vector<tScored> Scored;
+  std::uint64_t AskCount = 0;
   void ForgetScores();
 };
 
