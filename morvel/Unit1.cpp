@@ -228,7 +228,7 @@ void TForm1::StopIdle() {
 
 void TForm1::SetWatchTests(bool on) {
   Watching = on;
-  if (on || WatchedBoards.empty() && !WatchPause.isActive()) return;
+  if (on || (WatchedBoards.empty() && !WatchPause.isActive())) return;
   // The watching ends at once: the newest position is shown and the cycles go on.
   const bool running = IdleRunning();
   if (!WatchedBoards.empty()) ShowBoardLabels(WatchedBoards.back());
