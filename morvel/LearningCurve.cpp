@@ -82,45 +82,45 @@ tLearningCurve::tLearningCurve(QWidget* parent) : QWidget(parent, Qt::Window) {
   // Tall enough for the eleven loss labels above the legend; at 320 pixels they are cut to "…".
   resize(480, 360);
 
-  FSeries = new QLineSeries;
-  FSeries->setName(QStringLiteral("Games lost of 10"));
+  LossLine = new QLineSeries;
+  LossLine->setName(QStringLiteral("Games lost of 10"));
   MeanLine = new QLineSeries;
   MeanLine->setName(QStringLiteral("Mean of the last %1 tests").arg(MeanTests));
-  FChart = new QChart;
-  FChart->addSeries(FSeries);
-  FChart->addSeries(MeanLine);
-  FChart->legend()->setAlignment(Qt::AlignBottom);
-  FChart->setTitle(QStringLiteral("Games lost in each test of 10 games"));
+  Chart = new QChart;
+  Chart->addSeries(LossLine);
+  Chart->addSeries(MeanLine);
+  Chart->legend()->setAlignment(Qt::AlignBottom);
+  Chart->setTitle(QStringLiteral("Games lost in each test of 10 games"));
 
-  FTestAxis = new QValueAxis;
-  FTestAxis->setTitleText(QStringLiteral("Test"));
-  FTestAxis->setLabelFormat(QStringLiteral("%d"));
-  FTestAxis->setTickType(QValueAxis::TicksDynamic);
-  FTestAxis->setTickAnchor(0);
-  FLossAxis = new QValueAxis;
-  FLossAxis->setTitleText(QStringLiteral("Losses"));
-  FLossAxis->setLabelFormat(QStringLiteral("%d"));
-  FLossAxis->setRange(0, 10);
-  FLossAxis->setTickCount(11);
-  FChart->addAxis(FTestAxis, Qt::AlignBottom);
-  FChart->addAxis(FLossAxis, Qt::AlignLeft);
-  FSeries->attachAxis(FTestAxis);
-  FSeries->attachAxis(FLossAxis);
-  MeanLine->attachAxis(FTestAxis);
-  MeanLine->attachAxis(FLossAxis);
+  LinearTestAxis = new QValueAxis;
+  LinearTestAxis->setTitleText(QStringLiteral("Test"));
+  LinearTestAxis->setLabelFormat(QStringLiteral("%d"));
+  LinearTestAxis->setTickType(QValueAxis::TicksDynamic);
+  LinearTestAxis->setTickAnchor(0);
+  LossValueAxis = new QValueAxis;
+  LossValueAxis->setTitleText(QStringLiteral("Losses"));
+  LossValueAxis->setLabelFormat(QStringLiteral("%d"));
+  LossValueAxis->setRange(0, 10);
+  LossValueAxis->setTickCount(11);
+  Chart->addAxis(LinearTestAxis, Qt::AlignBottom);
+  Chart->addAxis(LossValueAxis, Qt::AlignLeft);
+  LossLine->attachAxis(LinearTestAxis);
+  LossLine->attachAxis(LossValueAxis);
+  MeanLine->attachAxis(LinearTestAxis);
+  MeanLine->attachAxis(LossValueAxis);
   // Kept by this window while the chart shows the linear axis.
   LogAxis = new QLogValueAxis(this);
-  LogAxis->setTitleText(FTestAxis->titleText());
+  LogAxis->setTitleText(LinearTestAxis->titleText());
   LogAxis->setLabelFormat(QStringLiteral("%d"));
   LogAxis->setBase(10);
   FitTestAxis();
 
   // The view takes the chart over.
-  FView = new QChartView(FChart, this);
-  FView->setRenderHint(QPainter::Antialiasing);
+  ChartView = new QChartView(Chart, this);
+  ChartView->setRenderHint(QPainter::Antialiasing);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(FView);
+  layout->addWidget(ChartView);
 
   AskFile = [this](const QString& title, const QString& filter) {
     return QFileDialog::getSaveFileName(this, title, QString(), filter);
@@ -129,7 +129,7 @@ tLearningCurve::tLearningCurve(QWidget* parent) : QWidget(parent, Qt::Window) {
 
   DrawTimer.setSingleShot(true);
   connect(&DrawTimer, &QTimer::timeout, this, &tLearningCurve::DrawPending);
-  FView->viewport()->installEventFilter(this);
+  ChartView->viewport()->installEventFilter(this);
 }
 
 void tLearningCurve::showEvent(QShowEvent* event) {
@@ -150,7 +150,7 @@ void tLearningCurve::SetLosses(const std::vector<int>& losses) {
   // Points still waiting belong to the losses being replaced.
   Pending.clear();
   PendingMeans.clear();
-  FSeries->replace(points);
+  LossLine->replace(points);
   MeanLine->replace(means);
   // A zoomed view of the tests replaced means nothing for the new ones.
   Zoomed = false;
@@ -183,22 +183,22 @@ void tLearningCurve::DrawPending() {
   if (Pending.isEmpty()) return;
   QElapsedTimer clock;
   clock.start();
-  FSeries->append(Pending);
+  LossLine->append(Pending);
   MeanLine->append(PendingMeans);
   Pending.clear();
   PendingMeans.clear();
   FitTestAxis();
   // The chart's new layout and the view's paint are done here rather than later from the event
   // loop, so that their time is counted.
-  QCoreApplication::sendPostedEvents(FChart, QEvent::LayoutRequest);
-  FView->viewport()->repaint();
+  QCoreApplication::sendPostedEvents(Chart, QEvent::LayoutRequest);
+  ChartView->viewport()->repaint();
   WorkNs = clock.nsecsElapsed();
 }
 
 void tLearningCurve::FitTestAxis() {
   // The view the user zoomed or moved to stays put while new points come.
   if (!Zoomed) ShowWholeTestAxis();
-  if (!AxisSettled && FSeries->count() > LogAfterTests) {
+  if (!AxisSettled && LossLine->count() > LogAfterTests) {
     AxisSettled = true;
     SetLogTestAxis(true);
   }
@@ -206,20 +206,20 @@ void tLearningCurve::FitTestAxis() {
 
 void tLearningCurve::ShowWholeTestAxis() {
   const tTestSpan whole = WholeSpan();
-  FTestAxis->setRange(whole.Min, whole.Max);
-  FTestAxis->setTickInterval(TickStep(whole.Max - whole.Min));
+  LinearTestAxis->setRange(whole.Min, whole.Max);
+  LinearTestAxis->setTickInterval(TickStep(whole.Max - whole.Min));
   LogAxis->setRange(whole.Min, whole.Max);
-  LogAxis->setTitleText(FTestAxis->titleText());
+  LogAxis->setTitleText(LinearTestAxis->titleText());
 }
 
 tTestSpan tLearningCurve::WholeSpan() const {
   // At least ten tests wide, so that the first points do not fill the whole width.
-  return {1, static_cast<double>(std::max(10, static_cast<int>(FSeries->count())))};
+  return {1, static_cast<double>(std::max(10, static_cast<int>(LossLine->count())))};
 }
 
 tTestSpan tLearningCurve::ShownSpan() const {
   return LogOn ? tTestSpan{LogAxis->min(), LogAxis->max()}
-               : tTestSpan{FTestAxis->min(), FTestAxis->max()};
+               : tTestSpan{LinearTestAxis->min(), LinearTestAxis->max()};
 }
 
 void tLearningCurve::ShowSpan(const tTestSpan& span) {
@@ -232,10 +232,10 @@ void tLearningCurve::ShowSpan(const tTestSpan& span) {
     LogAxis->setTitleText(Zoomed ? QStringLiteral("Test (%1 to %2)")
                                        .arg(std::lround(span.Min))
                                        .arg(std::lround(span.Max))
-                                 : FTestAxis->titleText());
+                                 : LinearTestAxis->titleText());
   } else {
-    FTestAxis->setRange(span.Min, span.Max);
-    FTestAxis->setTickInterval(TickStep(span.Max - span.Min));
+    LinearTestAxis->setRange(span.Min, span.Max);
+    LinearTestAxis->setTickInterval(TickStep(span.Max - span.Min));
   }
 }
 
@@ -245,13 +245,13 @@ void tLearningCurve::ShowAllTests() {
 }
 
 double tLearningCurve::PlotFraction(const QPointF& pos) const {
-  const QRectF plot = FChart->plotArea();
-  const QPointF onChart = FChart->mapFromScene(FView->mapToScene(pos.toPoint()));
+  const QRectF plot = Chart->plotArea();
+  const QPointF onChart = Chart->mapFromScene(ChartView->mapToScene(pos.toPoint()));
   return plot.width() > 0 ? (onChart.x() - plot.left()) / plot.width() : 0.5;
 }
 
 bool tLearningCurve::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != FView->viewport()) return QWidget::eventFilter(watched, event);
+  if (watched != ChartView->viewport()) return QWidget::eventFilter(watched, event);
   switch (event->type()) {
     case QEvent::Wheel: {
       const auto* wheel = static_cast<QWheelEvent*>(event);
@@ -279,7 +279,7 @@ bool tLearningCurve::eventFilter(QObject* watched, QEvent* event) {
       } else if (event->type() == QEvent::MouseMove && Dragging &&
                  (mouse->buttons() & Qt::LeftButton)) {
         // Measured from where the drag began, so that rounding does not add up along it.
-        const double width = FChart->plotArea().width();
+        const double width = Chart->plotArea().width();
         if (width > 0)
           ShowSpan(PanSpan(DragSpan, (mouse->position().x() - DragX) / width, LogOn, WholeSpan()));
       } else if (event->type() == QEvent::MouseButtonRelease && left) {
@@ -295,7 +295,7 @@ bool tLearningCurve::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QAbstractAxis* tLearningCurve::ShownTestAxis() const {
-  return LogOn ? static_cast<QAbstractAxis*>(LogAxis) : FTestAxis;
+  return LogOn ? static_cast<QAbstractAxis*>(LogAxis) : LinearTestAxis;
 }
 
 void tLearningCurve::SetLogTestAxis(bool on) {
@@ -304,14 +304,14 @@ void tLearningCurve::SetLogTestAxis(bool on) {
   Zoomed = false;
   ShowWholeTestAxis();
   QAbstractAxis* shown = ShownTestAxis();
-  QAbstractAxis* next = on ? static_cast<QAbstractAxis*>(LogAxis) : FTestAxis;
-  FSeries->detachAxis(shown);
+  QAbstractAxis* next = on ? static_cast<QAbstractAxis*>(LogAxis) : LinearTestAxis;
+  LossLine->detachAxis(shown);
   MeanLine->detachAxis(shown);
-  FChart->removeAxis(shown);
+  Chart->removeAxis(shown);
   // The chart hands a removed axis back; this window keeps it for the next switch.
   shown->setParent(this);
-  FChart->addAxis(next, Qt::AlignBottom);
-  FSeries->attachAxis(next);
+  Chart->addAxis(next, Qt::AlignBottom);
+  LossLine->attachAxis(next);
   MeanLine->attachAxis(next);
   LogOn = on;
 }
@@ -361,7 +361,7 @@ bool tLearningCurve::SaveCsv(const QString& file) {
 bool tLearningCurve::SavePng(const QString& file) {
   DrawPending();
   // The chart lays itself out from the event loop; the picture waits for no such turn.
-  QCoreApplication::sendPostedEvents(FChart, QEvent::LayoutRequest);
+  QCoreApplication::sendPostedEvents(Chart, QEvent::LayoutRequest);
   QSaveFile out(file);
-  return out.open(QIODevice::WriteOnly) && FView->grab().save(&out, "PNG") && out.commit();
+  return out.open(QIODevice::WriteOnly) && ChartView->grab().save(&out, "PNG") && out.commit();
 }

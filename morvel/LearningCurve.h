@@ -61,9 +61,9 @@ class tLearningCurve : public QWidget {
   void DrawPending();
   int PendingPoints() const { return static_cast<int>(Pending.size()); }
 
-  QLineSeries* Series() const { return FSeries; }
+  QLineSeries* Series() const { return LossLine; }
   QLineSeries* MeanSeries() const { return MeanLine; }
-  QChartView* View() const { return FView; }
+  QChartView* View() const { return ChartView; }
 
   // Writes "test,losses" and then "n,losses" for every test so far, LF line ends.
   bool SaveCsv(const QString& file);
@@ -75,12 +75,12 @@ class tLearningCurve : public QWidget {
   // Shows why a save failed; a message box unless tests replace it.
   std::function<void(const QString& text)> ShowError;
   // The linear and the logarithmic test axis; the chart shows one of them.
-  QValueAxis* TestAxis() const { return FTestAxis; }
+  QValueAxis* TestAxis() const { return LinearTestAxis; }
   QLogValueAxis* LogTestAxis() const { return LogAxis; }
   QAbstractAxis* ShownTestAxis() const;
   bool LogTestAxisOn() const { return LogOn; }
   void SetLogTestAxis(bool on);
-  QValueAxis* LossAxis() const { return FLossAxis; }
+  QValueAxis* LossAxis() const { return LossValueAxis; }
   // The menu's "Show all tests", or a double-click on the chart: the test axis fits every test
   // again, and follows new ones.
   void ShowAllTests();
@@ -113,11 +113,11 @@ class tLearningCurve : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  QChart* FChart;
-  QChartView* FView;
-  QLineSeries* FSeries;
-  QValueAxis* FTestAxis;
-  QValueAxis* FLossAxis;
+  QChart* Chart;
+  QChartView* ChartView;
+  QLineSeries* LossLine;
+  QValueAxis* LinearTestAxis;
+  QValueAxis* LossValueAxis;
   QLineSeries* MeanLine;
   QLogValueAxis* LogAxis;
   bool LogOn = false;
