@@ -38,6 +38,14 @@ using MorvelLearningCurve = tMorvelWindowTest;
 using MorvelLearnerMenu = tMorvelWindowTest;
 using MorvelPlay = tMorvelWindowTest;
 
+// A text file that is no learner file, in dir; empty when it cannot be written.
+QString WriteNotes(const QTemporaryDir& dir) {
+  const QString path = dir.filePath(QStringLiteral("notes.txt"));
+  QFile notes(path);
+  if (!notes.open(QIODevice::WriteOnly) || notes.write("some notes\n") < 0) return QString();
+  return path;
+}
+
 struct tRun {
   int Status;
   QString Out;
@@ -363,11 +371,8 @@ TEST_F(MorvelRun, SavedAndLoadedRunPrintsTheScoreLinesOfTheUncutRun) {
 TEST_F(MorvelRun, BadLearnerFileEndsTheProgramBeforeItRuns) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  const QString text = dir.filePath(QStringLiteral("notes.txt"));
-  QFile notes(text);
-  ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
-  notes.write("some notes\n");
-  notes.close();
+  const QString text = WriteNotes(dir);
+  ASSERT_FALSE(text.isEmpty());
   const QString missing = dir.filePath(QStringLiteral("missing.mvl"));
   const QString saved = dir.filePath(QStringLiteral("saved.mvl"));
   for (const char* program : {MORVEL_EXECUTABLE, MORVEL_HEADLESS_EXECUTABLE}) {
@@ -655,11 +660,8 @@ TEST_F(MorvelLearnerMenu, LoadedLearnerReplacesTheRunningOneAndItsCurve) {
 TEST_F(MorvelLearnerMenu, FailuresAreShownAndChangeNothing) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  const QString text = dir.filePath(QStringLiteral("notes.txt"));
-  QFile notes(text);
-  ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
-  notes.write("some notes\n");
-  notes.close();
+  const QString text = WriteNotes(dir);
+  ASSERT_FALSE(text.isEmpty());
 
   tFileForm& form = Open<tFileForm>();
   ASSERT_TRUE(ShowStopped());

@@ -8,22 +8,20 @@
 
 namespace {
 
-// Line 1 (rows 1 to 5): an i, a 5 and a 4; line 2 (rows 7 to 9): a square and a plus.
-const std::vector<std::string> kPage = {
-    "...............",  //
-    ".#..###..#.#...",  //
-    "......#..#.#...",  //
-    ".#..###..###...",  //
-    ".#..#......#...",  //
-    ".#..###....#...",  //
-    "...............",  //
-    "..##....#......",  //
-    "..##...###.....",  //
-    "........#......",  //
-};
-constexpr TRect kI{1, 1, 1, 5};
-constexpr TRect kFive{4, 1, 6, 5};
-constexpr TRect kFour{9, 1, 11, 5};
+// Line 1 (rows 1 to 5): the one-line page's i, 5 and 4; line 2 (rows 7 to 9): a square and a
+// plus.
+const std::vector<std::string> kPage = [] {
+  std::vector<std::string> Rows = kOneLinePage;
+  Rows.insert(Rows.end(), {
+                              "..##....#......",  //
+                              "..##...###.....",  //
+                              "........#......",  //
+                          });
+  return Rows;
+}();
+constexpr TRect kI = kOneLineI;
+constexpr TRect kFive = kOneLine5;
+constexpr TRect kFour = kOneLine4;
 constexpr TRect kSquare{2, 7, 3, 8};
 constexpr TRect kPlus{7, 7, 9, 9};
 
