@@ -67,19 +67,24 @@ int main() {
     return t;
   });
 
+  // The two trainers run in turns, a tenth of their cycles at a time, so that a busy spell of
+  // the machine slows both alike rather than one of them.
   const int cycles = 200000;
+  const int referenceCycles = 5000;
+  constexpr int kTurns = 10;
   tTrainer trainer(quiet);
   trainer.Start(kSeed);
-  double ours = Seconds([&] {
-    for (int i = 0; i < cycles; ++i) trainer.RunCycle();
-  });
-
-  const int referenceCycles = 5000;
   reference::Trainer ref;
   ref.FormCreate(kSeed);
-  double theirs = Seconds([&] {
-    for (int i = 0; i < referenceCycles; ++i) ref.OnIdle();
-  });
+  double ours = 0, theirs = 0;
+  for (int turn = 0; turn < kTurns; ++turn) {
+    ours += Seconds([&] {
+      for (int i = 0; i < cycles / kTurns; ++i) trainer.RunCycle();
+    });
+    theirs += Seconds([&] {
+      for (int i = 0; i < referenceCycles / kTurns; ++i) ref.OnIdle();
+    });
+  }
 
   // Soak: the same trainer on to a million cycles.
   long residentBefore = ResidentKiB();

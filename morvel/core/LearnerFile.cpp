@@ -218,6 +218,13 @@ tLearnerState DecodeLearner(const std::string& bytes, const std::string& name) {
       column->reserve(items);
       for (std::size_t k = 0; k < items; ++k) column->push_back(in.GetDouble());
     }
+    // A mean is its sum over its weight, except while the flag says the means were left behind,
+    // which files of older builds may say; the table keeps only sums and weights.
+    for (std::size_t k = 0; k < items && !table.MeansBehind; ++k)
+      if (table.TrueMean[k] != table.TrueSum[k] / table.TrueWeight[k] ||
+          table.FalseMean[k] != table.FalseSum[k] / table.FalseWeight[k])
+        in.Fail("table " + std::to_string(t) + ", item " + std::to_string(k) +
+                ": a mean is not its sum over its weight");
     table.Trace.reserve(items);
     for (std::size_t k = 0; k < items; ++k) {
       const std::int8_t trace = in.Get<std::int8_t>();

@@ -20,17 +20,11 @@ std::int8_t TraceOf(const std::uint64_t* up, const std::uint64_t* down, std::siz
   return up[k / 64] & bit ? 1 : down[k / 64] & bit ? -1 : 0;
 }
 
-// What a fold does with the means: leaves them, recomputes the one of the group that each item's
-// trace names (for a single reinforcement, whose traces never name both groups), or recomputes
-// them all.
-enum tMeans { MeansKept, MeansOfChanged, MeansAll };
-
 }  // namespace
 
 void tTableRec::Reserve(std::size_t count) {
   ItemSubjects.reserve(count);
-  for (auto* column : {&TrueMean, &TrueSum, &TrueWeight, &FalseMean, &FalseSum, &FalseWeight})
-    column->reserve(count);
+  for (auto* column : {&TrueSum, &TrueWeight, &FalseSum, &FalseWeight}) column->reserve(count);
 }
 
 void tTableRec::Add(const tSubject* subject) {
@@ -44,10 +38,8 @@ void tTableRec::Grow() {
   if (TrueSum.size() == n) return;
   Settle(false);
   Scored.clear();
-  TrueMean.resize(n, 0.0);
   TrueSum.resize(n, 0.0);
   TrueWeight.resize(n, 1.0);
-  FalseMean.resize(n, 0.0);
   FalseSum.resize(n, 0.0);
   FalseWeight.resize(n, 1.0);
   Up.resize(Words(), 0);
@@ -56,21 +48,23 @@ void tTableRec::Grow() {
 
 tTableItem tTableRec::Item(std::size_t k) {
   Grow();
-  UpdateMeans();
-  return {ItemSubjects[k], TrueMean[k],
-          TrueSum[k],      TrueWeight[k],
-          FalseMean[k],    FalseSum[k],
-          FalseWeight[k],  static_cast<double>(TraceOf(Up.data(), Down.data(), k))};
+  Settle(false);
+  return {ItemSubjects[k],
+          TrueSum[k] / TrueWeight[k],
+          TrueSum[k],
+          TrueWeight[k],
+          FalseSum[k] / FalseWeight[k],
+          FalseSum[k],
+          FalseWeight[k],
+          static_cast<double>(TraceOf(Up.data(), Down.data(), k))};
 }
 
 void tTableRec::SetItem(std::size_t k, const tTableItem& item) {
   Grow();
-  UpdateMeans();
+  Settle(false);
   ItemSubjects[k] = item.Subject;
-  TrueMean[k] = item.TrueMean;
   TrueSum[k] = item.TrueSum;
   TrueWeight[k] = item.TrueWeight;
-  FalseMean[k] = item.FalseMean;
   FalseSum[k] = item.FalseSum;
   FalseWeight[k] = item.FalseWeight;
   ForgetScores();
@@ -165,10 +159,8 @@ struct tPass {
   std::size_t Count = 0;
   const double* Rewards = nullptr;
   const std::uint64_t* Traces = nullptr;
-  tMeans Means = MeansKept;
-  double *TrueMean = nullptr, *TrueSum = nullptr, *TrueWeight = nullptr;
-  double *FalseMean = nullptr, *FalseSum = nullptr, *FalseWeight = nullptr;
-  // Value sets whose policy scores are wanted, once the means are brought up to date.
+  double *TrueSum = nullptr, *TrueWeight = nullptr, *FalseSum = nullptr, *FalseWeight = nullptr;
+  // Value sets whose policy scores are wanted, once the reinforcements are folded in.
   std::size_t Boards = 0;
   const std::uint64_t* const* Values = nullptr;
   double* Scores = nullptr;
@@ -177,9 +169,9 @@ struct tPass {
 // Each reinforcement adds its reward to the sum and its magnitude to the weight of the group that
 // its trace of the item names, so each item's sums and weights take the very additions, in the
 // very order, that one fold after another would give them. A policy score is the highest plus
-// the lowest of the means that a value set selects; the highest and the lowest of a set do not
-// depend on the order they are taken in, so N running lanes give the result of a plain pass
-// in item order. Scoring here costs little: a fold that recomputes means waits on its divisions.
+// the lowest of the means that a value set selects, each mean its sum over its weight; the
+// highest and the lowest of a set do not depend on the order they are taken in, so N running
+// lanes give the result of a plain pass in item order.
 template <int N>
 [[gnu::always_inline]] inline void RunLanes(const tPass& pass) {
   using L = tLanes<N>;
@@ -187,7 +179,6 @@ template <int N>
   using Mask = typename L::Mask;
   // A copy, so that the compiler need not read the fields again after every store.
   const tPass p = pass;
-  const bool folds = p.Count > 0 || p.Means != MeansKept;
   Values high[kMostScored], low[kMostScored];
   for (std::size_t c = 0; c < p.Boards; ++c) {
     high[c] = Values{} - 2.0;
@@ -195,15 +186,13 @@ template <int N>
   }
   std::size_t k = 0;
   for (; k + N <= p.Items; k += N) {
-    Values t = L::Load(p.TrueMean + k), f = L::Load(p.FalseMean + k);
-    if (folds) {
-      Values trueSum = L::Load(p.TrueSum + k), trueWeight = L::Load(p.TrueWeight + k);
-      Values falseSum = L::Load(p.FalseSum + k), falseWeight = L::Load(p.FalseWeight + k);
-      Mask up = {}, down = {};
+    Values trueSum = L::Load(p.TrueSum + k), trueWeight = L::Load(p.TrueWeight + k);
+    Values falseSum = L::Load(p.FalseSum + k), falseWeight = L::Load(p.FalseWeight + k);
+    if (p.Count > 0) {
       for (std::size_t e = 0; e < p.Count; ++e) {
         const double r = p.Rewards[e], a = r < 0 ? -r : r;
-        up = L::Bits(p.Traces + 2 * p.Words * e, k);
-        down = L::Bits(p.Traces + 2 * p.Words * e + p.Words, k);
+        const Mask up = L::Bits(p.Traces + 2 * p.Words * e, k);
+        const Mask down = L::Bits(p.Traces + 2 * p.Words * e + p.Words, k);
         trueSum = L::Select(up, trueSum + r, trueSum);
         trueWeight = L::Select(up, trueWeight + a, trueWeight);
         falseSum = L::Select(down, falseSum + r, falseSum);
@@ -213,45 +202,30 @@ template <int N>
       L::Store(p.TrueWeight + k, trueWeight);
       L::Store(p.FalseSum + k, falseSum);
       L::Store(p.FalseWeight + k, falseWeight);
-      if (p.Means == MeansAll) {
-        t = trueSum / trueWeight;
-        f = falseSum / falseWeight;
-      } else if (p.Means == MeansOfChanged) {
-        const Values mean =
-            L::Select(up, trueSum, falseSum) / L::Select(up, trueWeight, falseWeight);
-        t = L::Select(up, mean, t);
-        f = L::Select(down, mean, f);
-      }
-      L::Store(p.TrueMean + k, t);
-      L::Store(p.FalseMean + k, f);
     }
-    for (std::size_t c = 0; c < p.Boards; ++c) {
-      const Values m = L::Select(L::Bits(p.Values[c], k), t, f);
-      high[c] = m > high[c] ? m : high[c];
-      low[c] = m < low[c] ? m : low[c];
+    if (p.Boards > 0) {
+      const Values t = trueSum / trueWeight, f = falseSum / falseWeight;
+      for (std::size_t c = 0; c < p.Boards; ++c) {
+        const Values m = L::Select(L::Bits(p.Values[c], k), t, f);
+        high[c] = m > high[c] ? m : high[c];
+        low[c] = m < low[c] ? m : low[c];
+      }
     }
   }
   const std::size_t lanesEnd = k;
   for (; k < p.Items; ++k) {
-    bool up = false, down = false;
     for (std::size_t e = 0; e < p.Count; ++e) {
       const double r = p.Rewards[e], a = r < 0 ? -r : r;
       const std::int8_t trace =
           TraceOf(p.Traces + 2 * p.Words * e, p.Traces + 2 * p.Words * e + p.Words, k);
-      up = trace > 0;
-      down = trace < 0;
-      if (up) {
+      if (trace > 0) {
         p.TrueSum[k] = p.TrueSum[k] + r;
         p.TrueWeight[k] = p.TrueWeight[k] + a;
-      } else if (down) {
+      } else if (trace < 0) {
         p.FalseSum[k] = p.FalseSum[k] + r;
         p.FalseWeight[k] = p.FalseWeight[k] + a;
       }
     }
-    if (p.Means == MeansAll || (p.Means == MeansOfChanged && up))
-      p.TrueMean[k] = p.TrueSum[k] / p.TrueWeight[k];
-    if (p.Means == MeansAll || (p.Means == MeansOfChanged && down))
-      p.FalseMean[k] = p.FalseSum[k] / p.FalseWeight[k];
   }
   for (std::size_t c = 0; c < p.Boards; ++c) {
     double h = -2.0, l = 2.0;
@@ -260,7 +234,8 @@ template <int N>
       l = std::min(l, low[c][lane]);
     }
     for (std::size_t i = lanesEnd; i < p.Items; ++i) {
-      const double m = p.Values[c][i / 64] >> (i % 64) & 1 ? p.TrueMean[i] : p.FalseMean[i];
+      const double m = p.Values[c][i / 64] >> (i % 64) & 1 ? p.TrueSum[i] / p.TrueWeight[i]
+                                                            : p.FalseSum[i] / p.FalseWeight[i];
       h = std::max(h, m);
       l = std::min(l, m);
     }
@@ -291,7 +266,7 @@ void Run(const tPass& p) {
 }  // namespace
 
 // Items not yet grown are given the first values Grow would give them; reinforcements still
-// waiting are folded into the copies of the sums and weights, the means left as they stand.
+// waiting are folded into the copies of the sums and weights.
 tTableRec::tColumns tTableRec::Columns() const {
   const std::size_t n = Count();
   auto column = [n](const tColumn& stored, double first) {
@@ -299,10 +274,13 @@ tTableRec::tColumns tTableRec::Columns() const {
     c.resize(n, first);
     return c;
   };
-  tColumns columns{column(TrueMean, 0.0),         column(TrueSum, 0.0),
-                   column(TrueWeight, 1.0),       column(FalseMean, 0.0),
-                   column(FalseSum, 0.0),         column(FalseWeight, 1.0),
-                   std::vector<std::int8_t>(n, 0), MeansBehind};
+  tColumns columns{{},
+                   column(TrueSum, 0.0),
+                   column(TrueWeight, 1.0),
+                   {},
+                   column(FalseSum, 0.0),
+                   column(FalseWeight, 1.0),
+                   std::vector<std::int8_t>(n, 0)};
   const std::size_t grown = TrueSum.size();
   for (std::size_t k = 0; k < grown; ++k) columns.Trace[k] = TraceOf(Up.data(), Down.data(), k);
   Run({.Items = grown,
@@ -310,20 +288,22 @@ tTableRec::tColumns tTableRec::Columns() const {
        .Count = Waiting.size(),
        .Rewards = Waiting.data(),
        .Traces = WaitingTraces.data(),
-       .TrueMean = columns.TrueMean.data(),
        .TrueSum = columns.TrueSum.data(),
        .TrueWeight = columns.TrueWeight.data(),
-       .FalseMean = columns.FalseMean.data(),
        .FalseSum = columns.FalseSum.data(),
        .FalseWeight = columns.FalseWeight.data()});
+  columns.TrueMean.resize(n);
+  columns.FalseMean.resize(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    columns.TrueMean[k] = columns.TrueSum[k] / columns.TrueWeight[k];
+    columns.FalseMean[k] = columns.FalseSum[k] / columns.FalseWeight[k];
+  }
   return columns;
 }
 
-void tTableRec::SetColumns(tColumns columns) {
-  TrueMean.assign(columns.TrueMean.begin(), columns.TrueMean.end());
+void tTableRec::SetColumns(const tColumns& columns) {
   TrueSum.assign(columns.TrueSum.begin(), columns.TrueSum.end());
   TrueWeight.assign(columns.TrueWeight.begin(), columns.TrueWeight.end());
-  FalseMean.assign(columns.FalseMean.begin(), columns.FalseMean.end());
   FalseSum.assign(columns.FalseSum.begin(), columns.FalseSum.end());
   FalseWeight.assign(columns.FalseWeight.begin(), columns.FalseWeight.end());
   Up.assign(Words(), 0);
@@ -335,65 +315,54 @@ void tTableRec::SetColumns(tColumns columns) {
   }
   Waiting.clear();
   WaitingTraces.clear();
-  MeansBehind = columns.MeansBehind;
   Scored.clear();
 }
 
-// A reinforcement that leaves the means behind only joins the waiting ones, with a copy of the
-// traces it found.
-void tTableRec::Reinforce(int reward, bool updateMeans) {
+// A reinforcement only joins the waiting ones, with a copy of the traces it found.
+void tTableRec::Reinforce(int reward) {
   Grow();
   Waiting.push_back(reward);
   WaitingTraces.insert(WaitingTraces.end(), Up.begin(), Up.end());
   WaitingTraces.insert(WaitingTraces.end(), Down.begin(), Down.end());
-  if (updateMeans) {
-    UpdateMeans();
-    return;
-  }
-  MeansBehind = true;
   if (Waiting.size() >= kMostWaiting) Settle(false);
 }
 
-// Reinforcements wait only while the means are behind, so means up to date see a single one,
-// the one just made: its fold recomputes the means it changes, one division per item. Means
-// behind are recomputed whole; a mean whose sum and weight did not change is given again, bit
-// for bit.
-void tTableRec::Settle(bool means) {
-  const tMeans treatment = !means ? MeansKept : MeansBehind ? MeansAll : MeansOfChanged;
-  if (Waiting.empty() && treatment != MeansAll) return;
+// One pass folds the waiting reinforcements in and, when asked, gives every remembered board
+// whose score is not known its score: after a fold, every one.
+void tTableRec::Settle(bool scores) {
+  const bool folds = !Waiting.empty();
+  if (folds) ForgetScores();
+  const std::uint64_t* values[kMostScored];
+  double results[kMostScored];
+  tScored* scored[kMostScored];
+  std::size_t boards = 0;
+  if (scores)
+    for (tScored& s : Scored)
+      if (!s.Known) {
+        scored[boards] = &s;
+        values[boards++] = s.Values.data();
+      }
+  if (!folds && boards == 0) return;
   // The items grown so far: Grow folds the waiting reinforcements in before it adds any.
   const std::size_t n = TrueSum.size();
-  // Means brought up to date give every remembered board its score on the way.
-  const std::uint64_t* values[kMostScored];
-  double scores[kMostScored];
-  const std::size_t boards = means ? Scored.size() : 0;
-  for (std::size_t c = 0; c < boards; ++c) values[c] = Scored[c].Values.data();
   Run({.Items = n,
        .Words = tSubjectValues::WordCount(n),
        .Count = Waiting.size(),
        .Rewards = Waiting.data(),
        .Traces = WaitingTraces.data(),
-       .Means = treatment,
-       .TrueMean = TrueMean.data(),
        .TrueSum = TrueSum.data(),
        .TrueWeight = TrueWeight.data(),
-       .FalseMean = FalseMean.data(),
        .FalseSum = FalseSum.data(),
        .FalseWeight = FalseWeight.data(),
        .Boards = boards,
        .Values = values,
-       .Scores = scores});
+       .Scores = results});
   for (std::size_t c = 0; c < boards; ++c) {
-    Scored[c].Score = scores[c];
-    Scored[c].Known = true;
+    scored[c]->Score = results[c];
+    scored[c]->Known = true;
   }
   Waiting.clear();
   WaitingTraces.clear();
-  if (means) MeansBehind = false;
-}
-
-void tTableRec::UpdateMeans() {
-  if (MeansBehind || !Waiting.empty()) Settle(true);
 }
 
 void tTableRec::ForgetScores() {
@@ -402,14 +371,16 @@ void tTableRec::ForgetScores() {
 
 double tTableRec::PolicyScore(const tSubjectValues& values) {
   Grow();
-  UpdateMeans();
   const std::uint64_t* asked = values.Words();
-  double score = 0.0;
   if (values.Board() < 0) {
+    Settle(false);
+    double score = 0.0;
     Run({.Items = Count(),
          .Words = Words(),
-         .TrueMean = TrueMean.data(),
-         .FalseMean = FalseMean.data(),
+         .TrueSum = TrueSum.data(),
+         .TrueWeight = TrueWeight.data(),
+         .FalseSum = FalseSum.data(),
+         .FalseWeight = FalseWeight.data(),
          .Boards = 1,
          .Values = &asked,
          .Scores = &score});
@@ -429,30 +400,10 @@ double tTableRec::PolicyScore(const tSubjectValues& values) {
     }
   }
   found->Asked = ++AskCount;
-  if (!found->Known) {
-    // Every score that a change left unknown, the asked one among them.
-    const std::uint64_t* unknown[kMostScored];
-    double scores[kMostScored];
-    std::size_t count = 0;
-    for (const tScored& s : Scored)
-      if (!s.Known) unknown[count++] = s.Values.data();
-    Run({.Items = Count(),
-         .Words = Words(),
-         .TrueMean = TrueMean.data(),
-         .FalseMean = FalseMean.data(),
-         .Boards = count,
-         .Values = unknown,
-         .Scores = scores});
-    count = 0;
-    for (tScored& s : Scored)
-      if (!s.Known) {
-        s.Score = scores[count++];
-        s.Known = true;
-      }
-  }
+  // Every score that a change left unknown, the asked one among them, in the pass that folds.
+  Settle(true);
   return found->Score;
 }
-
 void AddSubjectToTables(tTableList& tables, const tSubject* subject) {
   for (auto& table : tables) table->Add(subject);
 }

@@ -27,10 +27,10 @@ struct tTableItem {
 
 // The statistics of one cell, one item per subject of the network: item k describes subject k.
 // The items are stored field by field, so that a pass over one field of every item reads memory
-// in order, and the traces as two bit sets. A mean is always its sum over its weight; while
-// nothing reads the means, a reinforcement may leave them to be brought up to date on the next
-// read, and then the sums and weights wait too: the reinforcements are kept, with the traces
-// they found, and folded in together, in the order they came, by the next reader.
+// in order, and the traces as two bit sets. A mean is always its sum over its weight, so only
+// sums and weights are stored and a mean is divided out where it is read: the passes over the
+// items are bound by memory, not by their divisions. A reinforcement is kept, with the traces it
+// found, until the next reader folds in every waiting one together, in the order they came.
 class tTableRec {
  public:
   virtual ~tTableRec() = default;
@@ -38,38 +38,38 @@ class tTableRec {
   void Add(const tSubject* subject);
   std::size_t Count() const { return ItemSubjects.size(); }
   tTableItem Item(std::size_t k);
+  // Sets the sums, weights and trace; the item's means follow from them.
   void SetItem(std::size_t k, const tTableItem& item);
 
   // Trace = +1 for the items whose subject is true in values, -1 for the others.
   void MarkTraces(const tSubjectValues& values);
   void ClearTraces();
-  // Folds reward into the traced group of every traced item. With updateMeans false the means
-  // wait for their next reader, which then pays for all the reinforcements since with one pass:
-  // right for training games, whose statistics nobody reads until the next test.
-  void Reinforce(int reward, bool updateMeans = true);
+  // Folds reward into the traced group of every traced item, as the next reader sees it.
+  void Reinforce(int reward);
   // The highest plus the lowest of the means that the subjects' values select. The scores of
   // values of a board are remembered until the statistics change, and then computed again
   // together when one is asked for: the policy asks each table about a few boards only, over
   // and over. Values that name the same board must be the same values.
   double PolicyScore(const tSubjectValues& values);
 
-  // Every item's statistics as stored, each column Count() long: the means as they stand, with
-  // MeansBehind set while they wait for an update, so that putting them back with SetColumns
-  // gives every later read the same values.
+  // Every item's statistics, each column Count() long, for a learner file. MeansBehind is
+  // always false here: files of older builds may set it, and then hold means left behind their
+  // sums, which SetColumns does not need.
   struct tColumns {
     std::vector<double> TrueMean, TrueSum, TrueWeight, FalseMean, FalseSum, FalseWeight;
     std::vector<std::int8_t> Trace;  // +1, -1 or 0
     bool MeansBehind = false;
   };
   tColumns Columns() const;
-  // Every column must be Count() long.
-  void SetColumns(tColumns columns);
+  // Every column must be Count() long. The means are not taken: each follows from its sum and
+  // weight.
+  void SetColumns(const tColumns& columns);
 
  private:
   void Grow();
-  // Folds the waiting reinforcements in; with means, brings the means up to date as well.
-  void Settle(bool means);
-  void UpdateMeans();
+  // Folds the waiting reinforcements in, and scores every remembered board on the way when
+  // asked to.
+  void Settle(bool scores);
   std::size_t Words() const { return tSubjectValues::WordCount(Count()); }
 
   std::vector<const tSubject*> ItemSubjects;
@@ -88,15 +88,14 @@ class tTableRec {
     bool operator==(const tLineAllocator&) const = default;
   };
   using tColumn = std::vector<double, tLineAllocator<double>>;
-  tColumn TrueMean, TrueSum, TrueWeight;
-  tColumn FalseMean, FalseSum, FalseWeight;
+  tColumn TrueSum, TrueWeight;
+  tColumn FalseSum, FalseWeight;
   // Bit k set: item k's trace is +1 (Up) or -1 (Down); in neither, 0.
   std::vector<std::uint64_t> Up, Down;
   // Reinforcements not yet folded in, the oldest first, and the traces each found: for each,
-  // Words() words of Up, then Words() of Down. Only while the means are behind.
+  // Words() words of Up, then Words() of Down.
   std::vector<double> Waiting;  // rewards
   std::vector<std::uint64_t> WaitingTraces;
-  bool MeansBehind = false;
   struct tScored {
     int Board;
     std::vector<std::uint64_t> Values;  // a copy

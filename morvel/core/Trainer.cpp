@@ -201,8 +201,5 @@ void tTrainer::ClearTraces() {
 }
 
 void tTrainer::Reinforce(int reward) {
-  // Only a test game's successor reads the means at once; every other game, training or the
-  // last of a test, leaves them to the next test, the first to read them.
-  const bool readNext = State.UsePolicy && State.TestGame < TestGames;
-  for (int cell : MarkedTables) State.TableList[cell]->Reinforce(reward, readNext);
+  for (int cell : MarkedTables) State.TableList[cell]->Reinforce(reward);
 }

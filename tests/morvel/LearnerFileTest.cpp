@@ -243,6 +243,8 @@ TEST_F(LearnerFile, RefusesEveryUnsoundFile) {
       {"table of other size", edit([&](std::string& b) { PutWord(b, tablesAt + 4, 28); }),
        "table 0 has not one item per subject"},
       {"trace of 2", edit([&](std::string& b) { b[traceAt] = 2; }), "trace out of range"},
+      {"mean off its sum over its weight", edit([&](std::string& b) { b[tablesAt + 9] = 1; }),
+       "table 0, item 0: a mean is not its sum over its weight"},
       {"bytes after the tables",
        Reseal(good.substr(0, good.size() - 8) + "xx" + good.substr(good.size() - 8)),
        "unknown bytes after the tables"},

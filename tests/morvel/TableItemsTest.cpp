@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "TableItems.h"
@@ -15,14 +16,14 @@ TEST(TableItems, ReinforcementFoldsRewardsIntoTheTracedGroup) {
   tTableRec table;
   for (int k = 0; k < 3; ++k) table.Add(nullptr);
   // Item 0's subject was true at the move, item 1's false; item 2's cell was not taken.
-  auto play = [&](int reward, bool updateMeans) {
+  auto play = [&](int reward) {
     const double traces[3] = {1.0, -1.0, 0.0};
     for (int k = 0; k < 3; ++k) {
       tTableItem item = table.Item(k);
       item.Trace = traces[k];
       table.SetItem(k, item);
     }
-    table.Reinforce(reward, updateMeans);
+    table.Reinforce(reward);
   };
   auto truth = [](const tTableItem& i) { return Group{i.TrueMean, i.TrueSum, i.TrueWeight}; };
   auto falsehood = [](const tTableItem& i) {
@@ -34,15 +35,15 @@ TEST(TableItems, ReinforcementFoldsRewardsIntoTheTracedGroup) {
     EXPECT_EQ(g.Weight, want.Weight) << what;
   };
 
-  play(+1, true);  // a draw
+  play(+1);  // a draw
   expect(truth(table.Item(0)), {0.5, 1.0, 2.0}, "true after a draw");
   expect(falsehood(table.Item(0)), {0.0, 0.0, 1.0}, "false group untouched");
   expect(falsehood(table.Item(1)), {0.5, 1.0, 2.0}, "false after a draw");
-  play(-1, false);  // then a loss, the means brought up to date when read
+  play(-1);  // then a loss
   expect(truth(table.Item(0)), {0.0, 0.0, 3.0}, "true after a draw and a loss");
   expect(falsehood(table.Item(1)), {0.0, 0.0, 3.0}, "false after a draw and a loss");
   expect(truth(table.Item(1)), {0.0, 0.0, 1.0}, "true group untouched");
-  play(-1, true);
+  play(-1);
   expect(falsehood(table.Item(1)), {-0.25, -1.0, 4.0}, "false after another loss");
   expect(truth(table.Item(2)), {0.0, 0.0, 1.0}, "untraced item");
   expect(falsehood(table.Item(2)), {0.0, 0.0, 1.0}, "untraced item");
@@ -61,10 +62,10 @@ TEST(TableItems, MarkAndClearTraces) {
   for (int k = 0; k < 70; ++k) EXPECT_EQ(table.Item(k).Trace, 0.0) << k;
 }
 
-// Reinforcements that leave the means behind wait, and are folded in together by the next
-// reader: every sum and weight must be the one of folding them in one at a time, and every mean
-// the one of reading after each. Odd counts leave items past the last full group of eight and
-// of sixty-four; traces of all three kinds, starting sums and weights that are not whole.
+// Reinforcements wait, and are folded in together by the next reader: every sum, weight and mean
+// must be the one of folding them in one at a time. Odd counts leave items past the last full
+// group of eight and of sixty-four; traces of all three kinds, starting sums and weights that are
+// not whole.
 TEST(TableItems, WaitingReinforcementsAgreeWithOneFoldAtATime) {
   for (int count : {1, 7, 64, 70, 203}) {
     SCOPED_TRACE(count);
@@ -78,22 +79,18 @@ TEST(TableItems, WaitingReinforcementsAgreeWithOneFoldAtATime) {
       tTableItem item = eager.Item(k);
       item.TrueSum = random.Random(7) - 3.5;
       item.FalseWeight = 1.0 + random.Random(5) * 0.1;
-      item.TrueMean = item.TrueSum / item.TrueWeight;
-      item.FalseMean = item.FalseSum / item.FalseWeight;
       eager.SetItem(k, item);
       waiting.SetItem(k, item);
     }
-    auto compare = [&](const char* when, bool meansToo) {
+    auto compare = [&](const char* when) {
       tTableRec::tColumns a = waiting.Columns(), b = eager.Columns();
       EXPECT_EQ(a.TrueSum, b.TrueSum) << when;
       EXPECT_EQ(a.TrueWeight, b.TrueWeight) << when;
       EXPECT_EQ(a.FalseSum, b.FalseSum) << when;
       EXPECT_EQ(a.FalseWeight, b.FalseWeight) << when;
       EXPECT_EQ(a.Trace, b.Trace) << when;
-      if (meansToo) {
-        EXPECT_EQ(a.TrueMean, b.TrueMean) << when;
-        EXPECT_EQ(a.FalseMean, b.FalseMean) << when;
-      }
+      EXPECT_EQ(a.TrueMean, b.TrueMean) << when;
+      EXPECT_EQ(a.FalseMean, b.FalseMean) << when;
     };
     for (int game = 0; game < 100; ++game) {
       // Marked from values, or cleared, or one item's trace set by hand.
@@ -116,13 +113,15 @@ TEST(TableItems, WaitingReinforcementsAgreeWithOneFoldAtATime) {
         waiting.SetItem(count / 2, item);
       }
       const int reward = random.Random(2) == 1 ? 1 : -1;
-      const bool read = game % 11 == 10;
-      waiting.Reinforce(reward, read);
-      eager.Reinforce(reward, true);
-      compare("while waiting", read);
+      waiting.Reinforce(reward);
+      eager.Reinforce(reward);
+      // The eager table is read after every reinforcement, the waiting one now and then.
+      eager.PolicyScore(values);
+      if (game % 11 == 10) waiting.Item(0);
+      compare("while waiting");
     }
     EXPECT_EQ(waiting.PolicyScore(tSubjectValues(count)), eager.PolicyScore(tSubjectValues(count)));
-    compare("once read", true);
+    compare("once read");
   }
 }
 
@@ -155,16 +154,14 @@ TEST(TableItems, RememberedPolicyScoresFollowEveryChange) {
   for (int step = 0; step < 400; ++step) {
     switch (random.Random(6)) {
       case 0:
-        table.MarkTraces(boards[random.Random(kBoards)]);
-        table.Reinforce(random.Random(2) == 1 ? 1 : -1, true);
-        break;
       case 1:
         table.MarkTraces(boards[random.Random(kBoards)]);
-        table.Reinforce(random.Random(2) == 1 ? 1 : -1, false);
+        table.Reinforce(random.Random(2) == 1 ? 1 : -1);
         break;
       case 2: {
         tTableItem item = table.Item(random.Random(kItems));
-        item.TrueMean = random.Random(100) / 50.0 - 0.99;
+        item.TrueSum = random.Random(99) - 49.0;
+        item.TrueWeight = 50.0;
         table.SetItem(random.Random(kItems), item);
         break;
       }
@@ -185,6 +182,16 @@ struct PolicyCase {
   std::vector<std::pair<double, double>> means;
   int cell;
 };
+
+// An item whose means are the given ones, each a whole number of hundredths.
+tTableItem WithMeans(double trueMean, double falseMean) {
+  tTableItem item;
+  item.TrueSum = std::round(trueMean * 100);
+  item.TrueWeight = 100;
+  item.FalseSum = std::round(falseMean * 100);
+  item.FalseWeight = 100;
+  return item;
+}
 
 TEST(TableItems, PolicyScoresHighestPlusLowestAndKeepsTheLowestCellOnTies) {
   const PolicyCase cases[] = {
@@ -217,13 +224,10 @@ TEST(TableItems, PolicyScoresHighestPlusLowestAndKeepsTheLowestCellOnTies) {
       tables[t]->Add(nullptr);
       if (t < static_cast<int>(c.means.size())) {
         // 0.99 is never selected: subject 0 is true and subject 1 false.
-        tTableItem item = tables[t]->Item(0);
-        item.TrueMean = c.means[t].first;
-        item.FalseMean = 0.99;
-        tables[t]->SetItem(0, item);
-        item.TrueMean = 0.99;
-        item.FalseMean = c.means[t].second;
-        tables[t]->SetItem(1, item);
+        tables[t]->SetItem(0, WithMeans(c.means[t].first, 0.99));
+        tables[t]->SetItem(1, WithMeans(0.99, c.means[t].second));
+        ASSERT_EQ(tables[t]->Item(0).TrueMean, c.means[t].first);
+        ASSERT_EQ(tables[t]->Item(1).FalseMean, c.means[t].second);
       }
     }
     tSubjectValues values(2);
