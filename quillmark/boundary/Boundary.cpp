@@ -2,7 +2,46 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <span>
+
+namespace {
+
+// The first column from c on whose cell is ink, or the row's end; then the end of the run of
+// ink that starts there. A row of bytes is skimmed eight cells at a time and its runs ended by
+// memchr: these two scans read every cell of the pattern.
+int32_t NextInk(std::span<const int32_t> Row, int32_t c) {
+  while (c < static_cast<int32_t>(Row.size()) && Row[c] == 0) ++c;
+  return c;
+}
+int32_t NextInk(std::span<const int8_t> Row, int32_t c) {
+  const int32_t End = static_cast<int32_t>(Row.size());
+  for (uint64_t Word; c + 8 <= End; c += 8) {
+    std::memcpy(&Word, Row.data() + c, 8);
+    if (Word != 0) break;
+  }
+  while (c < End && Row[c] == 0) ++c;
+  return c;
+}
+int32_t RunEnd(std::span<const int32_t> Row, int32_t c) {
+  while (c < static_cast<int32_t>(Row.size()) && Row[c] != 0) ++c;
+  return c;
+}
+int32_t RunEnd(std::span<const int8_t> Row, int32_t c) {
+  const void* Zero = std::memchr(Row.data() + c, 0, Row.size() - c);
+  return Zero ? static_cast<int32_t>(static_cast<const int8_t*>(Zero) - Row.data())
+              : static_cast<int32_t>(Row.size());
+}
+
+// Whether two rows hold the same values, without stopping early, so that the loop vectorises.
+template <typename T>
+bool SameRow(std::span<const T> From, std::span<const int32_t> To) {
+  int32_t Differ = 0;
+  for (size_t j = 0; j < From.size(); ++j) Differ |= From[j] ^ To[j];
+  return Differ == 0;
+}
+
+}  // namespace
 
 TBoundary::TBoundary(const TArea& Area, int32_t Limit)
     : FSharedArea(Area), FLimit(Limit), FRows(Area.Height()), FCols(Area.Width()) {
@@ -12,14 +51,16 @@ TBoundary::TBoundary(const TArea& Area, int32_t Limit)
   const auto Cells = Area.Cells();
   const size_t Count = static_cast<size_t>(FRows) * FCols;
   FBytes = std::make_unique_for_overwrite<int8_t[]>(Count);
-  int8_t* Bytes = FBytes.get();
-  bool Fits = true;
+  // Not aliased, so that the loop vectorises: a byte store could otherwise change any cell.
+  int8_t* __restrict Bytes = FBytes.get();
+  const int32_t* __restrict Values = Cells.data();
+  int32_t Lost = 0;  // bits that some value lost in its byte
   for (size_t i = 0; i < Count; ++i) {
-    const int32_t Value = Cells[i];
+    const int32_t Value = Values[i];
     Bytes[i] = static_cast<int8_t>(Value);
-    Fits &= Bytes[i] == Value;
+    Lost |= Value ^ static_cast<int8_t>(Value);
   }
-  if (!Fits) {
+  if (Lost != 0) {
     FBytes.reset();
     FWords = std::make_unique_for_overwrite<int32_t[]>(Count);
     std::copy_n(Cells.begin(), Count, FWords.get());
@@ -124,13 +165,12 @@ void TBoundary::JoinRuns() {
   FGroup.clear();
   WithCells([this](auto Ink) {
     for (int32_t r = 0; r < FRows; ++r) {
-      const auto Row = Ink.subspan(static_cast<size_t>(r) * FCols, FCols);
+      const auto Row = std::span<const typename decltype(Ink)::element_type>(
+          Ink.subspan(static_cast<size_t>(r) * FCols, FCols));
       int32_t Up = r > 0 ? FRowRuns[r - 1] : 0;  // first run above that may touch the next one
       FRowRuns[r] = static_cast<int32_t>(FRuns.size());
-      for (int32_t c = 0; c < FCols; ++c) {
-        if (Row[c] == 0) continue;
-        TRun Run{c, c + 1};
-        while (Run.End < FCols && Row[Run.End] != 0) ++Run.End;
+      for (int32_t c = NextInk(Row, 0); c < FCols; c = NextInk(Row, c)) {
+        const TRun Run{c, RunEnd(Row, c)};
         c = Run.End;
         const int32_t Index = static_cast<int32_t>(FRuns.size());
         FRuns.push_back(Run);
@@ -375,7 +415,8 @@ void TBoundary::FindBoundary() {
     for (int32_t i = 0; i < FRows; ++i) {
       const auto From = RowOf(i);
       const auto To = FSharedArea[i];
-      if (!std::ranges::equal(From, To)) std::ranges::copy(From, To.begin());
+      if (!SameRow<typename decltype(From)::element_type>(From, To))
+        std::ranges::copy(From, To.begin());
     }
   });
 }
