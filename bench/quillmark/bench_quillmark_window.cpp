@@ -26,7 +26,7 @@
 namespace {
 
 constexpr int kSide = 4000;
-constexpr int kRuns = 3;
+constexpr int kRuns = 5;
 
 class TSilentDialogs : public TDialogs {
  public:
@@ -150,21 +150,6 @@ int main(int argc, char** argv) {
   const QString Path = Folder.filePath(QStringLiteral("big.gif"));
   WriteGif(Path);
 
-  std::vector<double> Decode;
-  QImage::Format Decoded = QImage::Format_Invalid;
-  for (int i = 0; i < kRuns; ++i) {
-    QElapsedTimer Clock;
-    Clock.start();
-    QImageReader Reader(Path);
-    const QImage Picture = Reader.read();
-    Decode.push_back(Clock.nsecsElapsed() / 1e6);
-    if (Picture.isNull()) {
-      std::fprintf(stderr, "cannot decode: %s\n", qPrintable(Reader.errorString()));
-      return 1;
-    }
-    Decoded = Picture.format();
-  }
-
   // Making the working raster alone, the part of a pick beyond decoding besides the glyphs; no
   // work for the formats the decoders give, as the raster is then the picture itself.
   std::vector<double> Convert;
@@ -188,7 +173,9 @@ int main(int argc, char** argv) {
   Form.show();
   QApplication::processEvents();
 
-  std::vector<double> Pick;
+  // Decoding alone and picking in turns, so that a busy spell of the machine weighs on both.
+  std::vector<double> Decode, Pick;
+  QImage::Format Decoded = QImage::Format_Invalid;
   long Added = 0;
   for (int i = 0; i < kRuns; ++i) {
     Form.ListBox1->clearSelection();
@@ -198,6 +185,16 @@ int main(int argc, char** argv) {
     Form.ListBox1->item(0)->setSelected(true);
     Pick.push_back(Clock.nsecsElapsed() / 1e6);
     if (i == 0) Added = ResidentBytes() - Before;
+
+    Clock.start();
+    QImageReader Reader(Path);
+    const QImage Picture = Reader.read();
+    Decode.push_back(Clock.nsecsElapsed() / 1e6);
+    if (Picture.isNull()) {
+      std::fprintf(stderr, "cannot decode: %s\n", qPrintable(Reader.errorString()));
+      return 1;
+    }
+    Decoded = Picture.format();
   }
   if (Form.DrawGridCharArea->model()->columnCount() != kSide) {
     std::fprintf(stderr, "the pick did not size the grid\n");
