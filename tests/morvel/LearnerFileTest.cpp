@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -111,6 +112,32 @@ TEST_F(LearnerFile, RunningOnFromAFileIsTheRunThatWasNotCut) {
       EXPECT_TRUE(EncodeLearner(second.Snapshot()) == uncutEnd);
     }
   }
+}
+
+// Files of older builds may mark means as left behind their sums and weights; such a file runs
+// on exactly as the same file with every mean up to date.
+TEST_F(LearnerFile, MeansLeftBehindAreRecomputed) {
+  tRecordingView view;
+  tTrainer trainer(view);
+  trainer.Start(7);
+  while (trainer.Cycle() < 1250) trainer.RunCycle();
+  const tLearnerState state = trainer.Snapshot();
+  tLearnerState behind = state;
+  for (tTableRec::tColumns& table : behind.Tables) {
+    table.MeansBehind = true;
+    std::fill(table.TrueMean.begin(), table.TrueMean.end(), 0.75);
+    std::fill(table.FalseMean.begin(), table.FalseMean.end(), -0.75);
+  }
+  tRecordingView upToDateView, behindView;
+  tTrainer upToDate(upToDateView), fromBehind(behindView);
+  upToDate.Restore(DecodeLearner(EncodeLearner(state), "up to date"));
+  fromBehind.Restore(DecodeLearner(EncodeLearner(behind), "behind"));
+  for (int c = 0; c < 400; ++c) {
+    upToDate.RunCycle();
+    fromBehind.RunCycle();
+  }
+  EXPECT_EQ(behindView.Shown, upToDateView.Shown);
+  EXPECT_TRUE(EncodeLearner(fromBehind.Snapshot()) == EncodeLearner(upToDate.Snapshot()));
 }
 
 // Saving again over a file replaces it whole and leaves nothing else beside it.
