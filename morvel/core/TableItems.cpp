@@ -404,6 +404,7 @@ double tTableRec::PolicyScore(const tSubjectValues& values) {
   Settle(true);
   return found->Score;
 }
+
 void AddSubjectToTables(tTableList& tables, const tSubject* subject) {
   for (auto& table : tables) table->Add(subject);
 }

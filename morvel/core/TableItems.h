@@ -67,8 +67,8 @@ class tTableRec {
 
  private:
   void Grow();
-  // Folds the waiting reinforcements in, and scores every remembered board on the way when
-  // asked to.
+  // Folds the waiting reinforcements in; with scores, every remembered board whose score is
+  // not known gets it in the same pass.
   void Settle(bool scores);
   std::size_t Words() const { return tSubjectValues::WordCount(Count()); }
 

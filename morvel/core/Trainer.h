@@ -74,7 +74,7 @@ class tTrainer {
   // Shows the board only while a test is due or the learner plays its policy.
   void ShowBoard();
   // The cell number the learner's policy takes on board, as in a test game; the board needs an
-  // empty cell. Nothing is learnt or marked, but means left waiting are brought up to date, so a
+  // empty cell. Nothing is learnt or marked, but reinforcements left waiting are folded in, so a
   // caller that must leave the state as it was asks a trainer restored from a snapshot.
   int PolicyChoice(const TBoard& board);
 
