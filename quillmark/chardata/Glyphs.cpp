@@ -135,21 +135,9 @@ std::vector<TPiece> FindPiecesIn(const TRasterView& Raster) {
 
 std::vector<TPiece> FindPieces(const TRasterView& Raster) {
   // One loop per layout, each reading the pixels as they lie.
-  switch (Raster.Format) {
-    case TPixelFormat::Rgb24:
-      return FindPiecesIn<TPixelFormat::Rgb24>(Raster);
-    case TPixelFormat::Rgb32:
-      return FindPiecesIn<TPixelFormat::Rgb32>(Raster);
-    case TPixelFormat::Argb32:
-      return FindPiecesIn<TPixelFormat::Argb32>(Raster);
-    case TPixelFormat::Indexed8:
-      return FindPiecesIn<TPixelFormat::Indexed8>(Raster);
-    case TPixelFormat::Mono:
-      return FindPiecesIn<TPixelFormat::Mono>(Raster);
-    case TPixelFormat::MonoLsb:
-      return FindPiecesIn<TPixelFormat::MonoLsb>(Raster);
-  }
-  return {};
+  return WithPixelFormat(Raster.Format, [&](auto Format) {
+    return FindPiecesIn<decltype(Format)::value>(Raster);
+  });
 }
 
 std::vector<TGlyph> GroupGlyphs(std::span<const TPiece> Pieces) {

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "Encoding.h"
 
@@ -55,21 +56,30 @@ bool IsWhiteIn(const TRasterView& Raster, const uint8_t* Row, int32_t X) {
   }
 }
 
+// Calls Work with Format as a std::integral_constant, so that each layout gets code of its own.
+template <typename TWork>
+decltype(auto) WithPixelFormat(TPixelFormat Format, TWork&& Work) {
+  using enum TPixelFormat;
+  switch (Format) {
+    case Rgb24:
+      return Work(std::integral_constant<TPixelFormat, Rgb24>{});
+    case Rgb32:
+      return Work(std::integral_constant<TPixelFormat, Rgb32>{});
+    case Argb32:
+      return Work(std::integral_constant<TPixelFormat, Argb32>{});
+    case Indexed8:
+      return Work(std::integral_constant<TPixelFormat, Indexed8>{});
+    case Mono:
+      return Work(std::integral_constant<TPixelFormat, Mono>{});
+    case MonoLsb:
+      break;
+  }
+  return Work(std::integral_constant<TPixelFormat, MonoLsb>{});
+}
+
 inline bool IsWhiteAt(const TRasterView& Raster, int32_t X, int32_t Y) {
   const uint8_t* Row = Raster.Bits + Y * Raster.Stride;
-  switch (Raster.Format) {
-    case TPixelFormat::Rgb24:
-      return IsWhiteIn<TPixelFormat::Rgb24>(Raster, Row, X);
-    case TPixelFormat::Rgb32:
-      return IsWhiteIn<TPixelFormat::Rgb32>(Raster, Row, X);
-    case TPixelFormat::Argb32:
-      return IsWhiteIn<TPixelFormat::Argb32>(Raster, Row, X);
-    case TPixelFormat::Indexed8:
-      return IsWhiteIn<TPixelFormat::Indexed8>(Raster, Row, X);
-    case TPixelFormat::Mono:
-      return IsWhiteIn<TPixelFormat::Mono>(Raster, Row, X);
-    case TPixelFormat::MonoLsb:
-      return IsWhiteIn<TPixelFormat::MonoLsb>(Raster, Row, X);
-  }
-  return true;
+  return WithPixelFormat(Raster.Format, [&](auto Format) {
+    return IsWhiteIn<decltype(Format)::value>(Raster, Row, X);
+  });
 }
