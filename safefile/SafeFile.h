@@ -2,14 +2,19 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 // Writes a file whole or not at all: the bytes go to a temporary file beside the target,
 // which replaces the target only after it was written, synced and closed without error.
 // A failure throws std::system_error with the system's description of the error; a file
 // that was not replaced is removed when the writer goes away, leaving the old file whole.
+//
+// The temporary file gets a fresh name in the folder of the file replaced, created
+// exclusively, so it never opens, follows or destroys anything that was already there.
 // A replaced file keeps its permission bits; a new one gets 0666 less the umask. A target
 // that is a symbolic link stays one: the file it names is replaced, or created when the link
 // dangles. An existing target that its user may not write, or that is no plain file, is
@@ -31,12 +36,31 @@ class TSafeFile {
 
  private:
   [[noreturn]] void Fail(const char* What, int Errno);
+  void CreateTemporary(mode_t Mode);
   void Flush();
 
   std::filesystem::path FTarget;  // as given, for the messages
   std::filesystem::path FFile;    // the file replaced: FTarget with its links followed
-  std::filesystem::path FTemp;
+  std::filesystem::path FTemp;    // empty until created
   int FFd = -1;
   bool FReplaced = false;
   std::string FBuffer;
 };
+
+// Throws as TSafeFile would for Target, leaving nothing behind: for a program that must know
+// before a long run that it will be able to save its end.
+void CheckWritable(const std::filesystem::path& Target);
+
+// The whole of Bytes as Target, through a TSafeFile.
+void SaveFile(const std::filesystem::path& Target, std::string_view Bytes);
+
+// The bytes of a plain file (a link to one is followed) of at most Largest bytes. Anything else
+// is refused before it is opened for reading, so that a pipe or a device can neither block the
+// caller nor feed it without end; a file that grows past Largest is refused after Largest + 1
+// bytes. Throws std::system_error: "Cannot open file "Source": <the system's reason>", with
+// kNotAFile for what is no plain file and EFBIG for a file too large.
+std::string ReadFile(const std::filesystem::path& Source, std::size_t Largest);
+
+// The error of a path that names something other than a plain file (a pipe, a device, a
+// socket), which neither the writer nor the reader takes: "Not a regular file".
+std::error_code NotAFileError();
