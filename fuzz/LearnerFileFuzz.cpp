@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the learner file reader: it must take them or refuse them with a
-// tLearnerFileError, never crash, leak or allocate without bound. Whatever it takes must be
-// written back to the very same bytes, and be a state that a trainer restores and saves alike.
+// tLearnerFileError, never crash, leak, hang or allocate without bound. Whatever it takes must be
+// written back to the very same bytes, be a state that a trainer restores and saves alike, and
+// run on for 1,000 cycles to a state whose file is taken again.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +14,7 @@
 namespace {
 
 constexpr std::size_t kChecksumSize = 8;
+constexpr int kCyclesRun = 1000;
 
 // FNV-1a, 64 bits, as the file's last field holds it.
 std::uint64_t Checksum(const std::string& bytes, std::size_t size) {
@@ -29,6 +31,18 @@ std::uint64_t Checksum(const std::string& bytes, std::size_t size) {
   std::abort();
 }
 
+// The state with every mean divided out of its sum and weight, as a trainer keeps it.
+tLearnerState Settled(tLearnerState state) {
+  for (tTableRec::tColumns& table : state.Tables) {
+    for (std::size_t k = 0; k < table.Trace.size(); ++k) {
+      table.TrueMean[k] = table.TrueSum[k] / table.TrueWeight[k];
+      table.FalseMean[k] = table.FalseSum[k] / table.FalseWeight[k];
+    }
+    table.MeansBehind = false;
+  }
+  return state;
+}
+
 void Read(const std::string& bytes) {
   tLearnerState state;
   try {
@@ -40,8 +54,16 @@ void Read(const std::string& bytes) {
   tTrainerView view;
   tTrainer trainer(view);
   trainer.Restore(state);
-  if (EncodeLearner(trainer.Snapshot()) != bytes)
+  if (EncodeLearner(trainer.Snapshot()) != EncodeLearner(Settled(state)))
     Finding("a restored trainer saves another file than the one it was restored from");
+  // Whatever is taken runs on, and what it then saves is taken again.
+  for (int cycle = 0; cycle < kCyclesRun; ++cycle) trainer.RunCycle();
+  try {
+    DecodeLearner(EncodeLearner(trainer.Snapshot()), "fuzz.mvl, run on");
+  } catch (const tLearnerFileError& error) {
+    std::fprintf(stderr, "%s\n", error.what());
+    Finding("a learner that was taken and ran on saves a file that is refused");
+  }
 }
 
 }  // namespace

@@ -3,15 +3,20 @@
 #include <algorithm>
 #include <atomic>
 #include <limits>
+#include <mutex>
 #include <thread>
 
 #include "Trainer.h"
 
-tSeedResult RunSeed(std::uint32_t seed, std::int64_t cycles) {
+std::optional<tSeedResult> RunSeed(std::uint32_t seed, std::int64_t cycles,
+                                   const std::atomic<bool>* stop) {
   tTrainerView quiet;
   tTrainer trainer(quiet);
   trainer.Start(seed);
-  while (trainer.Cycle() < cycles) trainer.RunCycle();
+  while (trainer.Cycle() < cycles) {
+    if (stop && *stop) return std::nullopt;
+    trainer.RunCycle();
+  }
   tSeedResult result;
   result.Seed = seed;
   const std::vector<int>& losses = trainer.TestLosses();
@@ -25,21 +30,34 @@ tSeedResult RunSeed(std::uint32_t seed, std::int64_t cycles) {
 }
 
 std::vector<tSeedResult> RunSeeds(std::uint32_t first, std::uint32_t last, std::int64_t cycles,
-                                  unsigned threads) {
+                                  unsigned threads,
+                                  const std::function<void(const tSeedResult&)>& done,
+                                  const std::atomic<bool>* stop) {
   const std::uint64_t count = first <= last ? std::uint64_t{last} - first + 1 : 0;
-  std::vector<tSeedResult> results(count);
+  std::vector<std::optional<tSeedResult>> results(count);
   if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
   threads = static_cast<unsigned>(std::min<std::uint64_t>(threads, count));
   std::atomic<std::uint64_t> next{0};
+  std::mutex handOver;
+  std::uint64_t handedOver = 0;  // the seeds before it went to done
   auto work = [&] {
-    for (std::uint64_t k = next++; k < count; k = next++)
-      results[k] = RunSeed(static_cast<std::uint32_t>(first + k), cycles);
+    for (std::uint64_t k = next++; k < count && !(stop && *stop); k = next++) {
+      std::optional<tSeedResult> result =
+          RunSeed(static_cast<std::uint32_t>(first + k), cycles, stop);
+      if (!result) return;
+      const std::lock_guard<std::mutex> lock(handOver);
+      results[k] = std::move(result);
+      for (; handedOver < count && results[handedOver]; ++handedOver)
+        if (done) done(*results[handedOver]);
+    }
   };
   std::vector<std::thread> pool;
   for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
   work();  // the calling thread is one of them
   for (std::thread& thread : pool) thread.join();
-  return results;
+  std::vector<tSeedResult> ended;
+  for (std::uint64_t k = 0; k < handedOver; ++k) ended.push_back(*results[k]);
+  return ended;
 }
 
 namespace {
@@ -56,7 +74,7 @@ std::string SeedLine(const tSeedResult& result) {
 }
 
 std::string SeedsSummary(std::uint32_t first, std::uint32_t last,
-                         const std::vector<tSeedResult>& results) {
+                         const std::vector<tSeedResult>& results, bool interrupted) {
   // None sorts after every cycle.
   std::vector<std::int64_t> cycles;
   for (const tSeedResult& r : results)
@@ -71,7 +89,14 @@ std::string SeedsSummary(std::uint32_t first, std::uint32_t last,
                : std::string("none");
   };
   const std::size_t middle = cycles.empty() ? 0 : (cycles.size() - 1) / 2;
-  return "seeds " + std::to_string(first) + "-" + std::to_string(last) + ": " +
+  const std::string range = std::to_string(first) + "-" + std::to_string(last);
+  const std::string seeds =
+      !interrupted ? range
+      : results.empty()
+          ? "none (interrupted, " + range + " asked)"
+          : std::to_string(first) + "-" + std::to_string(results.back().Seed) +
+                " (interrupted, " + range + " asked)";
+  return "seeds " + seeds + ": " +
          std::to_string(reached) + " of " + std::to_string(results.size()) +
          " reached a perfect test; median first perfect cycle " + text(middle) + ", largest " +
          text(cycles.size() - 1);

@@ -1,13 +1,12 @@
 #include "LearnerFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
+#include <algorithm>
+#include <array>
 #include <bit>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
+#include <cmath>
+#include <system_error>
+
+#include "SafeFile.h"
 
 namespace {
 
@@ -15,9 +14,19 @@ namespace {
 constexpr char kMagic[] = "MorvelLearner\r\n";
 constexpr std::size_t kMagicSize = sizeof kMagic;
 constexpr std::size_t kChecksumSize = 8;
-// Far above any network the growth can make (a few megabytes), far below what a machine holds.
-constexpr std::size_t kLargestFile = std::size_t{1} << 30;
 constexpr std::size_t kTables = 9;
+// The test history grows by one number per test; a file holds at most this many, so that the
+// largest file stays far below what a machine holds.
+constexpr std::int64_t kLargestHistory = std::int64_t{1} << 28;
+// The cycle at which the history would outgrow that.
+constexpr std::int64_t kLargestCycle = kLargestHistory * tTrainer::TestEvery + tTrainer::TestEvery - 1;
+constexpr std::size_t kLargestSubjects = InputCount + GrowthAttempts;
+// The largest file a sound learner can make: no reader reads more than this and one byte.
+constexpr std::size_t kLargestFile =
+    kMagicSize + 4 + 8 + 4 + 4 + 9 + 3 + 4 + 4 * kLargestHistory + 4 + 13 * kLargestSubjects +
+    4 + 4 * 625 + 4 + 9 + 4 + kTables * (4 + 1 + 49 * kLargestSubjects) + kChecksumSize;
+// Sums and weights count games in whole numbers; beyond this a double no longer holds each.
+constexpr double kLargestWeight = 9007199254740992.0;  // 2^53
 
 // FNV-1a, 64 bits.
 std::uint64_t Checksum(const char* data, std::size_t size) {
@@ -88,6 +97,90 @@ void Check(const tReader& in, bool good, const std::string& what) {
   if (!good) in.Fail(what);
 }
 
+bool Whole(double v) {
+  return std::isfinite(v) && v == std::floor(v);
+}
+
+// One group of an item: a weight is 1 plus the number of rewards folded in, and a sum the draws
+// less the losses among them, both whole numbers. The mean is the sum over the weight, to the
+// bit, so that the file is written back as it was read; in a file whose means wait to be
+// recomputed, each lies between -1 and +1.
+void CheckGroup(const tReader& in, const std::string& where, double mean, double sum,
+                double weight, bool meansBehind) {
+  Check(in, Whole(weight) && weight >= 1 && weight <= kLargestWeight,
+        where + ": weight is not a whole number from 1 to 2^53");
+  Check(in, Whole(sum), where + ": sum is not a whole number");
+  Check(in, !std::signbit(sum) || sum != 0, where + ": sum is -0, which no game makes");
+  const double rewards = weight - 1;
+  Check(in, std::fabs(sum) <= rewards && std::fmod(rewards - std::fabs(sum), 2) == 0,
+        where + ": sum cannot be made by as many rewards as its weight counts");
+  if (meansBehind)
+    Check(in, mean > -1 && mean < 1, where + ": mean out of range");
+  else
+    Check(in, std::bit_cast<std::uint64_t>(mean) == std::bit_cast<std::uint64_t>(sum / weight),
+          where + ": mean is not its sum over its weight");
+}
+
+std::array<int, 3> MarkCounts(const TBoard& board) {
+  std::array<int, 3> counts{};
+  for (std::uint8_t mark : board) ++counts[mark];
+  return counts;
+}
+
+// What follows from the course of a run: the fields must tell one moment of it, from which the
+// next cycle can go on. A state outside it could end in a cycle that never ends (a learner to
+// move on a full board), or in one that saves a file this reader refuses.
+void CheckCourse(const tReader& in, const tLearnerState& s) {
+  constexpr int kGames = tTrainer::TestGames;
+  if (s.Testing) {
+    Check(in, s.TestGame <= kGames, "test game " + std::to_string(s.TestGame) +
+                                        " while a test is running, which has " +
+                                        std::to_string(kGames) + " games");
+  } else {
+    // 0 before the first test has ended, the number after the last game from then on.
+    Check(in, s.TestGame == (s.LossHistory.empty() ? 0 : kGames + 1),
+          "test game " + std::to_string(s.TestGame) + " while no test is running");
+  }
+  Check(in, s.UsePolicy == (s.Testing && s.TestGame >= 1),
+        std::string("policy flag ") + (s.UsePolicy ? "set" : "not set") +
+            (s.Testing ? " in test game " + std::to_string(s.TestGame) : " outside a test"));
+  // One test begins every TestEvery cycles; all have ended but a running one.
+  const std::int64_t ended = s.Cycle / tTrainer::TestEvery - (s.Testing ? 1 : 0);
+  Check(in, static_cast<std::int64_t>(s.LossHistory.size()) == ended,
+        "test history holds " + std::to_string(s.LossHistory.size()) + " tests, but " +
+            std::to_string(std::max<std::int64_t>(ended, 0)) + " have ended by cycle " +
+            std::to_string(s.Cycle));
+  // The losses of the running test are those of its games that have ended.
+  const int gamesEnded = s.TestGame - (s.UsePolicy && !s.NewGame ? 1 : 0);
+  if (s.Testing)
+    Check(in, s.TestLosses <= gamesEnded,
+          "test losses " + std::to_string(s.TestLosses) + " are more than the " +
+              std::to_string(gamesEnded) + " games of the running test that have ended");
+  else
+    Check(in, s.TestLosses == (s.LossHistory.empty() ? 0 : s.LossHistory.back()),
+          "test losses are not those of the last test");
+
+  // A game in progress has the learner to move: it is not over, and the learner has moved as
+  // often as the opponent, who may have opened in the centre.
+  const std::array<int, 3> marks = MarkCounts(s.Board);
+  if (!s.NewGame) {
+    Check(in, CheckBoard(s.Board) == GameOn,
+          "board: the game in progress is already over (" + BoardString(s.Board) + ")");
+    const int learner = marks[MarkLearner], opponent = marks[MarkOpponent];
+    Check(in, learner >= 1 && (opponent == learner || opponent == learner + 1),
+          "board: no game reaches " + BoardString(s.Board) + " with the learner to move");
+  }
+  // The marked tables are the cells the learner took in the last or the running game.
+  std::array<bool, kTables> marked{};
+  for (int cell : s.MarkedTables) {
+    Check(in, !marked[cell], "marked tables: cell " + std::to_string(cell) + " twice");
+    marked[cell] = true;
+  }
+  for (int cell = 0; cell < static_cast<int>(kTables); ++cell)
+    Check(in, marked[cell] == (s.Board[CellToIndex(cell)] == MarkLearner),
+          "marked tables are not the learner's cells on the board");
+}
+
 }  // namespace
 
 std::string EncodeLearner(const tLearnerState& state) {
@@ -153,6 +246,8 @@ tLearnerState DecodeLearner(const std::string& bytes, const std::string& name) {
   tReader in(bytes, kMagicSize + 4, end, name);
   state.Cycle = in.Get<std::int64_t>();
   Check(in, state.Cycle >= 0, "negative cycle count");
+  Check(in, state.Cycle <= kLargestCycle,
+        "cycle count " + std::to_string(state.Cycle) + " is beyond what a learner file holds");
   state.TestGame = in.Get<std::int32_t>();
   Check(in, state.TestGame >= 0 && state.TestGame <= tTrainer::TestGames + 1,
         "test game number out of range");
@@ -175,6 +270,7 @@ tLearnerState DecodeLearner(const std::string& bytes, const std::string& name) {
 
   const std::size_t subjects = in.Count(13, "subjects");
   Check(in, subjects >= InputCount, "fewer subjects than the 27 inputs");
+  Check(in, subjects <= kLargestSubjects, "more subjects than a network grows");
   state.Values.reserve(subjects);
   state.Gates.reserve(subjects - InputCount);
   for (std::size_t k = 0; k < subjects; ++k) {
@@ -199,6 +295,8 @@ tLearnerState DecodeLearner(const std::string& bytes, const std::string& name) {
   for (std::size_t n = in.Count(4, "generator state"); n > 0; --n)
     state.Generator.push_back(in.Get<std::uint32_t>());
   Check(in, tRandom().SetState(state.Generator), "generator state cannot be taken");
+  Check(in, !tRandom::DrawsOnlyZeros(state.Generator),
+        "generator state is all zeros, from which it would draw nothing but 0");
 
   for (std::size_t n = in.Count(1, "marked tables"); n > 0; --n) {
     const std::uint8_t cell = in.Get<std::uint8_t>();
@@ -218,13 +316,13 @@ tLearnerState DecodeLearner(const std::string& bytes, const std::string& name) {
       column->reserve(items);
       for (std::size_t k = 0; k < items; ++k) column->push_back(in.GetDouble());
     }
-    // A mean is its sum over its weight, except while the flag says the means were left behind,
-    // which files of older builds may say; the table keeps only sums and weights.
-    for (std::size_t k = 0; k < items && !table.MeansBehind; ++k)
-      if (table.TrueMean[k] != table.TrueSum[k] / table.TrueWeight[k] ||
-          table.FalseMean[k] != table.FalseSum[k] / table.FalseWeight[k])
-        in.Fail("table " + std::to_string(t) + ", item " + std::to_string(k) +
-                ": a mean is not its sum over its weight");
+    for (std::size_t k = 0; k < items; ++k) {
+      const std::string where = "table " + std::to_string(t) + ", item " + std::to_string(k);
+      CheckGroup(in, where + ", true", table.TrueMean[k], table.TrueSum[k], table.TrueWeight[k],
+                 table.MeansBehind);
+      CheckGroup(in, where + ", false", table.FalseMean[k], table.FalseSum[k],
+                 table.FalseWeight[k], table.MeansBehind);
+    }
     table.Trace.reserve(items);
     for (std::size_t k = 0; k < items; ++k) {
       const std::int8_t trace = in.Get<std::int8_t>();
@@ -233,50 +331,31 @@ tLearnerState DecodeLearner(const std::string& bytes, const std::string& name) {
     }
   }
   Check(in, in.Left() == 0, "unknown bytes after the tables");
+  CheckCourse(in, state);
   return state;
 }
 
 void SaveLearner(const tTrainer& trainer, const std::string& path) {
+  // What this program cannot read back, it does not write.
+  if (trainer.Cycle() > kLargestCycle)
+    throw tLearnerFileError(path + ": cannot be written (the learner has run more cycles than a "
+                                   "learner file holds)");
   const std::string bytes = EncodeLearner(trainer.Snapshot());
-  const std::string temporary = path + ".saving";
-  auto fail = [&](const std::string& what) {
-    const std::string reason = std::strerror(errno);
-    std::remove(temporary.c_str());
-    throw tLearnerFileError(path + ": " + what + " (" + reason + ")");
-  };
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    const std::string reason = std::strerror(errno);
-    throw tLearnerFileError(path + ": cannot be written (" + reason + ")");
+  try {
+    SaveFile(path, bytes);
+  } catch (const std::system_error& error) {
+    throw tLearnerFileError(path + ": cannot be written (" + error.code().message() + ")");
   }
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ::close(fd);
-      fail("cannot be written");
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd) != 0) {
-    ::close(fd);
-    fail("cannot be written");
-  }
-  if (::close(fd) != 0) fail("cannot be written");
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) fail("cannot be replaced");
 }
 
 tLearnerState LoadLearner(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw tLearnerFileError(path + ": cannot be opened");
   std::string bytes;
-  char buffer[1 << 16];
-  while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
-    bytes.append(buffer, static_cast<std::size_t>(file.gcount()));
-    if (bytes.size() > kLargestFile)
-      throw tLearnerFileError(path + ": too large to be a learner file");
+  try {
+    bytes = ReadFile(path, kLargestFile);
+  } catch (const std::system_error& error) {
+    const bool large = error.code() == std::errc::file_too_large;
+    throw tLearnerFileError(path + (large ? ": too large to be a learner file"
+                                          : ": cannot be read (" + error.code().message() + ")"));
   }
-  if (file.bad()) throw tLearnerFileError(path + ": cannot be read");
   return DecodeLearner(bytes, path);
 }

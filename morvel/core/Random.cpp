@@ -1,5 +1,6 @@
 #include "Random.h"
 
+#include <algorithm>
 #include <chrono>
 #include <sstream>
 #include <string>
@@ -31,4 +32,13 @@ bool tRandom::SetState(const std::vector<std::uint32_t>& words) {
   if (trial.State() != words) return false;
   FEngine = engine;
   return true;
+}
+
+// The recurrence reads the top bit of the oldest word, which the text form gives first, and all
+// of the 623 words after it; the rest of the oldest word is only ever tempered into one draw.
+bool tRandom::DrawsOnlyZeros(const std::vector<std::uint32_t>& words) {
+  constexpr std::size_t kWords = 624;
+  if (words.size() < kWords || (words[0] & 0x80000000u) != 0) return false;
+  return std::all_of(words.begin() + 1, words.begin() + kWords,
+                     [](std::uint32_t w) { return w == 0; });
 }

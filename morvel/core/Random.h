@@ -15,6 +15,9 @@ class tRandom {
   // numbers that do not read as a state.
   std::vector<std::uint32_t> State() const;
   bool SetState(const std::vector<std::uint32_t>& words);
+  // Whether a state holds none of the bits that the twister's recurrence carries on: from it,
+  // the generator draws nothing but 0 for ever.
+  static bool DrawsOnlyZeros(const std::vector<std::uint32_t>& words);
   // Multiply-shift of a 32-bit draw: the same sequence on every platform for a given seed.
   int Random(int n) {
     return static_cast<int>(

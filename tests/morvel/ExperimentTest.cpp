@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,13 +48,13 @@ TEST(Experiment, SeedResultIsReadFromTheRunsScoreLines) {
   for (std::int64_t cycles : {0, 250, 1205, 6000}) {
     for (std::uint32_t seed : {1u, 7u}) {
       SCOPED_TRACE("seed " + std::to_string(seed) + ", cycles " + std::to_string(cycles));
-      ExpectSame(RunSeed(seed, cycles), FromConsole(seed, cycles));
+      ExpectSame(*RunSeed(seed, cycles), FromConsole(seed, cycles));
     }
   }
-  const tSeedResult early = RunSeed(7, 250);
+  const tSeedResult early = *RunSeed(7, 250);
   EXPECT_FALSE(early.FirstPerfect);
   EXPECT_GT(early.Losses, 0);
-  EXPECT_TRUE(RunSeed(7, 6000).FirstPerfect);
+  EXPECT_TRUE(RunSeed(7, 6000)->FirstPerfect);
 }
 
 TEST(Experiment, ResultsAreInSeedOrderWhateverTheNumberOfThreads) {
@@ -61,7 +62,7 @@ TEST(Experiment, ResultsAreInSeedOrderWhateverTheNumberOfThreads) {
   ASSERT_EQ(alone.size(), 6u);
   for (std::size_t k = 0; k < alone.size(); ++k) {
     SCOPED_TRACE(k);
-    ExpectSame(alone[k], RunSeed(static_cast<std::uint32_t>(3 + k), 2400));
+    ExpectSame(alone[k], *RunSeed(static_cast<std::uint32_t>(3 + k), 2400));
   }
   for (unsigned threads : {2u, 4u, 16u, 0u}) {
     SCOPED_TRACE(threads);
@@ -72,7 +73,41 @@ TEST(Experiment, ResultsAreInSeedOrderWhateverTheNumberOfThreads) {
   // The last seed there is, alone.
   const std::vector<tSeedResult> top = RunSeeds(4294967295u, 4294967295u, 120, 2);
   ASSERT_EQ(top.size(), 1u);
-  ExpectSame(top[0], RunSeed(4294967295u, 120));
+  ExpectSame(top[0], *RunSeed(4294967295u, 120));
+}
+
+// Each seed is handed over as soon as it and the seeds before it have ended, in seed order; a
+// stop hands over no seed that had not ended, and nothing out of order.
+TEST(Experiment, SeedsAreHandedOverInOrderAsTheyEnd) {
+  for (unsigned threads : {1u, 2u, 3u}) {
+    SCOPED_TRACE(threads);
+    std::vector<std::uint32_t> handed;
+    const std::vector<tSeedResult> all = RunSeeds(
+        10, 15, 360, threads, [&](const tSeedResult& r) { handed.push_back(r.Seed); });
+    EXPECT_EQ(handed, (std::vector<std::uint32_t>{10, 11, 12, 13, 14, 15}));
+    ASSERT_EQ(all.size(), 6u);
+
+    // Stopped once the third seed is handed over: the seeds handed over are those returned,
+    // a run of seeds from the first, and each result is the whole run's.
+    std::atomic<bool> stop{false};
+    handed.clear();
+    const std::vector<tSeedResult> part = RunSeeds(
+        10, 15, 360, threads,
+        [&](const tSeedResult& r) {
+          handed.push_back(r.Seed);
+          if (handed.size() == 3) stop = true;
+        },
+        &stop);
+    ASSERT_GE(part.size(), 3u);
+    ASSERT_LE(part.size(), 6u);
+    ASSERT_EQ(handed.size(), part.size());
+    for (std::size_t k = 0; k < part.size(); ++k) {
+      EXPECT_EQ(handed[k], 10 + k);
+      ExpectSame(part[k], all[k]);
+    }
+  }
+  std::atomic<bool> stopped{true};
+  EXPECT_FALSE(RunSeed(3, 360, &stopped));
 }
 
 TEST(Experiment, LinesSayEachSeedAndTheSummary) {
@@ -103,6 +138,11 @@ TEST(Experiment, LinesSayEachSeedAndTheSummary) {
       results.push_back({static_cast<std::uint32_t>(results.size() + 1), cycle, 0});
     EXPECT_EQ(SeedsSummary(1, static_cast<std::uint32_t>(results.size()), results), c.Summary);
   }
+  // Interrupted: over the seeds that ended.
+  EXPECT_EQ(SeedsSummary(1, 40, {{1, 240, 3}, {2, std::nullopt, 9}}, true),
+            "seeds 1-2 (interrupted, 1-40 asked): 1 of 2 " + kHead + "240, largest none");
+  EXPECT_EQ(SeedsSummary(1, 40, {}, true),
+            "seeds none (interrupted, 1-40 asked): 0 of 0 " + kHead + "none, largest none");
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <bit>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -173,8 +176,25 @@ std::string Reseal(std::string bytes) {
   return bytes;
 }
 
+// Where the fields of SmallState's file begin.
+constexpr std::size_t kVersionAt = 16, kCycleAt = 20, kTestGameAt = 28, kTestLossesAt = 32,
+                      kBoardAt = 36, kFlagsAt = 45, kHistoryAt = 48, kSubjectsAt = 60;
+constexpr std::size_t SubjectAt(std::size_t k) {
+  return kSubjectsAt + 4 + 13 * k;
+}
+
 void PutWord(std::string& bytes, std::size_t at, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
+}
+
+void PutDouble(std::string& bytes, std::size_t at, double value) {
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  for (int i = 0; i < 8; ++i) bytes[at + i] = static_cast<char>(bits >> (8 * i));
+}
+
+void PutBoard(std::string& bytes, const char* board) {
+  const TBoard marks = ParseBoard(board);
+  std::copy(marks.begin(), marks.end(), bytes.begin() + kBoardAt);
 }
 
 // A network of two gates over the inputs: a file of a few kilobytes.
@@ -184,26 +204,52 @@ tLearnerState SmallState() {
   state.Values.assign(InputCount + 2, 0);
   const std::size_t n = state.Values.size();
   for (int t = 0; t < 9; ++t)
-    state.Tables.push_back({std::vector<double>(n, 0.25), std::vector<double>(n, 0.5),
+    state.Tables.push_back({std::vector<double>(n, 0.5), std::vector<double>(n, 1.0),
                             std::vector<double>(n, 2.0), std::vector<double>(n, 0.0),
                             std::vector<double>(n, 0.0), std::vector<double>(n, 1.0),
                             std::vector<std::int8_t>(n, 0), t == 4});
   state.Tables[4].Trace[3] = 1;
-  state.Cycle = 1203;
+  // The third test, in its second game: two tests have ended.
+  state.Cycle = 370;
   state.TestGame = 2;
   state.Board = ParseBoard("A../.C./...");
   state.NewGame = false;
   state.Testing = state.UsePolicy = true;
   state.LossHistory = {3, 4};
   state.Generator = tRandom(3).State();
-  state.MarkedTables = {4};
+  state.MarkedTables = {0};
   return state;
 }
 
-// Where the fields of SmallState's file begin.
-constexpr std::size_t kVersionAt = 16, kBoardAt = 36, kHistoryAt = 48, kSubjectsAt = 60;
-constexpr std::size_t SubjectAt(std::size_t k) {
-  return kSubjectsAt + 4 + 13 * k;
+
+// Every moment of a run is a state that the reader takes: the checks of what follows from the
+// course of a run refuse none that a run reaches. The network is swapped for a small one, so
+// that each moment is quick to write; every 100th is the whole state as it is.
+TEST_F(LearnerFile, EveryMomentOfARunIsAFileThatLoads) {
+  const tLearnerState small = SmallState();
+  for (std::uint32_t seed : {1u, 2u}) {
+    tRecordingView view;
+    tTrainer trainer(view);
+    trainer.Start(seed);
+    while (trainer.Cycle() <= 1300) {
+      tLearnerState state = small;
+      state.Cycle = trainer.Cycle();
+      state.TestGame = trainer.TestGame();
+      state.TestLosses = trainer.Score();
+      state.Board = trainer.Board();
+      state.NewGame = trainer.NewGame();
+      state.Testing = trainer.Testing();
+      state.UsePolicy = trainer.UsePolicy();
+      state.LossHistory = trainer.TestLosses();
+      state.MarkedTables.clear();
+      for (int cell = 0; cell < 9; ++cell)
+        if (state.Board[CellToIndex(cell)] == MarkLearner) state.MarkedTables.push_back(cell);
+      if (trainer.Cycle() % 100 == 0) state = trainer.Snapshot();
+      EXPECT_NO_THROW(DecodeLearner(EncodeLearner(state), "moment"))
+          << "seed " << seed << ", cycle " << trainer.Cycle();
+      trainer.RunCycle();
+    }
+  }
 }
 
 // Every file that is not a whole, sound learner file is refused with a message that names it and
@@ -213,6 +259,10 @@ TEST_F(LearnerFile, RefusesEveryUnsoundFile) {
   ASSERT_EQ(EncodeLearner(DecodeLearner(good, "small")), good);
   const std::size_t tablesAt = good.size() - 8 - 9 * (5 + 29 * 49) - 4;
   const std::size_t traceAt = tablesAt + 4 + 5 + 6 * 8 * 29;
+  // Item k of column c (true mean, sum, weight, false mean, sum, weight) of table t.
+  const auto at = [tablesAt](int t, int c, int k) {
+    return tablesAt + 4 + t * (5 + 29 * 49) + 5 + 8 * (29 * c + k);
+  };
 
   struct tCase {
     const char* Name;
@@ -271,7 +321,58 @@ TEST_F(LearnerFile, RefusesEveryUnsoundFile) {
        "table 0 has not one item per subject"},
       {"trace of 2", edit([&](std::string& b) { b[traceAt] = 2; }), "trace out of range"},
       {"mean off its sum over its weight", edit([&](std::string& b) { b[tablesAt + 9] = 1; }),
-       "table 0, item 0: a mean is not its sum over its weight"},
+       "table 0, item 0, true: mean is not its sum over its weight"},
+      // States that no run reaches: from some, the next cycle would never end; from others, the
+      // program would save a file that this reader refuses.
+      {"full board, no new game due", edit([](std::string& b) { PutBoard(b, "ACA/ACC/CAA"); }),
+       "board: the game in progress is already over (ACA/ACC/CAA)"},
+      {"opponent's line, no new game due", edit([](std::string& b) { PutBoard(b, "AA./CCC/..."); }),
+       "board: the game in progress is already over"},
+      {"learner moved twice", edit([](std::string& b) { PutBoard(b, "AA./.C./..."); }),
+       "board: no game reaches AA./.C./... with the learner to move"},
+      {"empty board in a game", edit([](std::string& b) { PutBoard(b, ".../.../..."); }),
+       "board: no game reaches"},
+      {"marked table the learner did not take",
+       edit([](std::string& b) { b[SubjectAt(29) + 4 + 4 * 625 + 4] = 1; }),
+       "marked tables are not the learner's cells on the board"},
+      {"generator of zeros",
+       edit([](std::string& b) {
+         for (std::size_t w = 0; w < 624; ++w) PutWord(b, SubjectAt(29) + 4 + 4 * w, 0);
+       }),
+       "generator state is all zeros"},
+      {"more losses than games", edit([](std::string& b) { PutWord(b, kTestLossesAt, 10); }),
+       "test losses 10 are more than the 1 games of the running test that have ended"},
+      {"test game 11 while testing", edit([](std::string& b) { PutWord(b, kTestGameAt, 11); }),
+       "test game 11 while a test is running"},
+      {"policy outside a test",
+       edit([](std::string& b) {
+         PutWord(b, kTestGameAt, 11);
+         b[kFlagsAt + 1] = 0;
+       }),
+       "policy flag set outside a test"},
+      {"more tests than cycles", edit([](std::string& b) { PutDouble(b, kCycleAt, 0); PutWord(b, kCycleAt, 250); }),
+       "test history holds 2 tests, but 1 have ended by cycle 250"},
+      {"cycle near the largest number",
+       edit([](std::string& b) {
+         for (int i = 0; i < 8; ++i) b[kCycleAt + i] = i == 7 ? 0x7f : '\xff';
+       }),
+       "cycle count 9223372036854775807 is beyond what a learner file holds"},
+      {"mean of 5 while behind", edit([&](std::string& b) { PutDouble(b, at(4, 0, 0), 5); }),
+       "table 4, item 0, true: mean out of range"},
+      {"NaN mean while behind", edit([&](std::string& b) { PutDouble(b, at(4, 3, 1), NAN); }),
+       "table 4, item 1, false: mean out of range"},
+      {"weight 0", edit([&](std::string& b) { PutDouble(b, at(0, 5, 2), 0); }),
+       "table 0, item 2, false: weight is not a whole number from 1 to 2^53"},
+      {"negative weight", edit([&](std::string& b) { PutDouble(b, at(0, 5, 2), -3); }),
+       "weight is not a whole number"},
+      {"half a reward", edit([&](std::string& b) { PutDouble(b, at(0, 1, 0), 0.5); }),
+       "table 0, item 0, true: sum is not a whole number"},
+      {"sum beyond its weight", edit([&](std::string& b) { PutDouble(b, at(0, 1, 0), 3); }),
+       "table 0, item 0, true: sum cannot be made by as many rewards as its weight counts"},
+      {"mean of -0", edit([&](std::string& b) { PutDouble(b, at(0, 3, 0), -0.0); }),
+       "table 0, item 0, false: mean is not its sum over its weight"},
+      {"sum of -0", edit([&](std::string& b) { PutDouble(b, at(0, 4, 0), -0.0); }),
+       "table 0, item 0, false: sum is -0"},
       {"bytes after the tables",
        Reseal(good.substr(0, good.size() - 8) + "xx" + good.substr(good.size() - 8)),
        "unknown bytes after the tables"},
@@ -301,12 +402,24 @@ TEST_F(LearnerFile, RefusesEveryUnsoundFile) {
     EXPECT_THROW(DecodeLearner(good.substr(0, length), "small"), tLearnerFileError) << length;
   EXPECT_THROW(DecodeLearner(good + '\0', "small"), tLearnerFileError);
 
-  for (const std::string& missing : {Path("none.mvl"), Dir.string()}) {
+  // What is no plain file is refused before it is read: a pipe would block the reader, and
+  // /dev/zero would feed it without end.
+  ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0666), 0);
+  const struct {
+    std::string File;
+    const char* Message;
+  } unreadable[] = {
+      {Path("none.mvl"), "cannot be read (No such file or directory)"},
+      {Dir.string(), "cannot be read (Is a directory)"},
+      {Path("pipe"), "cannot be read (Not a regular file)"},
+      {"/dev/zero", "cannot be read (Not a regular file)"},
+  };
+  for (const auto& c : unreadable) {
     try {
-      LoadLearner(missing);
-      ADD_FAILURE() << missing << " taken";
+      LoadLearner(c.File);
+      ADD_FAILURE() << c.File << " taken";
     } catch (const tLearnerFileError& e) {
-      EXPECT_EQ(std::string(e.what()).rfind(missing + ": ", 0), 0u) << e.what();
+      EXPECT_EQ(std::string(e.what()), c.File + ": " + c.Message);
     }
   }
 }
