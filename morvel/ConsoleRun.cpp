@@ -1,10 +1,9 @@
 #include "ConsoleRun.h"
 
-#include <optional>
-
 #include "Experiment.h"
+#include "Interrupt.h"
 #include "LearnerFile.h"
-#include "Trainer.h"
+#include "SafeFile.h"
 
 namespace {
 
@@ -17,41 +16,75 @@ class tConsoleView : public tTrainerView {
   std::ostream& Out;
 };
 
+int RunSeedsOnConsole(const tOptions& options, std::ostream& out) {
+  const auto [first, last] = *options.Seeds;
+  const std::vector<tSeedResult> results =
+      RunSeeds(first, last, options.Cycles.value_or(0), 0,
+               [&out](const tSeedResult& result) { out << SeedLine(result) << std::endl; },
+               &Interrupted());
+  const bool partial = results.size() != std::uint64_t{last} - first + 1;
+  out << SeedsSummary(first, last, results, partial) << std::endl;
+  return InterruptSignal() != 0 ? InterruptedStatus() : 0;
+}
+
 }  // namespace
+
+int PrepareRun(const tOptions& options, const std::string& program, std::ostream& err,
+               tRunStart& start) {
+  const auto fail = [&](const std::string& message) {
+    err << program << ": " << message << std::endl;
+    return 2;
+  };
+  if (options.Load) {
+    try {
+      start.Loaded = LoadLearner(*options.Load);
+    } catch (const tLearnerFileError& error) {
+      return fail(error.what());
+    }
+    // A run that would end before it began is refused rather than saved unchanged.
+    if (options.Cycles && *options.Cycles < start.Loaded->Cycle)
+      return fail("--cycles " + std::to_string(*options.Cycles) + " is below cycle " +
+                  std::to_string(start.Loaded->Cycle) + ", which " + *options.Load +
+                  " has reached");
+  }
+  if (options.Save) {
+    try {
+      CheckWritable(*options.Save);
+    } catch (const std::system_error& error) {
+      return fail(*options.Save + ": cannot be written (" + error.code().message() + ")");
+    }
+  }
+  if (!options.Load) {
+    start.Seed = options.Seed.value_or(tRandom::ClockSeed());
+    if (!options.Seed) err << program << ": seed " << start.Seed << std::endl;
+  }
+  return -1;
+}
 
 int RunConsole(const tOptions& options, const std::string& program, std::ostream& out,
                std::ostream& err) {
-  if (options.Seeds) {
-    const auto [first, last] = *options.Seeds;
-    const std::vector<tSeedResult> results = RunSeeds(first, last, options.Cycles.value_or(0));
-    for (const tSeedResult& result : results) out << SeedLine(result) << '\n';
-    out << SeedsSummary(first, last, results) << std::endl;
-    return 0;
-  }
-  std::optional<tLearnerState> loaded;
-  try {
-    if (options.Load) loaded = LoadLearner(*options.Load);
-  } catch (const tLearnerFileError& error) {
-    err << program << ": " << error.what() << std::endl;
-    return 2;
-  }
+  CatchInterrupts();
+  if (options.Seeds) return RunSeedsOnConsole(options, out);
+  tRunStart start;
+  if (int status = PrepareRun(options, program, err, start); status >= 0) return status;
 
   tConsoleView view(out);
   tTrainer trainer(view);
-  if (loaded) {
+  if (start.Loaded) {
     view.WriteConsole("Loading " + *options.Load + "...");
-    trainer.Restore(*loaded);
-    loaded.reset();
+    trainer.Restore(*start.Loaded);
+    start.Loaded.reset();
     view.WriteConsole("Done!\n");
   } else {
-    trainer.Start(options.Seed.value_or(tRandom::ClockSeed()));
+    trainer.Start(start.Seed);
   }
-  while (!options.Cycles || trainer.Cycle() < *options.Cycles) trainer.RunCycle();
+  while ((!options.Cycles || trainer.Cycle() < *options.Cycles) && !Interrupted())
+    trainer.RunCycle();
   try {
     if (options.Save) SaveLearner(trainer, *options.Save);
   } catch (const tLearnerFileError& error) {
     err << program << ": " << error.what() << std::endl;
     return 1;
   }
-  return 0;
+  return InterruptSignal() != 0 ? InterruptedStatus() : 0;
 }

@@ -70,17 +70,19 @@ std::string SeedsConflict(const tOptions& options, bool complete) {
 std::string OptionsUsage(const std::string& program) {
   return "Usage: " + program +
          " [--seed N] [--cycles N] [--load FILE] [--save FILE] [--no-window] [--seeds A-B] "
-         "[--help]\n"
+         "[--paused] [--help]\n"
          "  --seed N    seed the random generator with N (0 to 4294967295), so that the same N\n"
          "              gives the same network, games and score lines; without it, the clock\n"
          "  --cycles N  end the program after cycle N (0 or more), as if its window were closed\n"
          "  --load FILE start from the learner saved in FILE instead of a new network (not with\n"
          "              --seed); cycles count on from the saved cycle\n"
-         "  --save FILE save the learner to FILE when the program ends\n"
+         "  --save FILE save the learner to FILE when the program ends, also when it is ended\n"
+         "              by Ctrl-C or SIGTERM\n"
          "  --no-window train on the console alone, with no window and no window system\n"
          "  --seeds A-B with --no-window and --cycles: train a new learner for each seed from A\n"
          "              to B on all cores and print, per seed, the cycle of its first test\n"
          "              without a loss and its losses, then a summary\n"
+         "  --paused    open the window with its training paused\n"
          "  --help      print this help and exit\n";
 }
 
@@ -98,12 +100,17 @@ tOptions ParseOptions(const std::vector<std::string>& args) {
       options.Help = true;
       return options;
     }
-    if (name == "--no-window" && !value) {
-      if (options.NoWindow) {
+    if ((name == "--no-window" || name == "--paused") && !value) {
+      bool& flag = name == "--no-window" ? options.NoWindow : options.Paused;
+      if (flag) {
         options.Error = name + " given twice";
         return options;
       }
-      options.NoWindow = true;
+      flag = true;
+      if (options.NoWindow && options.Paused) {
+        options.Error = "--paused needs a window, not --no-window";
+        return options;
+      }
       continue;
     }
     if (name != "--seed" && name != "--cycles" && name != "--load" && name != "--save" &&

@@ -8,7 +8,7 @@
 #include <vector>
 
 // Morvel's command line: --seed N, --cycles N, --load FILE, --save FILE, --no-window,
-// --seeds A-B, --help.
+// --seeds A-B, --paused, --help.
 struct tOptions {
   // Without a seed the generator is seeded from the clock.
   std::optional<std::uint32_t> Seed;
@@ -24,6 +24,8 @@ struct tOptions {
   std::optional<std::pair<std::uint32_t, std::uint32_t>> Seeds;
   // The trainer runs on the console alone, without a window or a window system.
   bool NoWindow = false;
+  // The window opens with its training paused, so that a new learner can be played at once.
+  bool Paused = false;
   bool Help = false;
   // One line; empty when the arguments are good.
   std::string Error;

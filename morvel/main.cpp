@@ -2,10 +2,12 @@
 // with its score lines on standard output.
 #include <QApplication>
 #include <QIcon>
+#include <QTimer>
 #include <iostream>
 #include <optional>
 
 #include "ConsoleRun.h"
+#include "Interrupt.h"
 #include "LearnerFile.h"
 #include "Options.h"
 #include "Unit1.h"
@@ -17,21 +19,27 @@ int main(int argc, char** argv) {
   // Decided before any application object, so that no window system is looked for.
   if (options.NoWindow) return RunConsole(options, "morvel", std::cout, std::cerr);
 
-  // A bad learner file ends the program before any window, as a bad argument does.
+  // A bad learner file or a --save that cannot be written ends the program before any window,
+  // as a bad argument does.
+  tRunStart start;
+  if (int status = PrepareRun(options, "morvel", std::cerr, start); status >= 0) return status;
   std::optional<tLoadedLearner> loaded;
-  try {
-    if (options.Load) loaded = tLoadedLearner{*options.Load, LoadLearner(*options.Load)};
-  } catch (const tLearnerFileError& error) {
-    std::cerr << "morvel: " << error.what() << std::endl;
-    return 2;
-  }
+  if (start.Loaded) loaded = tLoadedLearner{*options.Load, std::move(*start.Loaded)};
 
+  CatchInterrupts();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Morvel"));
   QApplication::setApplicationDisplayName(QStringLiteral("Morvel"));
-  TForm1 Form1(options.Seed.value_or(tRandom::ClockSeed()), std::cout, nullptr, std::move(loaded));
+  TForm1 Form1(start.Seed, std::cout, nullptr, std::move(loaded));
   if (options.Cycles) Form1.EndAfterCycle(*options.Cycles);
+  if (options.Paused) Form1.SetTrainingPaused(true);
   QApplication::setWindowIcon(Form1.windowIcon());
+  // Ctrl-C or SIGTERM closes the window between two cycles, as its close box does.
+  QTimer interrupts;
+  QObject::connect(&interrupts, &QTimer::timeout, [&Form1] {
+    if (Interrupted()) Form1.close();
+  });
+  interrupts.start(100);
   Form1.show();
   const int status = QApplication::exec();
   try {
@@ -40,5 +48,5 @@ int main(int argc, char** argv) {
     std::cerr << "morvel: " << error.what() << std::endl;
     return 1;
   }
-  return status;
+  return InterruptSignal() != 0 ? InterruptedStatus() : status;
 }

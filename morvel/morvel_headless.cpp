@@ -1,5 +1,5 @@
-// Runs Morvel's training on the console alone, with the same options as the window program:
-//   morvel_headless [--seed N] [--cycles N] [--load FILE] [--save FILE]
+// Runs Morvel's training on the console alone: `morvel --no-window` under another name.
+//   morvel_headless [--seed N] [--cycles N] [--load FILE] [--save FILE] [--seeds A-B]
 // The short form "morvel_headless CYCLES [SEED]" is read as --cycles CYCLES --seed SEED.
 // Without a cycle limit it runs until it is interrupted.
 #include <algorithm>
@@ -12,13 +12,22 @@
 
 namespace {
 
-// Gives bare values the names of the short form, so that one parser checks them all.
+// Gives bare values the names of the short form, so that one parser checks them all, and adds
+// --no-window unless it was given.
 std::vector<std::string> NameShortForm(std::vector<std::string> args) {
-  if (args.empty() || args[0].rfind("--", 0) == 0) return args;
-  std::vector<std::string> named = {"--cycles", args[0]};
-  if (args.size() > 1) named.insert(named.end(), {"--seed", args[1]});
-  named.insert(named.end(), args.begin() + std::min<std::size_t>(args.size(), 2), args.end());
-  return named;
+  if (!args.empty() && args[0].rfind("--", 0) != 0) {
+    std::vector<std::string> named = {"--cycles", args[0]};
+    std::size_t taken = 1;
+    if (args.size() > 1 && args[1].rfind("--", 0) != 0) {
+      named.insert(named.end(), {"--seed", args[1]});
+      taken = 2;
+    }
+    named.insert(named.end(), args.begin() + taken, args.end());
+    args = std::move(named);
+  }
+  if (std::find(args.begin(), args.end(), "--no-window") == args.end())
+    args.insert(args.begin(), "--no-window");
+  return args;
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineSeries>
@@ -16,7 +19,10 @@
 #include <QTemporaryDir>
 #include <QValueAxis>
 #include <algorithm>
+#include <csignal>
 #include <cstddef>
+#include <cstdlib>
+#include <deque>
 #include <numeric>
 #include <sstream>
 #include <string>
@@ -119,6 +125,7 @@ TEST(MorvelOptions, GoodArgumentsAreRead) {
       {"--load a.mvl --no-window --save b.mvl", {}, {}, "a.mvl", "b.mvl", true},
       {"--seeds 1-8 --cycles 600 --no-window", {}, 600, {}, {}, true, std::pair{1u, 8u}},
       {"--no-window --seeds=5-5 --cycles=0", {}, 0, {}, {}, true, std::pair{5u, 5u}},
+      {"--paused --seed 2", 2, {}},
       {"--no-window --cycles 1 --seeds 4293967296-4294967295",
        {},
        1,
@@ -137,6 +144,7 @@ TEST(MorvelOptions, GoodArgumentsAreRead) {
     EXPECT_EQ(options.Load, c.Load);
     EXPECT_EQ(options.Save, c.Save);
     EXPECT_EQ(options.NoWindow, c.NoWindow);
+    EXPECT_EQ(options.Paused, std::string(c.Args).find("--paused") != std::string::npos);
     EXPECT_EQ(options.Seeds, c.Seeds);
   }
 }
@@ -156,10 +164,10 @@ TEST(MorvelOptions, HelpAndErrorsEndTheProgramBeforeAnyWindow) {
   const tCase cases[] = {
       {"--help", 0,
        "Usage: morvel [--seed N] [--cycles N] [--load FILE] [--save FILE] [--no-window] [--seeds "
-       "A-B] [--help]"},
+       "A-B] [--paused] [--help]"},
       {"--seed 3 --help --bogus", 0,
        "Usage: morvel [--seed N] [--cycles N] [--load FILE] [--save FILE] [--no-window] [--seeds "
-       "A-B] [--help]"},
+       "A-B] [--paused] [--help]"},
       // Not whole numbers.
       {"--seed x", 2, "morvel: --seed needs a whole number from 0 to 4294967295, not \"x\""},
       {"--seed 1.5", 2, "morvel: --seed needs a whole number from 0 to 4294967295, not \"1.5\""},
@@ -215,6 +223,9 @@ TEST(MorvelOptions, HelpAndErrorsEndTheProgramBeforeAnyWindow) {
       {"--seeds 1-2 --load a", 2, "morvel: --seeds and --load cannot be used together"},
       {"--save a --seeds 1-2", 2, "morvel: --seeds and --save cannot be used together"},
       {"--seeds 1-2 --seeds 1-2", 2, "morvel: --seeds given twice"},
+      {"--paused --paused", 2, "morvel: --paused given twice"},
+      {"--paused --no-window", 2, "morvel: --paused needs a window, not --no-window"},
+      {"--no-window --paused", 2, "morvel: --paused needs a window, not --no-window"},
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.Args);
@@ -278,7 +289,8 @@ TEST_F(MorvelRun, NoWindowPrintsTheWindowProgramsLinesWithoutAWindowSystem) {
       RunMorvel({"--no-window", "--load", dir.filePath("missing.mvl")}, MORVEL_EXECUTABLE, none);
   EXPECT_EQ(missing.Status, 2);
   EXPECT_EQ(missing.Out, "");
-  EXPECT_EQ(missing.Err, "morvel: " + dir.filePath("missing.mvl") + ": cannot be opened\n");
+  EXPECT_EQ(missing.Err, "morvel: " + dir.filePath("missing.mvl") +
+                             ": cannot be read (No such file or directory)\n");
   // The same platform ends the window program before it prints a line.
   EXPECT_NE(RunMorvel({"--seed", "7", "--cycles", "600"}, MORVEL_EXECUTABLE, none).Status, 0);
 }
@@ -292,7 +304,7 @@ TEST_F(MorvelRun, SeedsPrintEachSeedsResultAndTheSummary) {
   std::string want;
   std::vector<tSeedResult> results;
   for (std::uint32_t seed = 5; seed <= 9; ++seed) {
-    results.push_back(RunSeed(seed, 3000));
+    results.push_back(*RunSeed(seed, 3000));
     want += SeedLine(results.back()) + "\n";
   }
   want += SeedsSummary(5, 9, results) + "\n";
@@ -324,7 +336,7 @@ TEST_F(MorvelRun, ConsoleProgramRefusesWhatTheWindowProgramRefuses) {
     EXPECT_EQ(run.Out, "");
     EXPECT_EQ(FirstLine(run.Err.toStdString()), c.FirstLine);
     EXPECT_NE(run.Err.indexOf("Usage: morvel_headless [--seed N] [--cycles N] [--load FILE] "
-                              "[--save FILE] [--no-window] [--seeds A-B] [--help]"),
+                              "[--save FILE] [--no-window] [--seeds A-B] [--paused] [--help]"),
               -1);
   }
 }
@@ -378,7 +390,8 @@ TEST_F(MorvelRun, BadLearnerFileEndsTheProgramBeforeItRuns) {
   for (const char* program : {MORVEL_EXECUTABLE, MORVEL_HEADLESS_EXECUTABLE}) {
     const QString name = QFileInfo(QString::fromLocal8Bit(program)).fileName();
     for (const auto& [path, what] :
-         {std::pair{text, "not a learner file"}, std::pair{missing, "cannot be opened"}}) {
+         {std::pair{text, "not a learner file"},
+          std::pair{missing, "cannot be read (No such file or directory)"}}) {
       SCOPED_TRACE((name + " " + path).toStdString());
       const tRun run = RunMorvel({"--load", path, "--cycles", "10", "--save", saved}, program);
       EXPECT_EQ(run.Status, 2);
@@ -387,6 +400,123 @@ TEST_F(MorvelRun, BadLearnerFileEndsTheProgramBeforeItRuns) {
       EXPECT_FALSE(QFile::exists(saved));
     }
   }
+}
+
+// Starts the program, waits until its standard output holds `until`, then sends it the signal.
+tRun Interrupt(const char* program, const QStringList& args, const QString& until, int signal) {
+  QProcess process;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  process.setProcessEnvironment(environment);
+  process.start(QString::fromLocal8Bit(program), args);
+  QString out;
+  QElapsedTimer waited;
+  waited.start();
+  while (!out.contains(until) && waited.elapsed() < 60000 && process.waitForReadyRead(60000))
+    out += QString::fromLocal8Bit(process.readAllStandardOutput());
+  ::kill(static_cast<pid_t>(process.processId()), signal);
+  if (!process.waitForFinished(60000)) {
+    process.kill();
+    process.waitForFinished();
+    ADD_FAILURE() << "morvel did not end after the signal";
+  }
+  out += QString::fromLocal8Bit(process.readAllStandardOutput());
+  return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, out,
+          QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+// Ctrl-C or SIGTERM ends a run at the next cycle with its learner saved, and the status says
+// which signal ended it.
+TEST_F(MorvelRun, InterruptedRunsSaveTheirLearner) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath(QStringLiteral("learner.mvl"));
+  const struct {
+    const char* Program;
+    QStringList Args;
+    int Signal;
+  } cases[] = {
+      {MORVEL_HEADLESS_EXECUTABLE, {"--seed", "3", "--save", file}, SIGINT},
+      {MORVEL_EXECUTABLE, {"--no-window", "--seed", "3", "--save", file}, SIGTERM},
+      {MORVEL_EXECUTABLE, {"--seed", "3", "--save", file}, SIGINT},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Args.join(' ').toStdString());
+    QFile::remove(file);
+    const tRun run =
+        Interrupt(c.Program, c.Args, QStringLiteral("Total score in 10 games"), c.Signal);
+    EXPECT_EQ(run.Status, 128 + c.Signal);
+    const tLearnerState saved = LoadLearner(file.toStdString());
+    EXPECT_GE(saved.LossHistory.size(), 1u);
+    // The file holds the run as far as it went: its score lines are those printed.
+    EXPECT_EQ(std::vector<int>(saved.LossHistory.begin(), saved.LossHistory.end()),
+              ConsoleLosses(run.Out.toStdString()));
+  }
+  // A window opened paused runs no cycle.
+  QFile::remove(file);
+  const tRun paused = Interrupt(MORVEL_EXECUTABLE, {"--paused", "--seed", "3", "--save", file},
+                                QStringLiteral("Done!"), SIGTERM);
+  EXPECT_EQ(paused.Status, 143);
+  EXPECT_EQ(LoadLearner(file.toStdString()).Cycle, 0);
+}
+
+// An interrupted experiment prints the seeds that ended, in order, and a summary of just them.
+TEST_F(MorvelRun, InterruptedSeedsPrintTheSeedsThatEnded) {
+  const tRun run = Interrupt(MORVEL_HEADLESS_EXECUTABLE, {"--seeds", "1-400", "--cycles", "2400"},
+                             QStringLiteral("seed 2:"), SIGINT);
+  EXPECT_EQ(run.Status, 130);
+  std::istringstream lines(run.Out.toStdString());
+  std::vector<tSeedResult> results;
+  std::string line;
+  for (std::uint32_t seed = 1; std::getline(lines, line) && line.rfind("seed ", 0) == 0; ++seed) {
+    results.push_back(*RunSeed(seed, 2400));
+    EXPECT_EQ(line, SeedLine(results.back()));
+  }
+  ASSERT_GE(results.size(), 2u);
+  EXPECT_LT(results.size(), 400u);
+  EXPECT_EQ(line, SeedsSummary(1, 400, results, true));
+  EXPECT_EQ(
+      line.rfind("seeds 1-" + std::to_string(results.size()) + " (interrupted, 1-400 asked)", 0),
+      0u);
+  EXPECT_FALSE(std::getline(lines, line));
+}
+
+// What would make a run useless is refused before its first cycle; a run seeded from the clock
+// tells its seed, which runs it again.
+TEST_F(MorvelRun, RunsThatCannotEndWellAreRefusedAtTheStart) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath(QStringLiteral("learner.mvl"));
+  const QString missing = dir.filePath(QStringLiteral("missing/learner.mvl"));
+  ASSERT_EQ(RunMorvel({"--seed", "3", "--cycles", "300", "--save", file}).Status, 0);
+  for (const char* program : {MORVEL_EXECUTABLE, MORVEL_HEADLESS_EXECUTABLE}) {
+    const QString name = QFileInfo(QString::fromLocal8Bit(program)).fileName();
+    SCOPED_TRACE(name.toStdString());
+    const tRun unwritable = RunMorvel({"--seed", "3", "--save", missing}, program);
+    EXPECT_EQ(unwritable.Status, 2);
+    EXPECT_EQ(unwritable.Out, "");
+    EXPECT_EQ(unwritable.Err,
+              name + ": " + missing + ": cannot be written (No such file or directory)\n");
+    const tRun behind = RunMorvel({"--load", file, "--cycles", "100"}, program);
+    EXPECT_EQ(behind.Status, 2);
+    EXPECT_EQ(behind.Out, "");
+    EXPECT_EQ(behind.Err,
+              name + ": --cycles 100 is below cycle 300, which " + file + " has reached\n");
+
+    const tRun clock = RunMorvel({"--cycles", "250", "--no-window"}, program);
+    EXPECT_EQ(clock.Status, 0);
+    ASSERT_TRUE(clock.Err.startsWith(name + ": seed ")) << clock.Err.toStdString();
+    const QString seed = clock.Err.mid(name.size() + 7).trimmed();
+    const tRun again = RunMorvel({"--cycles", "250", "--no-window", "--seed", seed}, program);
+    EXPECT_EQ(again.Out, clock.Out);
+    EXPECT_EQ(again.Err, "");
+  }
+  // The console program is the window program without a window, short form or not.
+  const tRun seeds = RunMorvel({"--no-window", "--seeds", "1-3", "--cycles", "240"});
+  EXPECT_EQ(RunMorvel({"--seeds", "1-3", "--cycles", "240"}, MORVEL_HEADLESS_EXECUTABLE).Out,
+            seeds.Out);
+  EXPECT_EQ(RunMorvel({"250", "--seed", "3"}, MORVEL_HEADLESS_EXECUTABLE).Out,
+            RunMorvel({"--no-window", "--cycles", "250", "--seed", "3"}).Out);
 }
 
 // The run ends after the given cycle with a close, as the close box ends it.
@@ -425,12 +555,13 @@ TEST_F(MorvelLearningCurve, RightClickAnywhereOffersTheCurveAndLeavesTheWindowAs
     QMenu* menu = RightClick(form, target);
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(menu->isVisible());
-    ASSERT_EQ(menu->actions().size(), 5);
+    ASSERT_EQ(menu->actions().size(), 6);
     EXPECT_EQ(menu->actions()[0]->text(), "Learning curve");
     EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("Save learner\u2026"));
     EXPECT_EQ(menu->actions()[2]->text(), QStringLiteral("Load learner\u2026"));
     EXPECT_EQ(menu->actions()[3]->text(), "Play against the learner");
     EXPECT_EQ(menu->actions()[4]->text(), "Watch the tests");
+    EXPECT_EQ(menu->actions()[5]->text(), "Pause training");
     // A closed menu is deleted, so the next right-click finds only its own.
     menu->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -446,7 +577,7 @@ TEST_F(MorvelLearningCurve, PointsAreTheLossesOfEveryTestSoFar) {
   TForm1& form = Open();
   ASSERT_TRUE(ShowStopped());
   RunTests(form, 1);
-  RightClick(form, form.Lscore)->actions()[0]->trigger();
+  ClickEntry(RightClick(form, form.Lscore), QStringLiteral("Learning curve"));
   tLearningCurve* curve = form.LearningCurve();
   ASSERT_NE(curve, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(curve));
@@ -484,6 +615,47 @@ TEST_F(MorvelLearningCurve, PointsAreTheLossesOfEveryTestSoFar) {
   expectPoints();
 }
 
+// Tests that end fast on a long line are on the chart within a second: all along, the test axis
+// reaches every test that ended a second before, and the last test a second after it ended.
+TEST_F(MorvelLearningCurve, NewestTestIsOnTheAxisWithinASecond) {
+  constexpr int kFeedMs = 3000;
+  tLearningCurve curve;
+  curve.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&curve));
+  curve.SetLosses(std::vector<int>(3000, 4));
+  const auto axisEnd = [&] {
+    return curve.LogTestAxisOn() ? curve.LogTestAxis()->max() : curve.TestAxis()->max();
+  };
+  ASSERT_EQ(axisEnd(), 3000);
+
+  // Tests end every few milliseconds; each end first checks the tests that ended over a second ago.
+  QElapsedTimer clock;
+  clock.start();
+  std::deque<std::pair<qint64, int>> ended;  // when, and the tests then
+  int tests = 3000;
+  int lateAt = 0;
+  QTimer feed;
+  QObject::connect(&feed, &QTimer::timeout, [&] {
+    int due = 0;
+    while (!ended.empty() && clock.elapsed() - ended.front().first > 1000) {
+      due = ended.front().second;
+      ended.pop_front();
+    }
+    if (axisEnd() < due && lateAt == 0) lateAt = tests;
+    curve.AddLosses(tests % 11);
+    ++tests;
+    ended.emplace_back(clock.elapsed(), tests);
+  });
+  feed.start(5);
+  QTest::qWait(kFeedMs);
+  feed.stop();
+  EXPECT_EQ(lateAt, 0) << "the axis ended a second behind at test " << lateAt;
+  EXPECT_GT(tests, 3000 + kFeedMs / 50);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return axisEnd() == tests; }, 1000))
+      << "the axis ends at " << axisEnd() << " of " << tests;
+  EXPECT_EQ(curve.Series()->count(), tests);
+}
+
 // The curve's menu saves every test's losses as CSV and the view as a PNG picture, asking for
 // the file; a file that cannot be written is shown as an error, a cancelled dialog does nothing.
 TEST_F(MorvelLearningCurve, MenuSavesTheLossesAsCsvAndTheViewAsPng) {
@@ -498,7 +670,7 @@ TEST_F(MorvelLearningCurve, MenuSavesTheLossesAsCsvAndTheViewAsPng) {
   QString file;
   QStringList titles;
   QStringList errors;
-  curve.AskFile = [&](const QString& title, const QString&) {
+  curve.AskFile = [&](const QString& title, const QString&, const QString&) {
     titles.append(title);
     return file;
   };
@@ -530,8 +702,10 @@ TEST_F(MorvelLearningCurve, MenuSavesTheLossesAsCsvAndTheViewAsPng) {
     QString File;
     QString Error;  // empty: none
   } cases[] = {
-      {csv, missing + ".csv", missing + ".csv: cannot be written"},
-      {png, missing + ".png", missing + ".png: cannot be written"},
+      {csv, missing + ".csv",
+       "Cannot create file \"" + missing + ".csv\": No such file or directory"},
+      {png, missing + ".png",
+       "Cannot create file \"" + missing + ".png\": No such file or directory"},
       {csv, QString(), QString()},
       {png, QString(), QString()},
   };
@@ -632,6 +806,8 @@ TEST_F(MorvelLearnerMenu, LoadedLearnerReplacesTheRunningOneAndItsCurve) {
   std::ostringstream console;
   tFileForm loading(99, console);
   loading.StopIdle();
+  loading.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&loading));
   RunTests(loading, 1);
   loading.ShowLearningCurve();
   ASSERT_NE(loading.LearningCurve(), nullptr);
@@ -680,7 +856,8 @@ TEST_F(MorvelLearnerMenu, FailuresAreShownAndChangeNothing) {
   const tCase cases[] = {
       {kLoad, text, text + ": not a learner file"},
       {kLoad, dir.filePath(QStringLiteral("missing.mvl")),
-       dir.filePath(QStringLiteral("missing.mvl")) + ": cannot be opened"},
+       dir.filePath(QStringLiteral("missing.mvl")) +
+           ": cannot be read (No such file or directory)"},
       {kSave, missingFolder, missingFolder + ": cannot be written"},
       {kLoad, QString(), QString()},
       {kSave, QString(), QString()},
@@ -704,6 +881,46 @@ TEST_F(MorvelLearnerMenu, FailuresAreShownAndChangeNothing) {
   EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("none"))));
 }
 
+// Each save dialog gives a name typed without a suffix its own: a learner file the one that the
+// load dialog lists, the curve's losses and picture theirs. A name with a suffix keeps it.
+TEST_F(MorvelLearnerMenu, SaveDialogsAddTheirSuffixToANameTypedWithoutOne) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  TForm1& form = Open();
+  ASSERT_TRUE(ShowStopped());
+  RunTests(form, 2);
+  form.ShowLearningCurve();
+  tLearningCurve& curve = *form.LearningCurve();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&curve));
+  const struct {
+    QString Action;
+    bool OnCurve;
+    QString Typed;
+    QString Saved;
+  } cases[] = {
+      {kSave, false, "learner", "learner.mvl"},
+      {kSave, false, "other.lrn", "other.lrn"},
+      {QStringLiteral("Save as CSV\u2026"), true, "losses", "losses.csv"},
+      {QStringLiteral("Save as PNG\u2026"), true, "chart", "chart.png"},
+  };
+  QStringList saved;
+  for (const auto& c : cases) {
+    SCOPED_TRACE((c.Action + " " + c.Typed).toStdString());
+    AnswerFileDialog(dir.path(), c.Typed);
+    if (c.OnCurve)
+      ChooseOnCurve(curve, c.Action);
+    else
+      Choose(form, c.Action);
+    saved.append(c.Saved);
+    saved.sort();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).join(' ').toStdString(),
+              saved.join(' ').toStdString());
+  }
+  ASSERT_TRUE(QFileInfo::exists(dir.filePath("learner.mvl")));
+  EXPECT_TRUE(EncodeLearner(LoadLearner(dir.filePath("learner.mvl").toStdString())) ==
+              EncodeLearner(form.Trainer()->Snapshot()));
+}
+
 }  // namespace
 
 namespace {
@@ -712,9 +929,7 @@ namespace {
 tPlayWindow* OpenPlay(TForm1& form) {
   QMenu* menu = RightClick(form, form.Lscore);
   if (!menu) return nullptr;
-  menu->actions()[3]->trigger();
-  menu->close();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ClickEntry(menu, QStringLiteral("Play against the learner"));
   tPlayWindow* play = form.PlayWindow();
   if (play && !QTest::qWaitForWindowExposed(play)) return nullptr;
   return play;
@@ -795,6 +1010,28 @@ TEST_F(MorvelPlay, PersonBeatsAnUntrainedLearnerByClicks) {
   EXPECT_EQ(form.PlayWindow(), nullptr);
   EXPECT_TRUE(closing.isNull());
   EXPECT_FALSE(form.IdleRunning());
+}
+
+// The window is wide enough for the title bar to show the whole title with the program's name
+// after it, in the bold title font, beside room for the bar's buttons.
+TEST_F(MorvelPlay, WindowIsWideEnoughForItsWholeTitle) {
+  // As the program names itself.
+  QGuiApplication::setApplicationDisplayName(QStringLiteral("Morvel"));
+  TForm1& form = Open();
+  ASSERT_TRUE(ShowStopped());
+  tPlayWindow* play = OpenPlay(form);
+  QGuiApplication::setApplicationDisplayName(QString());
+  ASSERT_NE(play, nullptr);
+  QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+  font.setBold(true);
+  const QFontMetrics metrics(font);
+  const int title =
+      metrics.horizontalAdvance(QStringLiteral("Play against the learner \u2014 Morvel"));
+  EXPECT_GE(play->width(), title + 3 * metrics.height());
+  // The board stays in the middle.
+  const int left = play->Cells[0]->x();
+  const int right = play->width() - (play->Cells[2]->x() + play->Cells[2]->width());
+  EXPECT_LE(std::abs(left - right), 1);
 }
 
 // Training pauses while the window is open and goes on from the same cycle and the same state
