@@ -2,11 +2,26 @@
 
 #include <QCloseEvent>
 #include <QFont>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <utility>
+
+int TitleBarWidth(const QString& title) {
+  // The window system adds the program's name after the title, as Qt asks it to.
+  const QString name = QGuiApplication::applicationDisplayName();
+  const QString shown =
+      name.isEmpty() || title.endsWith(name) ? title : title + QStringLiteral(" \u2014 ") + name;
+  QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+  font.setBold(true);
+  const QFontMetrics metrics(font);
+  // Room for the bar's icon and three buttons, each about a line of the title font wide.
+  return metrics.horizontalAdvance(shown) + 4 * metrics.height();
+}
 
 tPlayWindow::tPlayWindow(const tLearnerState& learner, QWidget* parent)
     : QWidget(parent, Qt::Window), Play(learner) {
@@ -30,6 +45,7 @@ tPlayWindow::tPlayWindow(const tLearnerState& learner, QWidget* parent)
     grid->addWidget(Cells[cell], cell / 3, cell % 3);
   }
   layout->addLayout(grid);
+  layout->setAlignment(grid, Qt::AlignHCenter);
   Status = new QLabel(this);
   Status->setObjectName(QStringLiteral("Status"));
   layout->addWidget(Status);
@@ -40,6 +56,10 @@ tPlayWindow::tPlayWindow(const tLearnerState& learner, QWidget* parent)
   NewGameButton->setObjectName(QStringLiteral("NewGame"));
   connect(NewGameButton, &QPushButton::clicked, this, &tPlayWindow::StartNewGame);
   layout->addWidget(NewGameButton);
+  // The status line spans the window, so its least width makes the window wide enough for the
+  // title bar to show the whole title.
+  const QMargins margins = layout->contentsMargins();
+  Status->setMinimumWidth(TitleBarWidth(windowTitle()) - margins.left() - margins.right());
   layout->setSizeConstraint(QLayout::SetFixedSize);
   ShowGame();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
 #include <functional>
 
@@ -7,6 +8,10 @@
 
 class QLabel;
 class QPushButton;
+
+// How wide a window must be for its title bar to show the whole of title: the title with the
+// program's name that the window system adds, in the bold title font, beside the bar's buttons.
+int TitleBarWidth(const QString& title);
 
 // A window of its own where the person plays the opponent's mark against the learner's policy
 // on a 3 x 3 board, with each game's result and the tally of the games so far. It plays on a

@@ -236,6 +236,17 @@ void TForm1::SetWatchTests(bool on) {
   if (running) StartIdle();
 }
 
+void TForm1::SetTrainingPaused(bool paused) {
+  if (paused == Paused) return;
+  Paused = paused;
+  // While the play window is open no cycle runs either way; its close starts them if due.
+  if (Playing) return;
+  if (paused)
+    StopIdle();
+  else if (Training)
+    StartIdle();
+}
+
 void TForm1::WatchPauseEnd() {
   if (WatchedBoards.empty()) {
     Idle.start();
@@ -368,12 +379,12 @@ void TForm1::ShowLearningCurve() {
 
 void TForm1::ShowPlayWindow() {
   if (!Playing && Training) {
-    ResumeAfterPlay = IdleRunning();
+    ResumeAfterPlay = IdleRunning() || Paused;
     StopIdle();
     Playing = new tPlayWindow(Training->Snapshot(), this);
     Playing->Closed = [this] {
       Playing = nullptr;
-      if (ResumeAfterPlay) StartIdle();
+      if (ResumeAfterPlay && !Paused) StartIdle();
     };
   }
   if (!Playing) return;
@@ -398,6 +409,10 @@ void TForm1::contextMenuEvent(QContextMenuEvent* event) {
   watch->setCheckable(true);
   watch->setChecked(Watching);
   connect(watch, &QAction::triggered, this, &TForm1::SetWatchTests);
+  QAction* pause = menu->addAction(QStringLiteral("Pause training"));
+  pause->setCheckable(true);
+  pause->setChecked(Paused);
+  connect(pause, &QAction::triggered, this, &TForm1::SetTrainingPaused);
   // Not modal: training goes on while the menu is open.
   menu->popup(event->globalPos());
   event->accept();
@@ -405,9 +420,13 @@ void TForm1::contextMenuEvent(QContextMenuEvent* event) {
 
 QString TForm1::AskLearnerFile(bool forSave) {
   const QString title = forSave ? QStringLiteral("Save learner") : QStringLiteral("Load learner");
-  const QString filter = QStringLiteral("Learner files (*.mvl);;All files (*)");
-  return forSave ? QFileDialog::getSaveFileName(this, title, QString(), filter)
-                 : QFileDialog::getOpenFileName(this, title, QString(), filter);
+  QFileDialog dialog(this, title, QString(),
+                     QStringLiteral("Learner files (*.mvl);;All files (*)"));
+  dialog.setAcceptMode(forSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(forSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  // A name typed without a suffix gets the one that the load dialog lists.
+  if (forSave) dialog.setDefaultSuffix(QStringLiteral("mvl"));
+  return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
 void TForm1::ShowLearnerError(const QString& text) {

@@ -85,6 +85,11 @@ class TForm1 : public QWidget, public tTrainerView {
   // and the next cycle waits for the last of them; training games run at full speed.
   void SetWatchTests(bool on);
   bool WatchingTests() const { return Watching; }
+  // The menu's "Pause training": no cycle runs while it is set, and cleared, training goes on
+  // from the same cycle as if it had never stopped. It is apart from the play window's own
+  // pause, so that training runs again only once neither holds it.
+  void SetTrainingPaused(bool paused);
+  bool TrainingPaused() const { return Paused; }
 
   // The trainer that the idle cycles run; nullptr once the form is destroyed.
   const tTrainer* Trainer() const { return Training.get(); }
@@ -117,7 +122,7 @@ class TForm1 : public QWidget, public tTrainerView {
 
  protected:
   // A right-click anywhere in the window: a menu with "Learning curve", "Save learner…",
-  // "Load learner…", "Play against the learner" and "Watch the tests".
+  // "Load learner…", "Play against the learner", "Watch the tests" and "Pause training".
   void contextMenuEvent(QContextMenuEvent* event) override;
   // The learner file to save to or load from, by a file dialog; empty when cancelled.
   virtual QString AskLearnerFile(bool forSave);
@@ -163,7 +168,9 @@ class TForm1 : public QWidget, public tTrainerView {
   std::optional<std::int64_t> LastCycle;
   tLearningCurve* Curve = nullptr;  // owned as a child window
   tPlayWindow* Playing = nullptr;   // a child window that deletes itself once closed
-  bool ResumeAfterPlay = false;     // the idle cycles ran when the play window opened
+  // The idle cycles ran, or only the user's pause held them, when the play window opened.
+  bool ResumeAfterPlay = false;
+  bool Paused = false;  // by the user
   bool Watching = false;
   bool InCycle = false;  // a cycle of the trainer runs
   tBoardTexts CollectedBoard;

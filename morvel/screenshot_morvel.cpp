@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Morvel"));
+  QApplication::setApplicationDisplayName(QStringLiteral("Morvel"));
 
   // A fixed seed, so that every run saves the same picture.
   TForm1 form(20240611u);

@@ -312,11 +312,139 @@ TEST_F(MorvelWindow, WatchTheTestsIsAMenuEntryWhoseCheckShowsTheState) {
     EXPECT_TRUE(watch->isCheckable());
     EXPECT_EQ(watch->isChecked(), watching);
     EXPECT_EQ(form.WatchingTests(), watching);
-    watch->trigger();
-    menu->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ClickEntry(menu, kWatch);
   }
   EXPECT_FALSE(form.IdleRunning());
+}
+
+const QString kPause = QStringLiteral("Pause training");
+
+// Whether the form's menu shows "Pause training" checked.
+bool PauseChecked(TForm1& form) {
+  QMenu* menu = RightClick(form, &form);
+  bool checked = false;
+  for (QAction* action : menu ? menu->actions() : QList<QAction*>())
+    if (action->text() == kPause) checked = action->isCheckable() && action->isChecked();
+  if (menu) menu->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return checked;
+}
+
+// Paused from the start, as the program's start option leaves it, no cycle runs. Then paused and
+// resumed from the menu again and again, in training and in watched tests alike: no cycle runs and
+// no move is shown while it is paused, each resume goes on from the same cycle, and the run prints
+// and learns what a run that was never paused does.
+TEST_F(MorvelWindow, PauseTrainingHoldsTheCyclesAndChangesNothingElse) {
+  constexpr int kPauseMs = 20;
+  constexpr int kToggleMs = 45;
+  constexpr std::int64_t kLast = tTrainer::TestEvery + 60;
+  tTimedForm& form = Open<tTimedForm>();
+  form.SetTrainingPaused(true);
+  EXPECT_TRUE(form.TrainingPaused());
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  QTest::qWait(100);
+  EXPECT_EQ(form.Trainer()->Cycle(), 0);
+  EXPECT_FALSE(form.IdleRunning());
+  EXPECT_TRUE(PauseChecked(form));
+
+  form.SetWatchPauseMs(kPauseMs);
+  Choose(form, kWatch);
+  form.EndAfterCycle(kLast);
+  Choose(form, kPause);
+  EXPECT_FALSE(form.TrainingPaused());
+  EXPECT_TRUE(form.IdleRunning());
+
+  // Paused in turns while the run goes on; each pause is checked when it ends.
+  int pauses = 0;
+  int failures = 0;
+  std::int64_t pausedAt = 0;
+  QStringList pausedBoard;
+  const auto board = [&] {
+    QStringList texts;
+    for (const tAutoSizeLabel* cell : form.Cells) texts << cell->text();
+    return texts;
+  };
+  QTimer toggle;
+  QObject::connect(&toggle, &QTimer::timeout, [&] {
+    if (!form.TrainingPaused()) {
+      Choose(form, kPause);
+      pausedAt = form.Trainer()->Cycle();
+      pausedBoard = board();
+      failures += !form.TrainingPaused() || form.IdleRunning();
+      return;
+    }
+    ++pauses;
+    failures += form.Trainer()->Cycle() != pausedAt || board() != pausedBoard ||
+                form.IdleRunning() || !PauseChecked(form);
+    Choose(form, kPause);
+    failures += form.TrainingPaused() || !form.IdleRunning();
+  });
+  toggle.start(kToggleMs);
+  ASSERT_EQ(RunEventLoop(30000), 0);
+  toggle.stop();
+  EXPECT_EQ(failures, 0);
+  EXPECT_GE(pauses, 5);
+  ASSERT_EQ(form.Trainer()->Cycle(), kLast);
+  for (std::size_t n = 0; n < form.Cycles.size(); ++n)
+    ASSERT_EQ(form.Cycles[n].Number, static_cast<std::int64_t>(n + 1));
+
+  std::ostringstream console;
+  TForm1 unpaused(kSeed, console);
+  unpaused.StopIdle();
+  RunCycles(unpaused, kLast);
+  EXPECT_EQ(Console.str(), console.str());
+  EXPECT_TRUE(EncodeLearner(form.Trainer()->Snapshot()) ==
+              EncodeLearner(unpaused.Trainer()->Snapshot()));
+}
+
+// The play window holds training while it is open, and the user's pause holds it apart from that:
+// training runs once neither holds it, and closing the play window never ends the user's pause.
+TEST_F(MorvelWindow, PauseTrainingAndThePlayWindowEachHoldTrainingUntilBothLetGo) {
+  const struct {
+    const char* Name;
+    bool PausedBefore;   // paused from the menu before the play window opens
+    bool ToggledInPlay;  // the pause entry chosen while it is open
+    bool RunsAfter;      // training runs once it is closed
+  } cases[] = {
+      {"running, left alone", false, false, true},
+      {"running, paused while playing", false, true, false},
+      {"paused, left alone", true, false, false},
+      {"paused, resumed while playing", true, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TForm1& form = Open();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QTest::qWait(20);
+    if (c.PausedBefore) Choose(form, kPause);
+    Choose(form, QStringLiteral("Play against the learner"));
+    tPlayWindow* play = form.PlayWindow();
+    ASSERT_NE(play, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(play));
+    if (c.ToggledInPlay) Choose(form, kPause);
+    EXPECT_EQ(form.TrainingPaused(), c.PausedBefore != c.ToggledInPlay);
+    const std::int64_t cycle = form.Trainer()->Cycle();
+    QTest::qWait(30);
+    EXPECT_FALSE(form.IdleRunning());
+    EXPECT_EQ(form.Trainer()->Cycle(), cycle);
+
+    play->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(form.IdleRunning(), c.RunsAfter);
+    EXPECT_EQ(PauseChecked(form), !c.RunsAfter);
+    QTest::qWait(30);
+    EXPECT_EQ(form.Trainer()->Cycle() > cycle, c.RunsAfter);
+    // The pause that was left ends from the menu, from the same cycle.
+    if (!c.RunsAfter) {
+      EXPECT_EQ(form.Trainer()->Cycle(), cycle);
+      Choose(form, kPause);
+      EXPECT_TRUE(form.IdleRunning());
+      EXPECT_TRUE(QTest::qWaitFor([&] { return form.Trainer()->Cycle() > cycle; }, 1000));
+    }
+    form.StopIdle();
+  }
 }
 
 // The marks on the board labels, as a person reads them.

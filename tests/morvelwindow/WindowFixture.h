@@ -7,7 +7,9 @@
 #include <QChartView>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <cstdint>
@@ -28,43 +30,63 @@ inline void RunCycles(TForm1& form, std::int64_t untilCycle) {
   }
 }
 
-// Right-clicks the widget and returns the form's menu that opened.
+// Right-clicks the middle of the widget on screen. The click goes to the widget's window, as the
+// window system's does, so that the window turns it into a context-menu request.
+inline void RightClickOnScreen(QWidget* target) {
+  QWidget* window = target->window();
+  QTest::mouseClick(window->windowHandle(), Qt::RightButton, {},
+                    target->mapTo(window, target->rect().center()));
+}
+
+// Right-clicks the middle of the widget, as a user does, and returns the form's menu that opened.
 inline QMenu* RightClick(TForm1& form, QWidget* target) {
-  const QPoint at = target->rect().center();
-  QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
-  QApplication::sendEvent(target, &event);
+  RightClickOnScreen(target);
   return form.findChild<QMenu*>(QStringLiteral("ContextMenu"));
 }
 
-// The menu's action with this text.
-inline void Choose(TForm1& form, const QString& text) {
-  QMenu* menu = RightClick(form, &form);
+// Clicks the open menu's entry with this text, as a user does; the menu is gone afterwards.
+inline void ClickEntry(QMenu* menu, const QString& text) {
   ASSERT_NE(menu, nullptr);
-  for (QAction* action : menu->actions())
-    if (action->text() == text) {
-      action->trigger();
-      menu->close();
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-      return;
-    }
-  ADD_FAILURE() << "no " << text.toStdString();
-}
-
-// Right-clicks the middle of the curve's chart and chooses the action with this text.
-inline void ChooseOnCurve(tLearningCurve& curve, const QString& text) {
-  QWidget* target = curve.View()->viewport();
-  const QPoint at = target->rect().center();
-  QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
-  QApplication::sendEvent(target, &event);
-  QMenu* menu = curve.findChild<QMenu*>(QStringLiteral("CurveMenu"));
-  ASSERT_NE(menu, nullptr);
+  QPointer<QMenu> open = menu;
   QAction* chosen = nullptr;
   for (QAction* action : menu->actions())
     if (action->text() == text) chosen = action;
-  if (chosen) chosen->trigger();
-  menu->close();
+  // The entry's action may run a dialog of its own before the click returns.
+  if (chosen) QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+  if (open) open->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  ASSERT_NE(chosen, nullptr) << text.toStdString();
+  ASSERT_NE(chosen, nullptr) << "no " << text.toStdString();
+}
+
+// Right-clicks the form and clicks the entry with this text in its menu.
+inline void Choose(TForm1& form, const QString& text) {
+  ClickEntry(RightClick(form, &form), text);
+}
+
+// Right-clicks the middle of the curve's chart and clicks the entry with this text.
+inline void ChooseOnCurve(tLearningCurve& curve, const QString& text) {
+  RightClickOnScreen(curve.View()->viewport());
+  ClickEntry(curve.findChild<QMenu*>(QStringLiteral("CurveMenu")), text);
+}
+
+// Answers the next file dialog as a user does: the name typed into its focused file-name box in
+// the given folder, then Enter. A dialog that is still open a few seconds later is cancelled, so
+// that a name it refused fails the test instead of waiting for ever.
+inline void AnswerFileDialog(const QString& folder, const QString& name, int triesLeft = 500) {
+  QTimer::singleShot(10, [=] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog) {
+      if (triesLeft > 0) AnswerFileDialog(folder, name, triesLeft - 1);
+      return;
+    }
+    dialog->setDirectory(folder);
+    QWidget* box = dialog->focusWidget();
+    QTest::keyClicks(box, name);
+    QTest::keyClick(box, Qt::Key_Return);
+    QTimer::singleShot(3000, [open = QPointer<QFileDialog>(dialog)] {
+      if (open && open->isVisible()) open->reject();
+    });
+  });
 }
 
 class tMorvelWindowTest : public ::testing::Test {
