@@ -1,10 +1,12 @@
 #include "LearningCurve.h"
 
+#include <QBuffer>
 #include <QChart>
 #include <QChartView>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineSeries>
 #include <QList>
@@ -14,12 +16,17 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPointF>
-#include <QSaveFile>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include "SafeFile.h"
 
 namespace {
 
@@ -122,8 +129,11 @@ tLearningCurve::tLearningCurve(QWidget* parent) : QWidget(parent, Qt::Window) {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(ChartView);
 
-  AskFile = [this](const QString& title, const QString& filter) {
-    return QFileDialog::getSaveFileName(this, title, QString(), filter);
+  AskFile = [this](const QString& title, const QString& filter, const QString& suffix) {
+    QFileDialog dialog(this, title, QString(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(suffix);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
   };
   ShowError = [this](const QString& text) { QMessageBox::critical(this, windowTitle(), text); };
 
@@ -175,7 +185,7 @@ void tLearningCurve::ScheduleDraw() {
   // A hidden chart gathers its points until it is shown again.
   if (DrawTimer.isActive() || !isVisible()) return;
   DrawTimer.start(
-      static_cast<int>(std::clamp<qint64>(WorkShare * WorkNs / 1000000, FirstDrawMs, 60 * 1000)));
+      static_cast<int>(std::clamp<qint64>(WorkShare * WorkNs / 1000000, FirstDrawMs, LastDrawMs)));
 }
 
 void tLearningCurve::DrawPending() {
@@ -183,10 +193,14 @@ void tLearningCurve::DrawPending() {
   if (Pending.isEmpty()) return;
   QElapsedTimer clock;
   clock.start();
-  LossLine->append(Pending);
-  MeanLine->append(PendingMeans);
-  Pending.clear();
-  PendingMeans.clear();
+  // Each line is replaced whole: the chart lays out and strokes the whole line again for every
+  // point appended, so a batch appended point by point costs its size times the line's length.
+  for (auto [line, added] : {std::pair{LossLine, &Pending}, std::pair{MeanLine, &PendingMeans}}) {
+    QList<QPointF> points = line->points();
+    points.append(*added);
+    line->replace(points);
+    added->clear();
+  }
   FitTestAxis();
   // The chart's new layout and the view's paint are done here rather than later from the event
   // loop, so that their time is counted.
@@ -322,11 +336,11 @@ void tLearningCurve::contextMenuEvent(QContextMenuEvent* event) {
   menu->setAttribute(Qt::WA_DeleteOnClose);
   connect(menu->addAction(QStringLiteral("Save as CSV\u2026")), &QAction::triggered, this, [this] {
     SaveAsked(QStringLiteral("Save as CSV"), QStringLiteral("CSV files (*.csv)"),
-              &tLearningCurve::SaveCsv);
+              QStringLiteral("csv"), &tLearningCurve::SaveCsv);
   });
   connect(menu->addAction(QStringLiteral("Save as PNG\u2026")), &QAction::triggered, this, [this] {
     SaveAsked(QStringLiteral("Save as PNG"), QStringLiteral("PNG pictures (*.png)"),
-              &tLearningCurve::SavePng);
+              QStringLiteral("png"), &tLearningCurve::SavePng);
   });
   QAction* log = menu->addAction(QStringLiteral("Logarithmic test axis"));
   log->setCheckable(true);
@@ -341,27 +355,34 @@ void tLearningCurve::contextMenuEvent(QContextMenuEvent* event) {
   event->accept();
 }
 
-void tLearningCurve::SaveAsked(const QString& title, const QString& filter,
-                               bool (tLearningCurve::*save)(const QString&)) {
-  const QString file = AskFile(title, filter);
-  if (!file.isEmpty() && !(this->*save)(file))
-    ShowError(QStringLiteral("%1: cannot be written").arg(file));
+void tLearningCurve::SaveAsked(const QString& title, const QString& filter, const QString& suffix,
+                               void (tLearningCurve::*save)(const QString&)) {
+  const QString file = AskFile(title, filter, suffix);
+  if (file.isEmpty()) return;
+  try {
+    (this->*save)(file);
+  } catch (const std::system_error& error) {
+    ShowError(QString::fromLocal8Bit(error.what()));
+  }
 }
 
-bool tLearningCurve::SaveCsv(const QString& file) {
-  QByteArray text = "test,losses\n";
+void tLearningCurve::SaveCsv(const QString& file) {
+  std::string text = "test,losses\n";
   for (std::size_t n = 0; n < Losses.size(); ++n)
-    text += QByteArray::number(static_cast<qulonglong>(n + 1)) + ',' +
-            QByteArray::number(Losses[n]) + '\n';
-  // Written whole beside the file and renamed over it, so a failure leaves the old file.
-  QSaveFile out(file);
-  return out.open(QIODevice::WriteOnly) && out.write(text) == text.size() && out.commit();
+    text += std::to_string(n + 1) + ',' + std::to_string(Losses[n]) + '\n';
+  SaveFile(QFile::encodeName(file).toStdString(), text);
 }
 
-bool tLearningCurve::SavePng(const QString& file) {
+void tLearningCurve::SavePng(const QString& file) {
   DrawPending();
   // The chart lays itself out from the event loop; the picture waits for no such turn.
   QCoreApplication::sendPostedEvents(Chart, QEvent::LayoutRequest);
-  QSaveFile out(file);
-  return out.open(QIODevice::WriteOnly) && ChartView->grab().save(&out, "PNG") && out.commit();
+  const std::string path = QFile::encodeName(file).toStdString();
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!ChartView->grab().save(&buffer, "PNG"))
+    throw std::system_error(std::make_error_code(std::errc::io_error),
+                            "Cannot make the picture for \"" + path + '"');
+  SaveFile(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }

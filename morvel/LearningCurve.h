@@ -36,12 +36,14 @@ tTestSpan PanSpan(tTestSpan span, double fraction, bool log, tTestSpan whole);
 // games lost of ten; a second line gives the mean of the last MeanTests tests' losses (of the
 // tests so far while there are fewer). One point is added to each line per test. Tests can end a
 // hundred times a second, and a redraw costs more the more points there are, so new points wait and
-// are drawn together: after at least FirstDrawMs, and never sooner than 50 times the time the last
-// drawing took, which keeps the chart's share of the time near 2 % however long the line grows.
-// The wheel zooms the test axis and a drag with the left button moves it; the loss axis stays.
+// are drawn together: after at least FirstDrawMs, and otherwise 50 times the time the last drawing
+// took, which keeps the chart's share of the time near 2 %; but never later than LastDrawMs, so
+// that the newest test is on the chart within a second however long the line grows. The wheel zooms
+// the test axis and a drag with the left button moves it; the loss axis stays.
 class tLearningCurve : public QWidget {
  public:
   static constexpr int FirstDrawMs = 250;
+  static constexpr int LastDrawMs = 500;
   static constexpr int WorkShare = 50;
   static constexpr int MeanTests = 10;
   // Past this many tests the test axis turns logarithmic, unless the user chose an axis.
@@ -65,13 +67,16 @@ class tLearningCurve : public QWidget {
   QLineSeries* MeanSeries() const { return MeanLine; }
   QChartView* View() const { return ChartView; }
 
-  // Writes "test,losses" and then "n,losses" for every test so far, LF line ends.
-  bool SaveCsv(const QString& file);
+  // Writes "test,losses" and then "n,losses" for every test so far, LF line ends. Both saves
+  // write the file whole or leave the old one; a failure throws std::system_error.
+  void SaveCsv(const QString& file);
   // Writes the chart view as it is shown, every point drawn.
-  bool SavePng(const QString& file);
+  void SavePng(const QString& file);
 
-  // The file name to save to, empty when cancelled; a save dialog unless tests replace it.
-  std::function<QString(const QString& title, const QString& filter)> AskFile;
+  // The file name to save to, empty when cancelled; a save dialog unless tests replace it. A
+  // name typed without a suffix gets suffix.
+  std::function<QString(const QString& title, const QString& filter, const QString& suffix)>
+      AskFile;
   // Shows why a save failed; a message box unless tests replace it.
   std::function<void(const QString& text)> ShowError;
   // The linear and the logarithmic test axis; the chart shows one of them.
@@ -101,8 +106,8 @@ class tLearningCurve : public QWidget {
   // The point of the mean line for the test at index n of Losses.
   QPointF MeanPoint(std::size_t n) const;
   void ScheduleDraw();
-  void SaveAsked(const QString& title, const QString& filter,
-                 bool (tLearningCurve::*save)(const QString&));
+  void SaveAsked(const QString& title, const QString& filter, const QString& suffix,
+                 void (tLearningCurve::*save)(const QString&));
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -130,7 +135,7 @@ class tLearningCurve : public QWidget {
   bool Dragging = false;
   double DragX = 0;
   tTestSpan DragSpan{1, 10};
-  // Every test's losses, drawn or waiting.
+  // Every test's losses, drawn or waiting; the last PendingPoints() of them wait.
   std::vector<int> Losses;
   QList<QPointF> Pending;
   QList<QPointF> PendingMeans;
