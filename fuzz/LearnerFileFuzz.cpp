@@ -31,18 +31,6 @@ std::uint64_t Checksum(const std::string& bytes, std::size_t size) {
   std::abort();
 }
 
-// The state with every mean divided out of its sum and weight, as a trainer keeps it.
-tLearnerState Settled(tLearnerState state) {
-  for (tTableRec::tColumns& table : state.Tables) {
-    for (std::size_t k = 0; k < table.Trace.size(); ++k) {
-      table.TrueMean[k] = table.TrueSum[k] / table.TrueWeight[k];
-      table.FalseMean[k] = table.FalseSum[k] / table.FalseWeight[k];
-    }
-    table.MeansBehind = false;
-  }
-  return state;
-}
-
 void Read(const std::string& bytes) {
   tLearnerState state;
   try {
@@ -50,11 +38,16 @@ void Read(const std::string& bytes) {
   } catch (const tLearnerFileError&) {
     return;
   }
-  if (EncodeLearner(state) != bytes) Finding("a file that was taken is written back otherwise");
+  // A file of the version written now is written back to its bytes; an older one to a file
+  // that reads as the same state.
+  const std::string written = EncodeLearner(state);
+  if (bytes.compare(16, 4, written, 16, 4) == 0 ? written != bytes
+                                                : EncodeLearner(DecodeLearner(written, "")) != written)
+    Finding("a file that was taken is written back otherwise");
   tTrainerView view;
   tTrainer trainer(view);
   trainer.Restore(state);
-  if (EncodeLearner(trainer.Snapshot()) != EncodeLearner(Settled(state)))
+  if (EncodeLearner(trainer.Snapshot()) != written)
     Finding("a restored trainer saves another file than the one it was restored from");
   // Whatever is taken runs on, and what it then saves is taken again.
   for (int cycle = 0; cycle < kCyclesRun; ++cycle) trainer.RunCycle();

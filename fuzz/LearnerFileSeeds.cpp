@@ -39,25 +39,27 @@ tLearnerState SmallLearner(std::uint32_t seed, int gates) {
   for (int t = 0; t < 9; ++t) {
     tTableRec::tColumns& table = state.Tables.emplace_back();
     for (std::size_t k = 0; k < n; ++k) {
-      const double trueWeight = 1 + random.Random(5), falseWeight = 1 + random.Random(5);
-      const double trueSum = random.Random(3), falseSum = random.Random(3);
-      table.TrueMean.push_back(trueSum / trueWeight);
+      // A weight counts its rewards from 1, and its sum is the draws less the losses.
+      const int trueRewards = random.Random(5), falseRewards = random.Random(5);
+      const double trueWeight = 1 + trueRewards, falseWeight = 1 + falseRewards;
+      const double trueSum = 2 * random.Random(trueRewards + 1) - trueRewards;
+      const double falseSum = 2 * random.Random(falseRewards + 1) - falseRewards;
       table.TrueSum.push_back(trueSum);
       table.TrueWeight.push_back(trueWeight);
-      table.FalseMean.push_back(falseSum / falseWeight);
       table.FalseSum.push_back(falseSum);
       table.FalseWeight.push_back(falseWeight);
       table.Trace.push_back(static_cast<std::int8_t>(t == 4 ? random.Random(3) - 1 : 0));
     }
   }
-  state.Cycle = 1203;
-  state.TestGame = 2;
-  state.TestLosses = 1;
-  state.Board = {2, 0, 0, 0, 1, 0, 0, 0, 0};
-  state.NewGame = false;
-  state.Testing = state.UsePolicy = true;
-  state.LossHistory = {3, 4};
-  state.MarkedTables = {4};
+  // The third test, in its second game, which the learner opened in the top-left corner.
+  state.Run.Cycle = 370;
+  state.Run.TestGame = 2;
+  state.Run.TestLosses = 1;
+  state.Run.Board = {2, 0, 0, 0, 1, 0, 0, 0, 0};
+  state.Run.NewGame = false;
+  state.Run.Testing = state.Run.UsePolicy = true;
+  state.Run.LossHistory = {3, 4};
+  state.Run.MarkedTables = {0};
   state.Generator = random.State();
   return state;
 }

@@ -42,9 +42,9 @@ int PrepareRun(const tOptions& options, const std::string& program, std::ostream
       return fail(error.what());
     }
     // A run that would end before it began is refused rather than saved unchanged.
-    if (options.Cycles && *options.Cycles < start.Loaded->Cycle)
+    if (options.Cycles && *options.Cycles < start.Loaded->Run.Cycle)
       return fail("--cycles " + std::to_string(*options.Cycles) + " is below cycle " +
-                  std::to_string(start.Loaded->Cycle) + ", which " + *options.Load +
+                  std::to_string(start.Loaded->Run.Cycle) + ", which " + *options.Load +
                   " has reached");
   }
   if (options.Save) {

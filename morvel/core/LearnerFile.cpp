@@ -21,7 +21,8 @@ constexpr std::int64_t kLargestHistory = std::int64_t{1} << 28;
 // The cycle at which the history would outgrow that.
 constexpr std::int64_t kLargestCycle = kLargestHistory * tTrainer::TestEvery + tTrainer::TestEvery - 1;
 constexpr std::size_t kLargestSubjects = InputCount + GrowthAttempts;
-// The largest file a sound learner can make: no reader reads more than this and one byte.
+// The largest file a sound learner can make, in version 1, the larger form: no reader reads
+// more than this and one byte.
 constexpr std::size_t kLargestFile =
     kMagicSize + 4 + 8 + 4 + 4 + 9 + 3 + 4 + 4 * kLargestHistory + 4 + 13 * kLargestSubjects +
     4 + 4 * 625 + 4 + 9 + 4 + kTables * (4 + 1 + 49 * kLargestSubjects) + kChecksumSize;
@@ -102,11 +103,8 @@ bool Whole(double v) {
 }
 
 // One group of an item: a weight is 1 plus the number of rewards folded in, and a sum the draws
-// less the losses among them, both whole numbers. The mean is the sum over the weight, to the
-// bit, so that the file is written back as it was read; in a file whose means wait to be
-// recomputed, each lies between -1 and +1.
-void CheckGroup(const tReader& in, const std::string& where, double mean, double sum,
-                double weight, bool meansBehind) {
+// less the losses among them, both whole numbers.
+void CheckGroup(const tReader& in, const std::string& where, double sum, double weight) {
   Check(in, Whole(weight) && weight >= 1 && weight <= kLargestWeight,
         where + ": weight is not a whole number from 1 to 2^53");
   Check(in, Whole(sum), where + ": sum is not a whole number");
@@ -114,6 +112,13 @@ void CheckGroup(const tReader& in, const std::string& where, double mean, double
   const double rewards = weight - 1;
   Check(in, std::fabs(sum) <= rewards && std::fmod(rewards - std::fabs(sum), 2) == 0,
         where + ": sum cannot be made by as many rewards as its weight counts");
+}
+
+// A mean of a version 1 file: the sum over the weight, to the bit, unless the file says the
+// means wait to be recomputed; then it only lies between -1 and +1. Either way the mean is
+// divided out again where it is read.
+void CheckMean(const tReader& in, const std::string& where, double mean, double sum,
+               double weight, bool meansBehind) {
   if (meansBehind)
     Check(in, mean > -1 && mean < 1, where + ": mean out of range");
   else
@@ -130,7 +135,7 @@ std::array<int, 3> MarkCounts(const TBoard& board) {
 // What follows from the course of a run: the fields must tell one moment of it, from which the
 // next cycle can go on. A state outside it could end in a cycle that never ends (a learner to
 // move on a full board), or in one that saves a file this reader refuses.
-void CheckCourse(const tReader& in, const tLearnerState& s) {
+void CheckCourse(const tReader& in, const tRunState& s) {
   constexpr int kGames = tTrainer::TestGames;
   if (s.Testing) {
     Check(in, s.TestGame <= kGames, "test game " + std::to_string(s.TestGame) +
@@ -187,15 +192,15 @@ std::string EncodeLearner(const tLearnerState& state) {
   tWriter out;
   out.Bytes.assign(kMagic, kMagicSize);
   out.Put(kLearnerFileVersion);
-  out.Put(state.Cycle);
-  out.Put(state.TestGame);
-  out.Put(state.TestLosses);
-  for (std::uint8_t mark : state.Board) out.Put(mark);
-  out.Put(state.NewGame);
-  out.Put(state.Testing);
-  out.Put(state.UsePolicy);
-  out.Count(state.LossHistory.size());
-  for (int losses : state.LossHistory) out.Put(static_cast<std::int32_t>(losses));
+  out.Put(state.Run.Cycle);
+  out.Put(state.Run.TestGame);
+  out.Put(state.Run.TestLosses);
+  for (std::uint8_t mark : state.Run.Board) out.Put(mark);
+  out.Put(state.Run.NewGame);
+  out.Put(state.Run.Testing);
+  out.Put(state.Run.UsePolicy);
+  out.Count(state.Run.LossHistory.size());
+  for (int losses : state.Run.LossHistory) out.Put(static_cast<std::int32_t>(losses));
   out.Count(state.Values.size());
   for (std::size_t k = 0; k < state.Values.size(); ++k) {
     const bool input = k < InputCount;
@@ -208,14 +213,13 @@ std::string EncodeLearner(const tLearnerState& state) {
   }
   out.Count(state.Generator.size());
   for (std::uint32_t word : state.Generator) out.Put(word);
-  out.Count(state.MarkedTables.size());
-  for (int cell : state.MarkedTables) out.Put(static_cast<std::uint8_t>(cell));
+  out.Count(state.Run.MarkedTables.size());
+  for (int cell : state.Run.MarkedTables) out.Put(static_cast<std::uint8_t>(cell));
   out.Count(state.Tables.size());
   for (const tTableRec::tColumns& table : state.Tables) {
     out.Count(table.Trace.size());
-    out.Put(table.MeansBehind);
-    for (const auto* column : {&table.TrueMean, &table.TrueSum, &table.TrueWeight, &table.FalseMean,
-                               &table.FalseSum, &table.FalseWeight})
+    for (const auto* column :
+         {&table.TrueSum, &table.TrueWeight, &table.FalseSum, &table.FalseWeight})
       for (double v : *column) out.Put(v);
     for (std::int8_t trace : table.Trace) out.Put(trace);
   }
@@ -244,28 +248,28 @@ tLearnerState DecodeLearner(const std::string& bytes, const std::string& name) {
   // The checksum held: from here on, anything wrong was written so.
   tLearnerState state;
   tReader in(bytes, kMagicSize + 4, end, name);
-  state.Cycle = in.Get<std::int64_t>();
-  Check(in, state.Cycle >= 0, "negative cycle count");
-  Check(in, state.Cycle <= kLargestCycle,
-        "cycle count " + std::to_string(state.Cycle) + " is beyond what a learner file holds");
-  state.TestGame = in.Get<std::int32_t>();
-  Check(in, state.TestGame >= 0 && state.TestGame <= tTrainer::TestGames + 1,
+  state.Run.Cycle = in.Get<std::int64_t>();
+  Check(in, state.Run.Cycle >= 0, "negative cycle count");
+  Check(in, state.Run.Cycle <= kLargestCycle,
+        "cycle count " + std::to_string(state.Run.Cycle) + " is beyond what a learner file holds");
+  state.Run.TestGame = in.Get<std::int32_t>();
+  Check(in, state.Run.TestGame >= 0 && state.Run.TestGame <= tTrainer::TestGames + 1,
         "test game number out of range");
-  state.TestLosses = in.Get<std::int32_t>();
-  Check(in, state.TestLosses >= 0 && state.TestLosses <= tTrainer::TestGames,
+  state.Run.TestLosses = in.Get<std::int32_t>();
+  Check(in, state.Run.TestLosses >= 0 && state.Run.TestLosses <= tTrainer::TestGames,
         "test losses out of range");
-  for (std::uint8_t& mark : state.Board) {
+  for (std::uint8_t& mark : state.Run.Board) {
     mark = in.Get<std::uint8_t>();
     Check(in, mark <= MarkLearner, "board holds an unknown mark");
   }
-  state.NewGame = in.GetBool("new-game flag");
-  state.Testing = in.GetBool("testing flag");
-  state.UsePolicy = in.GetBool("policy flag");
+  state.Run.NewGame = in.GetBool("new-game flag");
+  state.Run.Testing = in.GetBool("testing flag");
+  state.Run.UsePolicy = in.GetBool("policy flag");
 
   for (std::size_t n = in.Count(4, "test history"); n > 0; --n) {
     const std::int32_t losses = in.Get<std::int32_t>();
     Check(in, losses >= 0 && losses <= tTrainer::TestGames, "test history: losses out of range");
-    state.LossHistory.push_back(losses);
+    state.Run.LossHistory.push_back(losses);
   }
 
   const std::size_t subjects = in.Count(13, "subjects");
@@ -301,27 +305,39 @@ tLearnerState DecodeLearner(const std::string& bytes, const std::string& name) {
   for (std::size_t n = in.Count(1, "marked tables"); n > 0; --n) {
     const std::uint8_t cell = in.Get<std::uint8_t>();
     Check(in, cell < kTables, "marked tables: no cell " + std::to_string(cell));
-    state.MarkedTables.push_back(cell);
+    state.Run.MarkedTables.push_back(cell);
   }
 
-  const std::size_t tables = in.Count(1 + 4, "tables");
+  // Version 1 kept a mean beside each sum and weight, and a flag for means left behind.
+  const bool means = version == 1;
+  const std::size_t tables = in.Count(means ? 1 + 4 : 4, "tables");
   Check(in, tables == kTables, "holds " + std::to_string(tables) + " tables, not 9");
   for (std::size_t t = 0; t < tables; ++t) {
-    const std::size_t items = in.Count(6 * 8 + 1, "table items");
+    const std::size_t items = in.Count((means ? 6 : 4) * 8 + 1, "table items");
     Check(in, items == subjects, "table " + std::to_string(t) + " has not one item per subject");
     tTableRec::tColumns& table = state.Tables.emplace_back();
-    table.MeansBehind = in.GetBool("means-behind flag");
-    for (auto* column : {&table.TrueMean, &table.TrueSum, &table.TrueWeight, &table.FalseMean,
-                         &table.FalseSum, &table.FalseWeight}) {
-      column->reserve(items);
-      for (std::size_t k = 0; k < items; ++k) column->push_back(in.GetDouble());
-    }
+    const bool meansBehind = means && in.GetBool("means-behind flag");
+    std::vector<double> trueMean, falseMean;
+    const auto read = [&in, items](std::vector<double>& column) {
+      column.reserve(items);
+      for (std::size_t k = 0; k < items; ++k) column.push_back(in.GetDouble());
+    };
+    if (means) read(trueMean);
+    read(table.TrueSum);
+    read(table.TrueWeight);
+    if (means) read(falseMean);
+    read(table.FalseSum);
+    read(table.FalseWeight);
     for (std::size_t k = 0; k < items; ++k) {
       const std::string where = "table " + std::to_string(t) + ", item " + std::to_string(k);
-      CheckGroup(in, where + ", true", table.TrueMean[k], table.TrueSum[k], table.TrueWeight[k],
-                 table.MeansBehind);
-      CheckGroup(in, where + ", false", table.FalseMean[k], table.FalseSum[k],
-                 table.FalseWeight[k], table.MeansBehind);
+      CheckGroup(in, where + ", true", table.TrueSum[k], table.TrueWeight[k]);
+      CheckGroup(in, where + ", false", table.FalseSum[k], table.FalseWeight[k]);
+      if (means) {
+        CheckMean(in, where + ", true", trueMean[k], table.TrueSum[k], table.TrueWeight[k],
+                  meansBehind);
+        CheckMean(in, where + ", false", falseMean[k], table.FalseSum[k], table.FalseWeight[k],
+                  meansBehind);
+      }
     }
     table.Trace.reserve(items);
     for (std::size_t k = 0; k < items; ++k) {
@@ -331,7 +347,7 @@ tLearnerState DecodeLearner(const std::string& bytes, const std::string& name) {
     }
   }
   Check(in, in.Left() == 0, "unknown bytes after the tables");
-  CheckCourse(in, state);
+  CheckCourse(in, state.Run);
   return state;
 }
 

@@ -15,7 +15,8 @@ class tLearnerFileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-inline constexpr std::uint32_t kLearnerFileVersion = 1;
+// The version written. Version 1, which also kept each mean beside its sum and weight, is read.
+inline constexpr std::uint32_t kLearnerFileVersion = 2;
 
 // The whole file as bytes, checksum included.
 std::string EncodeLearner(const tLearnerState& state);

@@ -274,13 +274,8 @@ tTableRec::tColumns tTableRec::Columns() const {
     c.resize(n, first);
     return c;
   };
-  tColumns columns{{},
-                   column(TrueSum, 0.0),
-                   column(TrueWeight, 1.0),
-                   {},
-                   column(FalseSum, 0.0),
-                   column(FalseWeight, 1.0),
-                   std::vector<std::int8_t>(n, 0)};
+  tColumns columns{column(TrueSum, 0.0), column(TrueWeight, 1.0), column(FalseSum, 0.0),
+                   column(FalseWeight, 1.0), std::vector<std::int8_t>(n, 0)};
   const std::size_t grown = TrueSum.size();
   for (std::size_t k = 0; k < grown; ++k) columns.Trace[k] = TraceOf(Up.data(), Down.data(), k);
   Run({.Items = grown,
@@ -292,12 +287,6 @@ tTableRec::tColumns tTableRec::Columns() const {
        .TrueWeight = columns.TrueWeight.data(),
        .FalseSum = columns.FalseSum.data(),
        .FalseWeight = columns.FalseWeight.data()});
-  columns.TrueMean.resize(n);
-  columns.FalseMean.resize(n);
-  for (std::size_t k = 0; k < n; ++k) {
-    columns.TrueMean[k] = columns.TrueSum[k] / columns.TrueWeight[k];
-    columns.FalseMean[k] = columns.FalseSum[k] / columns.FalseWeight[k];
-  }
   return columns;
 }
 

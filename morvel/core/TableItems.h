@@ -52,17 +52,14 @@ class tTableRec {
   // and over. Values that name the same board must be the same values.
   double PolicyScore(const tSubjectValues& values);
 
-  // Every item's statistics, each column Count() long, for a learner file. MeansBehind is
-  // always false here: files of older builds may set it, and then hold means left behind their
-  // sums, which SetColumns does not need.
+  // Every item's sums, weights and trace, each column Count() long, for a learner file; each
+  // mean follows from its sum and weight.
   struct tColumns {
-    std::vector<double> TrueMean, TrueSum, TrueWeight, FalseMean, FalseSum, FalseWeight;
+    std::vector<double> TrueSum, TrueWeight, FalseSum, FalseWeight;
     std::vector<std::int8_t> Trace;  // +1, -1 or 0
-    bool MeansBehind = false;
   };
   tColumns Columns() const;
-  // Every column must be Count() long. The means are not taken: each follows from its sum and
-  // weight.
+  // Every column must be Count() long.
   void SetColumns(const tColumns& columns);
 
  private:

@@ -27,6 +27,25 @@ class tTrainerView {
   virtual void WriteConsole(const std::string& /*text*/) {}
 };
 
+// Where a run stands: its counters, the game in progress and the test schedule. The trainer
+// keeps it as it is, and a learner file stores it as it is.
+struct tRunState {
+  // 64 bits, so that a program left running for months never overflows the count.
+  std::int64_t Cycle = 0;
+  // The number of the running test game from 1; 11 once a test has ended, 0 before the first.
+  std::int32_t TestGame = 0;
+  // Games the opponent has won in the running test, or in the last one once it has ended.
+  std::int32_t TestLosses = 0;
+  TBoard Board{};
+  bool NewGame = true;
+  bool Testing = false;
+  bool UsePolicy = false;
+  // The games lost in each test that has ended, the first test first.
+  std::vector<int> LossHistory;
+  // The cells whose tables hold traces of the current game, in the order they were marked.
+  std::vector<int> MarkedTables;
+};
+
 // Everything the trainer's next cycle depends on, held apart from any trainer: what a learner
 // file stores. The opponent's and the evaluator's memories are left out; both are rebuilt.
 struct tLearnerState {
@@ -35,17 +54,8 @@ struct tLearnerState {
   // Every subject's Value, inputs first, in list order.
   std::vector<std::uint8_t> Values;
   std::vector<tTableRec::tColumns> Tables;  // nine, by cell number
-  std::int64_t Cycle = 0;
-  std::int32_t TestGame = 0;
-  std::int32_t TestLosses = 0;
-  TBoard Board{};
-  bool NewGame = true;
-  bool Testing = false;
-  bool UsePolicy = false;
-  std::vector<int> LossHistory;
+  tRunState Run;
   std::vector<std::uint32_t> Generator;  // as tRandom::State gives it
-  // The cells whose tables hold traces of the current game, in the order they were marked.
-  std::vector<int> MarkedTables;
 };
 
 // The learner's training against the minimax opponent: training games with random learner
@@ -78,19 +88,17 @@ class tTrainer {
   // caller that must leave the state as it was asks a trainer restored from a snapshot.
   int PolicyChoice(const TBoard& board);
 
-  const tSubjectList& Subjects() const { return State.SubjectList; }
-  const tTableList& Tables() const { return State.TableList; }
-  std::int64_t Cycle() const { return State.Cycle; }
-  // The number of the running test game from 1; 11 once a test has ended, 0 before the first.
-  std::int32_t TestGame() const { return State.TestGame; }
-  // Games the opponent has won in the running test, or in the last one once it has ended.
-  std::int32_t Score() const { return State.TestLosses; }
-  // The games lost in each test that has ended, the first test first.
-  const std::vector<int>& TestLosses() const { return LossHistory; }
-  const TBoard& Board() const { return State.Board; }
-  bool NewGame() const { return State.NewGame; }
-  bool Testing() const { return State.Testing; }
-  bool UsePolicy() const { return State.UsePolicy; }
+  const tSubjectList& Subjects() const { return SubjectList; }
+  const tTableList& Tables() const { return TableList; }
+  const tRunState& RunState() const { return Run; }
+  std::int64_t Cycle() const { return Run.Cycle; }
+  std::int32_t TestGame() const { return Run.TestGame; }
+  std::int32_t Score() const { return Run.TestLosses; }
+  const std::vector<int>& TestLosses() const { return Run.LossHistory; }
+  const TBoard& Board() const { return Run.Board; }
+  bool NewGame() const { return Run.NewGame; }
+  bool Testing() const { return Run.Testing; }
+  bool UsePolicy() const { return Run.UsePolicy; }
 
  private:
   // Tests that take the network apart one subject at a time reach it through this class, which
@@ -107,25 +115,11 @@ class tTrainer {
   void StartGame();
   void EndTest();
 
-  // One member, so that the accessors above can carry the fields' own names.
-  struct tState {
-    tSubjectList SubjectList;
-    tTableList TableList;
-    // 64 bits, so that a program left running for months never overflows the count.
-    std::int64_t Cycle = 0;
-    std::int32_t TestGame = 0;
-    std::int32_t TestLosses = 0;  // in the running test
-    TBoard Board{};
-    bool NewGame = true;
-    bool Testing = false;
-    bool UsePolicy = false;
-  };
-
-  tState State;
-  std::vector<int> LossHistory;
+  tSubjectList SubjectList;
+  tTableList TableList;
+  tRunState Run;
   tTrainerView& View;
   tRandom Generator;
   tOpponent Opponent;
   std::unique_ptr<tEvaluator> Evaluator;
-  std::vector<int> MarkedTables;
 };

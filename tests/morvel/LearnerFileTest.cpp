@@ -117,32 +117,6 @@ TEST_F(LearnerFile, RunningOnFromAFileIsTheRunThatWasNotCut) {
   }
 }
 
-// Files of older builds may mark means as left behind their sums and weights; such a file runs
-// on exactly as the same file with every mean up to date.
-TEST_F(LearnerFile, MeansLeftBehindAreRecomputed) {
-  tRecordingView view;
-  tTrainer trainer(view);
-  trainer.Start(7);
-  while (trainer.Cycle() < 1250) trainer.RunCycle();
-  const tLearnerState state = trainer.Snapshot();
-  tLearnerState behind = state;
-  for (tTableRec::tColumns& table : behind.Tables) {
-    table.MeansBehind = true;
-    std::fill(table.TrueMean.begin(), table.TrueMean.end(), 0.75);
-    std::fill(table.FalseMean.begin(), table.FalseMean.end(), -0.75);
-  }
-  tRecordingView upToDateView, behindView;
-  tTrainer upToDate(upToDateView), fromBehind(behindView);
-  upToDate.Restore(DecodeLearner(EncodeLearner(state), "up to date"));
-  fromBehind.Restore(DecodeLearner(EncodeLearner(behind), "behind"));
-  for (int c = 0; c < 400; ++c) {
-    upToDate.RunCycle();
-    fromBehind.RunCycle();
-  }
-  EXPECT_EQ(behindView.Shown, upToDateView.Shown);
-  EXPECT_TRUE(EncodeLearner(fromBehind.Snapshot()) == EncodeLearner(upToDate.Snapshot()));
-}
-
 // Saving again over a file replaces it whole and leaves nothing else beside it.
 TEST_F(LearnerFile, SavingReplacesTheFileWhole) {
   tRecordingView view;
@@ -197,6 +171,50 @@ void PutBoard(std::string& bytes, const char* board) {
   std::copy(marks.begin(), marks.end(), bytes.begin() + kBoardAt);
 }
 
+// Where the golden files lie: learner files of seed 1 after 250 cycles, one of each version.
+std::string Golden(int version) {
+  return ReadAll(std::string(MORVEL_GOLDEN_DIR) + "/learner-v" + std::to_string(version) + ".mvl");
+}
+
+// In the golden file of version 1 (one test in its history): where item k of column c (true
+// mean, sum, weight, false mean, sum, weight) of table t begins; the table's means-behind flag
+// is the byte before its first column.
+std::size_t V1ItemAt(const std::string& v1, int t, int c, int k) {
+  constexpr std::size_t kSubjectCountAt = 56;
+  std::size_t subjects = 0;
+  for (int i = 3; i >= 0; --i) subjects = subjects << 8 | (v1[kSubjectCountAt + i] & 0xff);
+  const std::size_t table = 5 + subjects * 49;
+  const std::size_t tablesAt = v1.size() - 8 - 9 * table - 4;
+  return tablesAt + 4 + t * table + 5 + 8 * (subjects * c + k);
+}
+
+// The golden files were written by a trainer run from seed 1 to cycle 250, version 1 by the last
+// build that wrote it: both read as that trainer's state, and the writer writes version 2 to the
+// byte, so that the reader and the writer cannot drift apart together.
+TEST_F(LearnerFile, GoldenFilesOfEachVersionAreReadAndVersion2IsWrittenToTheByte) {
+  tRecordingView view;
+  tTrainer trainer(view);
+  trainer.Start(1);
+  while (trainer.Cycle() < 250) trainer.RunCycle();
+  const std::string written = EncodeLearner(trainer.Snapshot());
+  const std::string v1 = Golden(1), v2 = Golden(2);
+  ASSERT_FALSE(v1.empty());
+  ASSERT_EQ(v1.substr(16, 4), std::string("\1\0\0\0", 4));
+  EXPECT_TRUE(written == v2);
+  EXPECT_TRUE(EncodeLearner(DecodeLearner(v2, "v2")) == v2);
+  EXPECT_TRUE(EncodeLearner(DecodeLearner(v1, "v1")) == v2);
+
+  // Version 1 files may say that their means wait to be recomputed; whatever those means are,
+  // the learner is the same.
+  std::string behind = v1;
+  for (int t = 0; t < 9; ++t) {
+    behind[V1ItemAt(v1, t, 0, 0) - 1] = 1;
+    PutDouble(behind, V1ItemAt(v1, t, 0, 5), 0.75);
+    PutDouble(behind, V1ItemAt(v1, t, 3, 7), -0.75);
+  }
+  EXPECT_TRUE(EncodeLearner(DecodeLearner(Reseal(behind), "behind")) == v2);
+}
+
 // A network of two gates over the inputs: a file of a few kilobytes.
 tLearnerState SmallState() {
   tLearnerState state;
@@ -204,20 +222,19 @@ tLearnerState SmallState() {
   state.Values.assign(InputCount + 2, 0);
   const std::size_t n = state.Values.size();
   for (int t = 0; t < 9; ++t)
-    state.Tables.push_back({std::vector<double>(n, 0.5), std::vector<double>(n, 1.0),
-                            std::vector<double>(n, 2.0), std::vector<double>(n, 0.0),
+    state.Tables.push_back({std::vector<double>(n, 1.0), std::vector<double>(n, 2.0),
                             std::vector<double>(n, 0.0), std::vector<double>(n, 1.0),
-                            std::vector<std::int8_t>(n, 0), t == 4});
+                            std::vector<std::int8_t>(n, 0)});
   state.Tables[4].Trace[3] = 1;
   // The third test, in its second game: two tests have ended.
-  state.Cycle = 370;
-  state.TestGame = 2;
-  state.Board = ParseBoard("A../.C./...");
-  state.NewGame = false;
-  state.Testing = state.UsePolicy = true;
-  state.LossHistory = {3, 4};
+  state.Run.Cycle = 370;
+  state.Run.TestGame = 2;
+  state.Run.Board = ParseBoard("A../.C./...");
+  state.Run.NewGame = false;
+  state.Run.Testing = state.Run.UsePolicy = true;
+  state.Run.LossHistory = {3, 4};
+  state.Run.MarkedTables = {0};
   state.Generator = tRandom(3).State();
-  state.MarkedTables = {0};
   return state;
 }
 
@@ -233,17 +250,7 @@ TEST_F(LearnerFile, EveryMomentOfARunIsAFileThatLoads) {
     trainer.Start(seed);
     while (trainer.Cycle() <= 1300) {
       tLearnerState state = small;
-      state.Cycle = trainer.Cycle();
-      state.TestGame = trainer.TestGame();
-      state.TestLosses = trainer.Score();
-      state.Board = trainer.Board();
-      state.NewGame = trainer.NewGame();
-      state.Testing = trainer.Testing();
-      state.UsePolicy = trainer.UsePolicy();
-      state.LossHistory = trainer.TestLosses();
-      state.MarkedTables.clear();
-      for (int cell = 0; cell < 9; ++cell)
-        if (state.Board[CellToIndex(cell)] == MarkLearner) state.MarkedTables.push_back(cell);
+      state.Run = trainer.RunState();
       if (trainer.Cycle() % 100 == 0) state = trainer.Snapshot();
       EXPECT_NO_THROW(DecodeLearner(EncodeLearner(state), "moment"))
           << "seed " << seed << ", cycle " << trainer.Cycle();
@@ -257,11 +264,19 @@ TEST_F(LearnerFile, EveryMomentOfARunIsAFileThatLoads) {
 TEST_F(LearnerFile, RefusesEveryUnsoundFile) {
   const std::string good = EncodeLearner(SmallState());
   ASSERT_EQ(EncodeLearner(DecodeLearner(good, "small")), good);
-  const std::size_t tablesAt = good.size() - 8 - 9 * (5 + 29 * 49) - 4;
-  const std::size_t traceAt = tablesAt + 4 + 5 + 6 * 8 * 29;
-  // Item k of column c (true mean, sum, weight, false mean, sum, weight) of table t.
+  const std::size_t tablesAt = good.size() - 8 - 9 * (4 + 29 * 33) - 4;
+  const std::size_t traceAt = tablesAt + 4 + 4 + 4 * 8 * 29;
+  // Item k of column c (true sum, true weight, false sum, false weight) of table t.
   const auto at = [tablesAt](int t, int c, int k) {
-    return tablesAt + 4 + t * (5 + 29 * 49) + 5 + 8 * (29 * c + k);
+    return tablesAt + 4 + t * (4 + 29 * 33) + 4 + 8 * (29 * c + k);
+  };
+  // The same in the golden file of version 1, which has means and a flag.
+  const std::string v1 = Golden(1);
+  const auto v1At = [&v1](int t, int c, int k) { return V1ItemAt(v1, t, c, k); };
+  const auto editV1 = [&v1](auto change) {
+    std::string bytes = v1;
+    change(bytes);
+    return Reseal(bytes);
   };
 
   struct tCase {
@@ -279,8 +294,8 @@ TEST_F(LearnerFile, RefusesEveryUnsoundFile) {
       {"text", "just some text in a file\n", "not a learner file"},
       {"wrong magic", edit([](std::string& b) { b[0] = 'm'; }), "not a learner file"},
       {"magic alone", good.substr(0, 16), "cut short"},
-      {"newer version", edit([](std::string& b) { PutWord(b, kVersionAt, 2); }, false),
-       "written by a newer Morvel (file version 2, this program reads up to 1)"},
+      {"newer version", edit([](std::string& b) { PutWord(b, kVersionAt, 3); }, false),
+       "written by a newer Morvel (file version 3, this program reads up to 2)"},
       {"version 0", edit([](std::string& b) { PutWord(b, kVersionAt, 0); }),
        "unknown file version 0"},
       {"flipped byte", edit([](std::string& b) { b[700] ^= 0x10; }, false),
@@ -320,8 +335,23 @@ TEST_F(LearnerFile, RefusesEveryUnsoundFile) {
       {"table of other size", edit([&](std::string& b) { PutWord(b, tablesAt + 4, 28); }),
        "table 0 has not one item per subject"},
       {"trace of 2", edit([&](std::string& b) { b[traceAt] = 2; }), "trace out of range"},
-      {"mean off its sum over its weight", edit([&](std::string& b) { b[tablesAt + 9] = 1; }),
+      {"version 1: mean off its sum over its weight",
+       editV1([&](std::string& b) { b[v1At(0, 0, 0)] ^= 1; }),
        "table 0, item 0, true: mean is not its sum over its weight"},
+      {"version 1: mean of -0", editV1([&](std::string& b) { PutDouble(b, v1At(0, 3, 0), -0.0); }),
+       "table 0, item 0, false: mean is not its sum over its weight"},
+      {"version 1: mean of 5 while behind",
+       editV1([&](std::string& b) {
+         b[v1At(4, 0, 0) - 1] = 1;
+         PutDouble(b, v1At(4, 0, 0), 5);
+       }),
+       "table 4, item 0, true: mean out of range"},
+      {"version 1: NaN mean while behind",
+       editV1([&](std::string& b) {
+         b[v1At(4, 0, 0) - 1] = 1;
+         PutDouble(b, v1At(4, 3, 1), NAN);
+       }),
+       "table 4, item 1, false: mean out of range"},
       // States that no run reaches: from some, the next cycle would never end; from others, the
       // program would save a file that this reader refuses.
       {"full board, no new game due", edit([](std::string& b) { PutBoard(b, "ACA/ACC/CAA"); }),
@@ -357,21 +387,15 @@ TEST_F(LearnerFile, RefusesEveryUnsoundFile) {
          for (int i = 0; i < 8; ++i) b[kCycleAt + i] = i == 7 ? 0x7f : '\xff';
        }),
        "cycle count 9223372036854775807 is beyond what a learner file holds"},
-      {"mean of 5 while behind", edit([&](std::string& b) { PutDouble(b, at(4, 0, 0), 5); }),
-       "table 4, item 0, true: mean out of range"},
-      {"NaN mean while behind", edit([&](std::string& b) { PutDouble(b, at(4, 3, 1), NAN); }),
-       "table 4, item 1, false: mean out of range"},
-      {"weight 0", edit([&](std::string& b) { PutDouble(b, at(0, 5, 2), 0); }),
+      {"weight 0", edit([&](std::string& b) { PutDouble(b, at(0, 3, 2), 0); }),
        "table 0, item 2, false: weight is not a whole number from 1 to 2^53"},
-      {"negative weight", edit([&](std::string& b) { PutDouble(b, at(0, 5, 2), -3); }),
+      {"negative weight", edit([&](std::string& b) { PutDouble(b, at(0, 3, 2), -3); }),
        "weight is not a whole number"},
-      {"half a reward", edit([&](std::string& b) { PutDouble(b, at(0, 1, 0), 0.5); }),
+      {"half a reward", edit([&](std::string& b) { PutDouble(b, at(0, 0, 0), 0.5); }),
        "table 0, item 0, true: sum is not a whole number"},
-      {"sum beyond its weight", edit([&](std::string& b) { PutDouble(b, at(0, 1, 0), 3); }),
+      {"sum beyond its weight", edit([&](std::string& b) { PutDouble(b, at(0, 0, 0), 3); }),
        "table 0, item 0, true: sum cannot be made by as many rewards as its weight counts"},
-      {"mean of -0", edit([&](std::string& b) { PutDouble(b, at(0, 3, 0), -0.0); }),
-       "table 0, item 0, false: mean is not its sum over its weight"},
-      {"sum of -0", edit([&](std::string& b) { PutDouble(b, at(0, 4, 0), -0.0); }),
+      {"sum of -0", edit([&](std::string& b) { PutDouble(b, at(0, 2, 0), -0.0); }),
        "table 0, item 0, false: sum is -0"},
       {"bytes after the tables",
        Reseal(good.substr(0, good.size() - 8) + "xx" + good.substr(good.size() - 8)),

@@ -89,8 +89,6 @@ TEST(TableItems, WaitingReinforcementsAgreeWithOneFoldAtATime) {
       EXPECT_EQ(a.FalseSum, b.FalseSum) << when;
       EXPECT_EQ(a.FalseWeight, b.FalseWeight) << when;
       EXPECT_EQ(a.Trace, b.Trace) << when;
-      EXPECT_EQ(a.TrueMean, b.TrueMean) << when;
-      EXPECT_EQ(a.FalseMean, b.FalseMean) << when;
     };
     for (int game = 0; game < 100; ++game) {
       // Marked from values, or cleared, or one item's trace set by hand.

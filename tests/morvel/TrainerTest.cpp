@@ -11,7 +11,7 @@
 
 // Takes the trainer's network apart one subject at a time, as its destructor does.
 struct tTrainerTestAccess {
-  static void FreeNewestSubject(tTrainer& trainer) { trainer.State.SubjectList.pop_back(); }
+  static void FreeNewestSubject(tTrainer& trainer) { trainer.SubjectList.pop_back(); }
 };
 
 namespace {

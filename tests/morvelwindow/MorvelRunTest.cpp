@@ -447,9 +447,9 @@ TEST_F(MorvelRun, InterruptedRunsSaveTheirLearner) {
         Interrupt(c.Program, c.Args, QStringLiteral("Total score in 10 games"), c.Signal);
     EXPECT_EQ(run.Status, 128 + c.Signal);
     const tLearnerState saved = LoadLearner(file.toStdString());
-    EXPECT_GE(saved.LossHistory.size(), 1u);
+    EXPECT_GE(saved.Run.LossHistory.size(), 1u);
     // The file holds the run as far as it went: its score lines are those printed.
-    EXPECT_EQ(std::vector<int>(saved.LossHistory.begin(), saved.LossHistory.end()),
+    EXPECT_EQ(saved.Run.LossHistory,
               ConsoleLosses(run.Out.toStdString()));
   }
   // A window opened paused runs no cycle.
@@ -457,7 +457,7 @@ TEST_F(MorvelRun, InterruptedRunsSaveTheirLearner) {
   const tRun paused = Interrupt(MORVEL_EXECUTABLE, {"--paused", "--seed", "3", "--save", file},
                                 QStringLiteral("Done!"), SIGTERM);
   EXPECT_EQ(paused.Status, 143);
-  EXPECT_EQ(LoadLearner(file.toStdString()).Cycle, 0);
+  EXPECT_EQ(LoadLearner(file.toStdString()).Run.Cycle, 0);
 }
 
 // An interrupted experiment prints the seeds that ended, in order, and a summary of just them.
