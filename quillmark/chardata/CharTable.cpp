@@ -58,5 +58,12 @@ TCharacterTable::TSlotState TCharacterTable::FreeSlot(uint8_t Code) {
   if (!Before.Slot.Used) return Before;
   FCharacters[Code] = TDynamicData();
   FCharCount = std::max(FCharCount - 1, 0);
+  FMaxX = 0;
+  FMaxY = 0;
+  for (const TDynamicData& Slot : FCharacters) {
+    if (!Slot.Used) continue;
+    FMaxX = std::max(FMaxX, Slot.Area.Width());
+    FMaxY = std::max(FMaxY, Slot.Area.Height());
+  }
   return Before;
 }

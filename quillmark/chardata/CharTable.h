@@ -34,7 +34,8 @@ class TCharacterTable {
   TDynamicData Slot(uint8_t Code) const {
     return {FCharacters[Code].Used, FCharacters[Code].Area.Clone()};
   }
-  // Widest and highest pattern generated or loaded since start-up; they never shrink.
+  // Widest and highest pattern generated or loaded since start-up, or since the last freed
+  // slot: freeing one sets them to the largest pattern left, as loading the table would.
   int32_t MaxX() const { return FMaxX; }
   int32_t MaxY() const { return FMaxY; }
   // Slots filled by generation plus records read from the store, less the slots freed; never
@@ -58,8 +59,9 @@ class TCharacterTable {
   // States must go back in the reverse order of the changes they were taken before (no other
   // slot may have grown since), which keeps the invariant.
   TSlotState RestoreSlotState(TSlotState State);
-  // Empties Code's slot and counts it out; the maxima stay, since every pattern is padded to
-  // them. Returns the state before, for RestoreSlotState. An unused slot is left as it is.
+  // Empties Code's slot, counts it out and sets the maxima to the largest pattern left, so
+  // that no pattern is padded to the size of one that is gone. Returns the state before, for
+  // RestoreSlotState. An unused slot is left as it is.
   TSlotState FreeSlot(uint8_t Code);
 
  private:

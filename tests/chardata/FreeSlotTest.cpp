@@ -1,5 +1,5 @@
-// Freeing a slot: the slot empties and is counted out, the maxima stay, and the state it
-// returns puts the character back.
+// Freeing a slot: the slot empties and is counted out, the maxima fall to the largest pattern
+// left, and the state it returns puts the character back.
 #include <gtest/gtest.h>
 
 #include "CharDataTestKit.h"
@@ -24,7 +24,7 @@ class FreeSlotTest : public TScratchFolder {
   TSession S;
 };
 
-TEST_F(FreeSlotTest, EmptiesTheSlotAndKeepsTheMaxima) {
+TEST_F(FreeSlotTest, EmptiesTheSlotAndCountsItOut) {
   const TCharacterTable::TSlotState Before = S.Table.FreeSlot('L');
   EXPECT_FALSE(S.Table.Used('L'));
   EXPECT_EQ(S.Table.Slot('L').Area.Height(), 0);
@@ -37,6 +37,43 @@ TEST_F(FreeSlotTest, EmptiesTheSlotAndKeepsTheMaxima) {
   EXPECT_TRUE(Before.Slot.Used);
   EXPECT_EQ(PatternText(Before.Slot.Area), kLPattern);
   EXPECT_EQ(Before.CharCount, 3);
+}
+
+// Each freed slot sets the maxima to the largest pattern left, the maxima a table loaded from
+// the store that "Save" then writes would have, and "Save" pads to them; the states returned
+// put the earlier maxima back.
+TEST_F(FreeSlotTest, MaximaFallToTheLargestPatternLeft) {
+  const struct {
+    uint8_t Code;
+    int32_t MaxX, MaxY;
+  } Frees[] = {
+      {'L', 3, 4},  // T is as large
+      {'T', 1, 2},  // I alone
+      {'I', 0, 0},
+  };
+  std::vector<TCharacterTable::TSlotState> Undo;
+  for (const auto& Free : Frees) {
+    SCOPED_TRACE(Free.Code);
+    Undo.push_back(S.Table.FreeSlot(Free.Code));
+    EXPECT_EQ(S.Table.MaxX(), Free.MaxX);
+    EXPECT_EQ(S.Table.MaxY(), Free.MaxY);
+    if (S.Table.UsedCount() == 0) continue;
+    ASSERT_EQ(SaveError(S.Table, Folder), "");
+    TCharacterTable Loaded;
+    LoadNeuralData(Loaded, Folder);
+    EXPECT_EQ(Loaded.MaxX(), Free.MaxX);
+    EXPECT_EQ(Loaded.MaxY(), Free.MaxY);
+  }
+  EXPECT_EQ(ReadBytes(Folder / "NEURAL.TXT"),
+            CrLf({"1 2 8", "1", "1", "1", "0 0 0 0 0 0 0 0 Actual Ch: I"}));
+  for (size_t i = Undo.size(); i-- > 1;) {
+    S.Table.RestoreSlotState(std::move(Undo[i]));
+    EXPECT_EQ(S.Table.MaxX(), Frees[i - 1].MaxX);
+    EXPECT_EQ(S.Table.MaxY(), Frees[i - 1].MaxY);
+  }
+  S.Table.RestoreSlotState(std::move(Undo[0]));
+  EXPECT_EQ(S.Table.MaxX(), 3);
+  EXPECT_EQ(S.Table.MaxY(), 4);
 }
 
 // What FreeSlot returns is the undo; what restoring it returns is the redo.
