@@ -8,9 +8,16 @@
 
 #include "Cp1252.h"
 
-QValidator::State TCp1252Validator::validate(QString& Input, int&) const {
-  for (const QChar Ch : Input)
-    if (!Cp1252Byte(Ch)) return Invalid;
+QValidator::State TCp1252Validator::validate(QString& Input, int& Pos) const {
+  for (qsizetype I = 0; I < Input.size(); ++I) {
+    if (Cp1252Byte(Input[I])) continue;
+    const bool Pair = Input[I].isHighSurrogate() && I + 1 < Input.size();
+    const QString Refused = Input.mid(I, Pair ? 2 : 1);
+    Input.clear();
+    Pos = 0;
+    if (OnRefused) OnRefused(Refused);
+    break;
+  }
   return Acceptable;
 }
 

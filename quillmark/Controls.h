@@ -10,10 +10,13 @@
 #include <functional>
 
 // Accepts only text whose characters all have a byte in the character table's code page.
+// Text with any other character is emptied and tells OnRefused the first such character, so a
+// refused key or paste leaves an empty box rather than the character it held before.
 class TCp1252Validator : public QValidator {
  public:
   using QValidator::QValidator;
   State validate(QString& Input, int& Pos) const override;
+  std::function<void(const QString& Character)> OnRefused;
 };
 
 // The character box selects its whole text whenever it gets the focus, so the next key typed

@@ -1,5 +1,6 @@
 #include "Dialogs.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -7,6 +8,10 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+
+void TDialogs::Beep() {
+  QApplication::beep();
+}
 
 TBoxAnswer TQtDialogs::Ask(QWidget* Parent, TBoxIcon Icon, TBoxButtons Buttons, TBoxAnswer Default,
                            const QString& Text) {

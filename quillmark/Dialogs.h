@@ -1,5 +1,6 @@
 #pragma once
-// Every box the form shows goes through TDialogs, so tests can answer them from a script.
+// Every box the form shows, and its beep, goes through TDialogs, so tests can answer them from a
+// script.
 
 #include <QString>
 #include <QStringList>
@@ -36,6 +37,8 @@ class TDialogs {
   // A one-line text prompt: the text, or none when cancelled.
   virtual std::optional<QString> AskText(QWidget* Parent, const QString& Title,
                                          const QString& Label) = 0;
+  // The system's beep, for input refused without a box.
+  virtual void Beep();
 };
 
 // The real boxes, built from Qt's standard dialogs.

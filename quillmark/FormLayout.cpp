@@ -126,7 +126,9 @@ void TForm1::BuildControls() {
   Place(Edit1, "Edit1", 547, 302, 28, 21,
         "Please type in the character that whose image you've selected here.");
   Edit1->setMaxLength(1);
-  Edit1->setValidator(new TCp1252Validator(Edit1));
+  auto* CodePage = new TCp1252Validator(Edit1);
+  CodePage->OnRefused = [this](const QString& Character) { Edit1Refused(Character); };
+  Edit1->setValidator(CodePage);
 
   ButtonSave = new QPushButton(QStringLiteral("Save"), this);
   Place(ButtonSave, "ButtonSave", 605, 352, 75, 25,

@@ -34,6 +34,11 @@ std::filesystem::path ToPath(const QString& Folder) {
   return std::filesystem::path(QFile::encodeName(Folder).toStdString());
 }
 
+// Count followed by One or More: "1 character", "2 characters".
+QString Counted(size_t Count, const char* One, const char* More) {
+  return QStringLiteral("%1 %2").arg(Count).arg(QLatin1String(Count == 1 ? One : More));
+}
+
 }  // namespace
 
 TForm1::TForm1(const TFormSettings& Settings, QWidget* Parent)
@@ -135,6 +140,16 @@ void TForm1::UpdateCharSize() {
   CharX->setValue(Sel.Right - Sel.Left + 1);
 }
 
+void TForm1::Edit1Refused(const QString& Character) {
+  // A half of a character that the one-character box cut off shows as the replacement
+  // character.
+  const QString Name = Character.size() == 1 && Character[0].isSurrogate()
+                           ? QString(QChar::ReplacementCharacter)
+                           : Character;
+  Panels[2]->setText(Name + QStringLiteral(" is not in the code page"));
+  FDialogs.Beep();
+}
+
 void TForm1::DrawGridCharAreaMouseMove(QPoint Pos) {
   Guard([&] {
     UpdateCharSize();
@@ -219,9 +234,9 @@ void TForm1::LabelFromTranscript() {
                                             : NextGlyph(FGlyphs, Sel, true);
     const size_t Left = First ? FGlyphs.size() - *First : 0;
     if (Chars.size() > Left) {
-      ShowErrorBox(QStringLiteral("The transcript has %1 characters but only %2 glyphs are left.")
-                       .arg(Chars.size())
-                       .arg(Left));
+      ShowErrorBox(QStringLiteral("The transcript has %1 but only %2 left.")
+                       .arg(Counted(Chars.size(), "character", "characters"),
+                            Counted(Left, "glyph is", "glyphs are")));
       return;
     }
     if (Chars.empty()) return;
@@ -254,19 +269,30 @@ void TForm1::AppendEcho(const TEcho& Echo, TGenerateStep& Step) {
   Cursor.beginEditBlock();
   if (Echo.Line2) {
     const QTextBlock Line2 = Doc->findBlockByNumber(1);
-    Step.Line2 = Line2.text();
+    const QString Count = Cp1252ToQString(*Echo.Line2);
+    Step.Memo.Count = TMemoText{Count, Line2.text()};
     Cursor.setPosition(Line2.position());
     Cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-    Cursor.insertText(Cp1252ToQString(*Echo.Line2));
+    Cursor.insertText(Count);
+    SetCountLine(Line2.position());
   }
   if (!Echo.Append.empty()) {
-    QStringList Added;
-    for (const std::string& Line : Echo.Append) Added << Cp1252ToQString(Line);
+    QStringList Lines;
+    for (const std::string& Line : Echo.Append) Lines << Cp1252ToQString(Line);
     Cursor.movePosition(QTextCursor::End);
+    const int Start = Cursor.position();
     // An empty last block is an empty memo, or the line begun by a final line break.
-    if (!Cursor.atBlockStart()) Step.Appended = QStringLiteral("\n");
-    Step.Appended += Added.join(QLatin1Char('\n'));
-    Cursor.insertText(Step.Appended);
+    QString Added = Cursor.atBlockStart() ? QString() : QStringLiteral("\n");
+    Added += Lines.join(QLatin1Char('\n'));
+    Cursor.insertText(Added);
+    Step.Memo.Added = TMemoText{Added, QString()};
+    Step.Memo.AddedAt = QTextCursor(Doc);
+    Step.Memo.AddedAt.setPosition(Start);
+    // Without a line 2 to raise the echo began the memo, its count on its second line.
+    if (!Echo.Line2) {
+      Step.Memo.CountAt = static_cast<int>(Added.indexOf(QLatin1Char('\n'))) + 1;
+      SetCountLine(Start + Step.Memo.CountAt);
+    }
   }
   Cursor.endEditBlock();
   MemoNeural->moveCursor(QTextCursor::End);
@@ -371,60 +397,42 @@ void TForm1::SpeedButtonExitClick() {
 
 void TForm1::UndoGenerate() {
   Guard([this] {
+    if (FUndoSteps.empty()) return;
     // A transcript's steps go back together, the last first.
-    while (!FUndoSteps.empty()) {
-      TGenerateStep Step = std::move(FUndoSteps.back());
-      FUndoSteps.pop_back();
-      Exchange(Step, true);
-      const bool More = Step.WithPrevious;
-      FRedoSteps.push_back(std::move(Step));
-      if (!More) break;
-    }
+    size_t First = FUndoSteps.size() - 1;
+    while (First > 0 && FUndoSteps[First].WithPrevious) --First;
+    const std::span<TGenerateStep> Unit = std::span(FUndoSteps).subspan(First);
+    for (auto Step = Unit.rbegin(); Step != Unit.rend(); ++Step) Exchange(*Step);
+    ExchangeMemo(Unit, true);
+    for (auto Step = Unit.rbegin(); Step != Unit.rend(); ++Step)
+      FRedoSteps.push_back(std::move(*Step));
+    FUndoSteps.resize(First);
   });
 }
 
 void TForm1::RedoGenerate() {
   Guard([this] {
     if (FRedoSteps.empty()) return;
+    const size_t First = FUndoSteps.size();
     do {
-      TGenerateStep Step = std::move(FRedoSteps.back());
+      FUndoSteps.push_back(std::move(FRedoSteps.back()));
       FRedoSteps.pop_back();
-      Exchange(Step, false);
-      FUndoSteps.push_back(std::move(Step));
+      Exchange(FUndoSteps.back());
     } while (!FRedoSteps.empty() && FRedoSteps.back().WithPrevious);
+    ExchangeMemo(std::span(FUndoSteps).subspan(First), false);
   });
 }
 
-void TForm1::Exchange(TGenerateStep& Step, bool Undo) {
+void TForm1::ExchangeMemo(std::span<TGenerateStep> Unit, bool Undo) {
+  std::vector<TMemoEdits*> Edits;
+  for (TGenerateStep& Step : Unit) Edits.push_back(&Step.Memo);
+  if (SwapMemoEdits(*MemoNeural->document(), FCountLine, Edits, Undo))
+    MemoNeural->moveCursor(QTextCursor::End);
+}
+
+void TForm1::Exchange(TGenerateStep& Step) {
   Step.Table = FCharacters.RestoreSlotState(std::move(Step.Table));
   std::swap(Step.Version, FVersion);
-
-  // The echo comes off in the reverse order it went on: the appended text, then line 2. Text
-  // the user typed at the memo's end since stays, and so does the echo then.
-  QTextDocument* Doc = MemoNeural->document();
-  QTextCursor Cursor(Doc);
-  Cursor.beginEditBlock();
-  const int End = Doc->characterCount() - 1;
-  if (Undo && !Step.Appended.isEmpty() && End >= Step.Appended.size()) {
-    Cursor.setPosition(End - static_cast<int>(Step.Appended.size()));
-    Cursor.setPosition(End, QTextCursor::KeepAnchor);
-    if (Cursor.selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')) ==
-        Step.Appended)
-      Cursor.removeSelectedText();
-  }
-  if (const QTextBlock Line2 = Doc->findBlockByNumber(1); Step.Line2 && Line2.isValid()) {
-    const QString Shown = Line2.text();
-    Cursor.setPosition(Line2.position());
-    Cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-    Cursor.insertText(*Step.Line2);
-    Step.Line2 = Shown;
-  }
-  if (!Undo) {
-    Cursor.movePosition(QTextCursor::End);
-    Cursor.insertText(Step.Appended);
-  }
-  Cursor.endEditBlock();
-  MemoNeural->moveCursor(QTextCursor::End);
 
   const QString Panel0 = Panels[0]->text();
   const QString Panel1 = Panels[1]->text();
@@ -446,6 +454,11 @@ void TForm1::Exchange(TGenerateStep& Step, bool Undo) {
   }
   ShowTitle();
   CharactersChanged();
+}
+
+void TForm1::SetCountLine(int Position) {
+  if (FCountLine.isNull()) FCountLine = QTextCursor(MemoNeural->document());
+  FCountLine.setPosition(Position);
 }
 
 void TForm1::ShowTitle() {
@@ -494,16 +507,19 @@ void TForm1::DeleteCharacter(uint8_t Code) {
     Step.Table = FCharacters.FreeSlot(Code);
     if (Line2) {
       const QTextBlock Block = MemoNeural->document()->findBlockByNumber(1);
-      Step.Line2 = Block.text();
+      const QString Count = Cp1252ToQString(*Line2);
+      Step.Memo.Count = TMemoText{Count, Block.text()};
       QTextCursor Cursor(Block);
       Cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-      Cursor.insertText(Cp1252ToQString(*Line2));
+      Cursor.insertText(Count);
+      SetCountLine(Block.position());
     }
     FUndoSteps.push_back(std::move(Step));
     FRedoSteps.clear();
     FVersion = ++FLastVersion;
     ShowTitle();
     ShowAssignedCharacters();
+    Panels[1]->setText(MaxText(FCharacters.MaxY(), FCharacters.MaxX()));
     CharactersChanged();
   });
 }

@@ -6,9 +6,11 @@
 #include <QPersistentModelIndex>
 #include <QString>
 #include <QStringList>
+#include <QTextCursor>
 #include <QWidget>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "FindFiles.h"
 #include "Generate.h"
 #include "Glyphs.h"
+#include "MemoEdits.h"
 
 class QAction;
 class QGroupBox;
@@ -79,19 +82,24 @@ class TForm1 : public QWidget {
   // what it stored.
   void LabelFromTranscript();
   void UpdateCharSize();
+  // A key or a paste gave the character box a character outside the code page: the box is
+  // empty now, so nothing but a character the user typed is ever stored. Status panel 2 says
+  // why, with a beep.
+  void Edit1Refused(const QString& Character);
   void ActionGenerateNeuralDataExecute();
   // Ctrl + Z and Ctrl + Shift + Z: take back the last "Generate data" that stored a pattern
   // (its slot, the counters, its echo in the memo, the status panels and the selection it was
-  // given) or the last delete of a character, and do it again. Saving or choosing files keeps
-  // both lists.
+  // given) or the last delete of a character, and do it again. The memo changes only while it
+  // still holds the text the step wrote there; text the user edited stays as it is. Saving or
+  // choosing files keeps both lists.
   void UndoGenerate();
   void RedoGenerate();
   // F2, or "Characters…" in the memo's context menu: opens the characters window, made on
   // first use, and brings it to the front.
   void ShowCharactersWindow();
   // Delete in the characters window: after a Yes to its question, frees Code's slot, counts
-  // it out of the count and of the memo's line 2 and refreshes panel 0. One more step for
-  // Ctrl + Z and Ctrl + Shift + Z.
+  // it out of the count and of the memo's line 2, sets the maxima to the largest pattern left
+  // and refreshes panels 0 and 1. One more step for Ctrl + Z and Ctrl + Shift + Z.
   void DeleteCharacter(uint8_t Code);
   void ButtonSaveClick();
   void BitBtnSelectFilesClick();
@@ -158,8 +166,7 @@ class TForm1 : public QWidget {
   // it while it can be undone, after it while it can be redone. Exchange swaps both sides.
   struct TGenerateStep {
     TCharacterTable::TSlotState Table;
-    std::optional<QString> Line2;  // the memo's line 2, when the echo replaced it
-    QString Appended;              // the text the echo added at the memo's end
+    TMemoEdits Memo;  // the echo, or the block count a delete lowered
     QString Panel0, Panel1;
     std::optional<TRect> Selection;  // none for a step that leaves the selection alone
     uint64_t Version = 0;            // of the table state that Table belongs to
@@ -167,9 +174,13 @@ class TForm1 : public QWidget {
   };
   // Writes Echo into the memo, and into Step what it replaced and added.
   void AppendEcho(const TEcho& Echo, TGenerateStep& Step);
-  // Puts Step's side in place and keeps the side it replaces; Undo tells which way the
-  // memo's appended text goes.
-  void Exchange(TGenerateStep& Step, bool Undo);
+  // Puts Step's side of everything but the memo in place and keeps the side it replaces.
+  void Exchange(TGenerateStep& Step);
+  // Swaps the memo's side of Unit, the steps that go back or come back together, as far as the
+  // memo still holds what they wrote.
+  void ExchangeMemo(std::span<TGenerateStep> Unit, bool Undo);
+  // The count line is the memo's line 2 as the window last wrote it.
+  void SetCountLine(int Position);
   void ShowTitle();
 
   TFormSettings FSettings;
@@ -187,6 +198,8 @@ class TForm1 : public QWidget {
   bool FGenerated = false;                // the last "Generate data" stored a pattern
   std::vector<TGenerateStep> FUndoSteps;  // the last at the back
   std::vector<TGenerateStep> FRedoSteps;
+  // The start of the count line in the memo; the memo moves it along with the text before it.
+  QTextCursor FCountLine;
   // Each table state that a "Generate data" or a delete makes gets a new number; the loaded
   // one is 0.
   uint64_t FVersion = 0;

@@ -1,10 +1,13 @@
 // Glyphs in the window: a double-click selects one, Ctrl + Right and Ctrl + Left step through
 // them, and Ctrl + Enter generates and steps on.
+#include <QClipboard>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <functional>
 
 #include "WindowFixture.h"
+#include "WindowTexts.h"
 
 namespace {
 
@@ -467,4 +470,111 @@ TEST_F(GlyphKeysTest, CtrlTStopsAtADeclinedOverwriteAndKeepsWhatItStored) {
   CtrlKey(Qt::Key_Z);
   EXPECT_EQ(Form->Panels[0]->text(), QStringLiteral("5i"));
   EXPECT_EQ(Selection(), kFour);
+}
+
+// Ctrl + T names its counts in words, one character and one glyph in the singular.
+TEST_F(GlyphKeysTest, CtrlTRefusalCountsInTheSingularForOne) {
+  StartOnPage();
+  const struct {
+    TPoint Cell;
+    bool Ink;  // double-clicked to select its glyph, else clicked
+    const char* Line;
+    const char* Box;
+  } Cases[] = {
+      {{kPlus.Left + 1, kPlus.Top},
+       true,
+       "ab",
+       "The transcript has 2 characters but only 1 glyph is left."},
+      {{14, 9}, false, "a", "The transcript has 1 character but only 0 glyphs are left."},
+      {{kFour.Left, kFour.Top},
+       true,
+       "abcd",
+       "The transcript has 4 characters but only 3 glyphs are left."},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Line);
+    if (Case.Ink)
+      DoubleClick(Case.Cell);
+    else
+      Click(Case.Cell);
+    Dialogs.Boxes.clear();
+    Dialogs.Texts = {QLatin1String(Case.Line)};
+    CtrlKey(Qt::Key_T);
+    ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+    EXPECT_EQ(Dialogs.Boxes[0].Text, QLatin1String(Case.Box));
+  }
+  EXPECT_EQ(Form->Characters().CharCount(), 0);
+}
+
+// A character outside the code page, typed or pasted into the character box, empties the box
+// at once and says so in panel 2 with a beep: the character the box held before is not stored
+// in its place. Ctrl + Enter, Enter and the button meet the question for an empty box, whose
+// Cancel stores nothing, and Ctrl + T with its prompt cancelled stores nothing either.
+TEST_F(GlyphKeysTest, ACharacterOutsideTheCodePageEmptiesTheBox) {
+  StartOnPage();
+  const auto Type = [](const QString& Text) {
+    QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key(Text[0].unicode()), Text,
+                        Qt::NoModifier);
+  };
+  const auto Paste = [](const QString& Text, Qt::Key Key, Qt::KeyboardModifiers Mods) {
+    QGuiApplication::clipboard()->setText(Text);
+    QTest::keyClick(QApplication::focusWidget(), Key, Mods);
+  };
+  const QString Omega = QString::fromUtf8("\xce\xa9");
+  const struct {
+    const char* Name;
+    std::function<void()> Refused;
+    QString Panel2;
+  } Inputs[] = {
+      {"typed", [&] { Type(Omega); }, Omega + QStringLiteral(" is not in the code page")},
+      {"pasted with Ctrl + V", [&] { Paste(Omega, Qt::Key_V, Qt::ControlModifier); },
+       Omega + QStringLiteral(" is not in the code page")},
+      {"pasted with Shift + Insert", [&] { Paste(Omega, Qt::Key_Insert, Qt::ShiftModifier); },
+       Omega + QStringLiteral(" is not in the code page")},
+      {"a CJK character typed", [&] { Type(QString::fromUtf8("\xe4\xb8\xad")); },
+       QString::fromUtf8("\xe4\xb8\xad is not in the code page")},
+      // The box takes one half of a character beyond 16 bits, which has no name of its own.
+      {"an emoji pasted",
+       [&] { Paste(QString::fromUtf8("\xf0\x9f\x98\x80"), Qt::Key_V, Qt::ControlModifier); },
+       QStringLiteral("\uFFFD is not in the code page")},
+  };
+  const struct {
+    const char* Name;
+    std::function<void()> Store;
+    bool Asks;  // the question for an empty box
+  } Stores[] = {
+      {"Ctrl + Enter", [] { CtrlKey(Qt::Key_Return); }, true},
+      {"Enter", [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }, true},
+      {"the button", [this] { QTest::mouseClick(Form->Button2GenerateData, Qt::LeftButton); },
+       true},
+      {"Ctrl + T", [] { CtrlKey(Qt::Key_T); }, false},
+  };
+  for (const auto& Input : Inputs) {
+    for (const auto& Store : Stores) {
+      SCOPED_TRACE(std::string(Input.Name) + ", then " + Store.Name);
+      Form->Edit1->setText(QStringLiteral("C"));
+      Form->Panels[2]->clear();
+      DoubleClick({kI.Left, kI.Top + 2});
+      ASSERT_EQ(FocusName(), QStringLiteral("Edit1"));
+      ASSERT_EQ(Form->Edit1->selectedText(), QStringLiteral("C"));
+      Dialogs = TScriptedDialogs();
+      Input.Refused();
+      EXPECT_EQ(Form->Edit1->text(), QString());
+      EXPECT_EQ(Form->Panels[2]->text(), Input.Panel2);
+      EXPECT_EQ(Dialogs.Beeps, 1);
+      Store.Store();
+      EXPECT_EQ(Form->Characters().CharCount(), 0);
+      EXPECT_EQ(Form->MemoNeural->toPlainText(), QString());
+      ASSERT_EQ(Dialogs.Boxes.size(), Store.Asks ? 1u : 0u);
+      if (Store.Asks) {
+        EXPECT_EQ(Dialogs.Boxes[0].Text, BoxText(kOverwriteQuestion));
+      }
+    }
+  }
+  // A character of the code page is taken as before.
+  Dialogs = TScriptedDialogs();
+  Form->Edit1->setFocus();
+  Type(QString::fromUtf8("\xe2\x82\xac"));
+  EXPECT_EQ(Form->Edit1->text(), QString::fromUtf8("\xe2\x82\xac"));
+  EXPECT_EQ(Dialogs.Beeps, 0);
 }

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <utility>
+#include <vector>
 
 #include "WindowFixture.h"
 
@@ -178,4 +180,145 @@ TEST_F(UndoGenerateTest, TitleMarksATableThatDiffersFromTheSavedOne) {
   Redo();
   EXPECT_EQ(Form->windowTitle(), QStringLiteral("Quillmark"));
   EXPECT_TRUE(Dialogs.Errors.isEmpty());
+}
+
+namespace {
+
+using TKeys = std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>;
+
+// Keys pressed in the memo, then Text typed where they left the cursor.
+void TypeInMemo(QPlainTextEdit* Memo, const TKeys& Keys, const QString& Text = {}) {
+  for (const auto& [Key, Mods] : Keys) QTest::keyClick(Memo, Key, Mods);
+  QTest::keyClicks(Memo, Text);
+}
+
+}  // namespace
+
+// Undo and redo change the memo only while it still holds what the step wrote, as whole lines.
+// Text the user typed onto the echo's last line, or into the count, makes the echo the user's:
+// both keys leave the memo as the user left it while the table goes back and forth. A line of
+// the user's after the echo stays where it is, and the echo comes off and back around it.
+TEST_F(UndoGenerateTest, UndoAndRedoTouchOnlyTheEchoAsItWasWritten) {
+  struct TCase {
+    const char* Name;
+    TKeys Keys;
+    const char* Text;
+    bool Leaves;  // the memo as the user left it
+  };
+  const TCase Cases[] = {
+      {"a note on the echo's last line", {{Qt::Key_End, Qt::ControlModifier}}, " my note", true},
+      {"the count edited",
+       {{Qt::Key_Home, Qt::ControlModifier}, {Qt::Key_Down, {}}, {Qt::Key_End, {}}},
+       "0",
+       true},
+      {"a note on the echo's first row",
+       {{Qt::Key_End, Qt::ControlModifier},
+        {Qt::Key_Up, {}},
+        {Qt::Key_Up, {}},
+        {Qt::Key_Up, {}},
+        {Qt::Key_Up, {}},
+        {Qt::Key_Up, {}},
+        {Qt::Key_Home, {}}},
+       "x",
+       true},
+      {"a line of the user's after the echo",
+       {{Qt::Key_End, Qt::ControlModifier}, {Qt::Key_Return, {}}},
+       "my note",
+       false},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Form.reset();
+    StartOnPage();
+    Drag({1, 1}, {1, 5});
+    TypeAndGenerate(QStringLiteral("i"), Qt::ControlModifier);
+    const TShown One = Shown();
+    TypeAndGenerate(QStringLiteral("5"));
+    const TShown Two = Shown();
+    Form->MemoNeural->setFocus();
+    TypeInMemo(Form->MemoNeural, Case.Keys, QLatin1String(Case.Text));
+    const QString Edited = Form->MemoNeural->toPlainText();
+    ASSERT_NE(Edited, Two.Memo);
+    Form->ListBox1->setFocus();
+
+    Undo();
+    EXPECT_EQ(TableText(Form->Characters()), One.Table);
+    EXPECT_EQ(Form->Panels[0]->text(), One.Panel0);
+    EXPECT_EQ(Form->MemoNeural->toPlainText(),
+              Case.Leaves ? Edited : One.Memo + QStringLiteral("\nmy note"));
+    Redo();
+    EXPECT_EQ(TableText(Form->Characters()), Two.Table);
+    EXPECT_EQ(Form->MemoNeural->toPlainText(), Edited);
+    Undo();
+    Undo();
+    EXPECT_EQ(Form->Characters().UsedCount(), 0);
+    Redo();
+    Redo();
+    EXPECT_EQ(TableText(Form->Characters()), Two.Table);
+    EXPECT_EQ(Form->MemoNeural->toPlainText(), Edited);
+    EXPECT_TRUE(Dialogs.Errors.isEmpty());
+  }
+}
+
+// A line labelled with Ctrl + T goes back and comes back as one step; when the user typed onto
+// the echo of its last character, the memo stays as the user left it, for the whole line.
+TEST_F(UndoGenerateTest, ATranscriptWhoseEchoTheUserEditedLeavesTheMemoAlone) {
+  StartOnPage();
+  Dialogs.Texts = {QStringLiteral("i54")};
+  Press(Qt::Key_T, Qt::ControlModifier);
+  const TShown Labelled = Shown();
+  ASSERT_EQ(Labelled.Panel0, QStringLiteral("45i"));
+  Form->MemoNeural->setFocus();
+  TypeInMemo(Form->MemoNeural, {{Qt::Key_End, Qt::ControlModifier}}, QStringLiteral(" my note"));
+  const QString Edited = Form->MemoNeural->toPlainText();
+  Form->ListBox1->setFocus();
+  Undo();
+  EXPECT_EQ(Form->Characters().UsedCount(), 0);
+  EXPECT_EQ(Form->Panels[0]->text(), QString());
+  EXPECT_EQ(Form->MemoNeural->toPlainText(), Edited);
+  Redo();
+  EXPECT_EQ(TableText(Form->Characters()), Labelled.Table);
+  EXPECT_EQ(Form->Panels[0]->text(), Labelled.Panel0);
+  EXPECT_EQ(Form->MemoNeural->toPlainText(), Edited);
+  EXPECT_TRUE(Dialogs.Errors.isEmpty());
+}
+
+// After an undo the user may go on typing in the memo: the redo puts the echo back on lines of
+// its own after what was typed at the end, and leaves alone a memo that the user began anew.
+TEST_F(UndoGenerateTest, RedoPutsTheEchoBackOnLinesOfItsOwn) {
+  StartOnPage();
+  Drag({1, 1}, {1, 5});
+  TypeAndGenerate(QStringLiteral("i"), Qt::ControlModifier);
+  const QString One = Form->MemoNeural->toPlainText();
+  TypeAndGenerate(QStringLiteral("5"));
+  const QString Echo5 = Form->MemoNeural->toPlainText().mid(One.size());
+  ASSERT_TRUE(Echo5.startsWith(QLatin1Char('\n')));
+  Undo();
+  ASSERT_EQ(Form->MemoNeural->toPlainText(), One);
+  Form->MemoNeural->setFocus();
+  TypeInMemo(Form->MemoNeural, {{Qt::Key_End, Qt::ControlModifier}}, QStringLiteral(" my note"));
+  Form->ListBox1->setFocus();
+  Redo();
+  QString Expected = One + QStringLiteral(" my note") + Echo5;
+  Expected.replace(One.indexOf(QLatin1Char('\n')) + 1, 1, QStringLiteral("2"));
+  EXPECT_EQ(Form->MemoNeural->toPlainText(), Expected);
+  Undo();
+  EXPECT_EQ(Form->MemoNeural->toPlainText(), One + QStringLiteral(" my note"));
+
+  // Both steps back, and the emptied memo begun anew: neither echo goes in after it.
+  Form.reset();
+  StartOnPage();
+  Drag({1, 1}, {1, 5});
+  TypeAndGenerate(QStringLiteral("i"), Qt::ControlModifier);
+  TypeAndGenerate(QStringLiteral("5"));
+  Undo();
+  Undo();
+  ASSERT_EQ(Form->MemoNeural->toPlainText(), QString());
+  Form->MemoNeural->setFocus();
+  TypeInMemo(Form->MemoNeural, {}, QStringLiteral("new"));
+  Form->ListBox1->setFocus();
+  Redo();
+  Redo();
+  EXPECT_EQ(Form->Characters().UsedCount(), 2);
+  EXPECT_EQ(Form->MemoNeural->toPlainText(), QStringLiteral("new"));
 }

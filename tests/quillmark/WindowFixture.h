@@ -51,6 +51,7 @@ class TScriptedDialogs : public TDialogs {
     return Choice;
   }
   void ShowError(QWidget*, const QString& Message) override { Errors << Message; }
+  void Beep() override { ++Beeps; }
   std::optional<QString> AskText(QWidget*, const QString&, const QString&) override {
     if (Texts.empty()) return std::nullopt;
     const std::optional<QString> Text = Texts.front();
@@ -64,6 +65,7 @@ class TScriptedDialogs : public TDialogs {
   QStringList Choice;                        // what the file dialog returns; empty is Cancel
   std::deque<std::optional<QString>> Texts;  // what the text prompts return; none is Cancel
   int FileDialogs = 0;
+  int Beeps = 0;
 };
 
 // Pictures written as rows of text: '#' black, '.' white, 'g' the (254, 255, 255) almost-white.
