@@ -1,6 +1,7 @@
 #include "CharactersWindow.h"
 
 #include <QListWidget>
+#include <QPainter>
 #include <QPixmap>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -10,9 +11,11 @@
 
 namespace {
 
-// Drawings fit in kSide x kSide pixels; each item's place leaves room for its caption.
+// Drawings fit in kSide x kSide pixels, and each stands in the middle of a tile of that size,
+// so that every caption starts at the same height; each item's place leaves room below for a
+// caption of two lines.
 constexpr int kSide = 64;
-constexpr QSize kItemSize(120, 96);
+constexpr int kItemWidth = 120;
 constexpr uchar kInk = 0x20;
 constexpr uchar kWhite = 0xFF;
 
@@ -20,6 +23,14 @@ constexpr uchar kWhite = 0xFF;
 QString Visible(uint8_t Code) {
   const QString Char = Cp1252ToQString(std::string(1, static_cast<char>(Code)));
   return Char.at(0).isPrint() && !Char.at(0).isSpace() ? Char : QString();
+}
+
+QPixmap Tile(const QImage& Drawing) {
+  QPixmap Square(kSide, kSide);
+  Square.fill(Qt::transparent);
+  QPainter(&Square).drawImage((kSide - Drawing.width()) / 2, (kSide - Drawing.height()) / 2,
+                              Drawing);
+  return Square;
 }
 
 QString Caption(uint8_t Code, const TArea& Pattern) {
@@ -32,11 +43,11 @@ QString Caption(uint8_t Code, const TArea& Pattern) {
 
 }  // namespace
 
-QImage PatternDrawing(const TArea& Pattern, int Side) {
+QImage PatternDrawing(const TArea& Pattern, int Side, int Longest) {
   const int Width = Pattern.Width();
   const int Height = Pattern.Height();
   if (Width <= 0 || Height <= 0 || Side <= 0) return QImage();
-  const int Longest = std::max(Width, Height);
+  Longest = std::max({Longest, Width, Height});
   const int DrawnWidth =
       Longest <= Side ? Width * (Side / Longest) : std::max(1, Width * Side / Longest);
   const int DrawnHeight =
@@ -70,10 +81,9 @@ TCharactersWindow::TCharactersWindow(const TCharacterTable& Table, QWidget* Pare
   List->setMovement(QListView::Static);
   List->setResizeMode(QListView::Adjust);
   List->setWrapping(true);
-  List->setUniformItemSizes(true);
   List->setTextElideMode(Qt::ElideNone);
   List->setIconSize(QSize(kSide, kSide));
-  List->setGridSize(kItemSize);
+  List->setGridSize(QSize(kItemWidth, kSide + 2 * List->fontMetrics().lineSpacing() + 12));
   List->setSelectionMode(QAbstractItemView::SingleSelection);
   // White cells stand out from the background, so a pattern's extent shows even without ink.
   QPalette Palette = List->palette();
@@ -99,6 +109,15 @@ std::optional<uint8_t> TCharactersWindow::SelectedCode() const {
 // The list and the table both run in code order, so one pass matches them up: an item whose
 // code is no longer used goes, a used code without an item gets one in its place.
 void TCharactersWindow::Refresh() {
+  std::array<TArea, 256> Patterns;  // of the used codes
+  int Longest = 1;
+  for (int Code = 0; Code < 256; ++Code) {
+    if (!FTable.Used(static_cast<uint8_t>(Code))) continue;
+    Patterns[Code] = FTable.Slot(static_cast<uint8_t>(Code)).Area;
+    Longest = std::max({Longest, Patterns[Code].Width(), Patterns[Code].Height()});
+  }
+  const bool Rescaled = Longest != FLongest;
+  FLongest = Longest;
   int Row = 0;
   for (int Code = 0; Code < 256; ++Code) {
     QListWidgetItem* Item = Row < List->count() ? List->item(Row) : nullptr;
@@ -107,18 +126,20 @@ void TCharactersWindow::Refresh() {
       if (HasItem) delete List->takeItem(Row);
       continue;
     }
-    TArea Pattern = FTable.Slot(static_cast<uint8_t>(Code)).Area;
+    TArea& Pattern = Patterns[Code];
     // A new item is drawn whatever FDrawn still holds from an earlier one.
     if (!HasItem) {
       Item = new QListWidgetItem;
       Item->setData(Qt::UserRole, Code);
       List->insertItem(Row, Item);
     }
-    if (!HasItem || !Pattern.SameCells(FDrawn[Code])) {
-      Item->setIcon(QIcon(QPixmap::fromImage(PatternDrawing(Pattern, kSide))));
+    if (!HasItem || Rescaled || !Pattern.SameCells(FDrawn[Code])) {
+      Item->setIcon(QIcon(Tile(PatternDrawing(Pattern, kSide, Longest))));
       Item->setText(Caption(static_cast<uint8_t>(Code), Pattern));
       FDrawn[Code] = std::move(Pattern);
     }
     ++Row;
   }
+  if (List->count() > 0 && List->selectedItems().isEmpty())
+    List->setCurrentRow(std::max(List->currentRow(), 0), QItemSelectionModel::ClearAndSelect);
 }

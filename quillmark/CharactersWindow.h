@@ -14,10 +14,12 @@
 
 class QListWidget;
 
-// Pattern drawn with one pixel per cell or more: ink cells dark, white ones light. A pattern
-// no longer than Side cells each way is enlarged by the largest whole factor that fits; a
-// longer one is shrunk to fit, each pixel showing the cell under it. Empty for no cells.
-QImage PatternDrawing(const TArea& Pattern, int Side);
+// Pattern drawn with ink cells dark and white ones light, at the scale that fits Longest cells
+// into Side pixels, so that patterns drawn with the same Longest show their sizes side by side:
+// when Longest is at most Side, enlarged by the largest whole factor that fits; else shrunk to
+// fit, each pixel showing the cell under it. A pattern longer than Longest is drawn as if it
+// were the longest. Empty for no cells.
+QImage PatternDrawing(const TArea& Pattern, int Side, int Longest);
 
 // The character of Code as the window names it: the character and its code, e.g. "A" (65);
 // a code without a visible character shows its code alone.
@@ -28,8 +30,10 @@ class TCharactersWindow : public QWidget {
   // Table must outlive the window.
   explicit TCharactersWindow(const TCharacterTable& Table, QWidget* Parent = nullptr);
 
-  // Shows the table as it stands; only the patterns that changed are drawn again, and the
-  // selected character stays selected while it is there.
+  // Shows the table as it stands, every pattern at one scale, the one that fits the longest
+  // side of them all; only the patterns that changed are drawn again unless that scale did.
+  // The selected character stays selected while it is there; with none selected, the current
+  // item (else the first) is, so that Delete acts on the item the focus frame shows.
   void Refresh();
   std::optional<uint8_t> SelectedCode() const;
 
@@ -41,4 +45,5 @@ class TCharactersWindow : public QWidget {
  private:
   const TCharacterTable& FTable;
   std::array<TArea, 256> FDrawn;  // the pattern each item shows, for the codes with an item
+  int FLongest = 0;               // the cells that every drawing's scale fits into kSide
 };

@@ -4,15 +4,27 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTimer>
+#include <algorithm>
+#include <functional>
 
 #include "CharactersWindow.h"
 #include "PatternText.h"
+#include "Store.h"
 #include "WindowFixture.h"
 
 namespace {
 
 // The 4 with a white row above it and a white column on its left, which "Save" takes away.
 const TRect k4WithMargin{8, 0, 11, 5};
+
+// The part of a tile that its drawing covers.
+QImage DrawingIn(const QImage& Tile) {
+  QRect Covered;
+  for (int y = 0; y < Tile.height(); ++y)
+    for (int x = 0; x < Tile.width(); ++x)
+      if (qAlpha(Tile.pixel(x, y)) > 0) Covered |= QRect(x, y, 1, 1);
+  return Tile.copy(Covered);
+}
 
 // A drawing as rows of '#' (dark) and '.' (light), rows separated by '/'.
 std::string DrawingText(const QImage& Drawing) {
@@ -47,10 +59,12 @@ TEST(PatternDrawingTest, DrawsInkDarkScaledToFitTheSide) {
   };
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Name);
-    const QImage Drawing = PatternDrawing(Pattern(Case.Pattern), Case.Side);
+    const TArea Cells = Pattern(Case.Pattern);
+    const QImage Drawing =
+        PatternDrawing(Cells, Case.Side, std::max(Cells.Width(), Cells.Height()));
     EXPECT_EQ(DrawingText(Drawing), Case.Drawing);
   }
-  EXPECT_TRUE(PatternDrawing(TArea(), 64).isNull());
+  EXPECT_TRUE(PatternDrawing(TArea(), 64, 64).isNull());
 }
 
 // Codes name their character in the code page; blanks and control characters have only a code.
@@ -113,13 +127,20 @@ class CharactersWindowTest : public WindowTest {
       Texts << Window()->List->item(Row)->text();
     return Texts;
   }
-  // Whether every item shows the drawing of its character's pattern as the table holds it.
+  // Whether every item shows the drawing of its character's pattern as the table holds it, at
+  // the scale of the longest side among them.
   void ExpectDrawingsOfTheTable() const {
+    int Longest = 0;
+    for (int Code = 0; Code < 256; ++Code) {
+      if (!Form->Characters().Used(static_cast<uint8_t>(Code))) continue;
+      const TArea Pattern = Form->Characters().Slot(static_cast<uint8_t>(Code)).Area;
+      Longest = std::max({Longest, Pattern.Width(), Pattern.Height()});
+    }
     for (int Row = 0; Row < Window()->List->count(); ++Row) {
       const QListWidgetItem* Item = Window()->List->item(Row);
       const auto Code = static_cast<uint8_t>(Item->data(Qt::UserRole).toInt());
-      const QImage Drawing = PatternDrawing(Form->Characters().Slot(Code).Area, 64);
-      const QImage Shown = Item->icon().pixmap(QSize(64, 64)).toImage();
+      const QImage Drawing = PatternDrawing(Form->Characters().Slot(Code).Area, 64, Longest);
+      const QImage Shown = DrawingIn(Item->icon().pixmap(QSize(64, 64)).toImage());
       EXPECT_EQ(DrawingText(Shown), DrawingText(Drawing)) << Item->text().toStdString();
     }
   }
@@ -289,4 +310,183 @@ TEST_F(CharactersWindowTest, DeleteFreesTheSlotAsOneUndoStep) {
   EXPECT_EQ(Captions().size(), 2);
   EXPECT_EQ(Dialogs.Boxes.size(), 2u);
   EXPECT_TRUE(Dialogs.Errors.isEmpty()) << Dialogs.Errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// Every tile draws its pattern at one scale, the one that fits the longest side of them all: an
+// e of 15 x 16 stands as wide as a b of 15 x 22 and a dash of 15 x 4 beside it, all grow again
+// when the b is gone and shrink when a W of 120 x 100 comes. Each tile holds its drawing and
+// its whole caption, however high the drawings reach, however long the caption, and whatever
+// tile the window was opened on.
+TEST_F(CharactersWindowTest, TilesShareOneScaleAndShowTheirCaptionsWhole) {
+  Start();
+  Activate(Form.get());
+  std::vector<std::string> Rows(125, std::string(120, '.'));
+  const auto Block = [&](const TRect& Rect) {
+    for (int y = Rect.Top; y <= Rect.Bottom; ++y)
+      for (int x = Rect.Left; x <= Rect.Right; ++x) Rows[y][x] = '#';
+  };
+  const TRect E{0, 0, 14, 15}, B{20, 0, 34, 21}, Dash{40, 0, 54, 3}, W{0, 25, 119, 124};
+  for (const TRect& Rect : {E, B, Dash, W}) Block(Rect);
+  Pick(Write(QStringLiteral("eb-.png"), PictureOf(Rows)));
+  GenerateBlock(QStringLiteral("-"), Dash);
+  PressF2();
+  Activate(Form.get());
+  GenerateBlock(QStringLiteral("e"), E);
+  GenerateBlock(QStringLiteral("b"), B);
+  QListWidget* List = Window()->List;
+  // The drawings' sizes in pixels, in the order shown.
+  const auto Drawn = [&] {
+    QStringList Sizes;
+    for (int Row = 0; Row < List->count(); ++Row) {
+      const QSize Size = DrawingIn(List->item(Row)->icon().pixmap(QSize(64, 64)).toImage()).size();
+      Sizes << QStringLiteral("%1x%2").arg(Size.width()).arg(Size.height());
+    }
+    return Sizes.join(QLatin1Char(' '));
+  };
+  const auto ExpectWholeCaptions = [&] {
+    for (int Row = 0; Row < List->count(); ++Row) {
+      SCOPED_TRACE(List->item(Row)->text().toStdString());
+      const QRect Place = List->visualItemRect(List->item(Row));
+      const QRect Caption = List->fontMetrics().boundingRect(
+          QRect(0, 0, List->gridSize().width(), 1000), Qt::TextWordWrap, List->item(Row)->text());
+      EXPECT_GE(Place.width(), Caption.width());
+      EXPECT_GE(Place.height(), 64 + Caption.height());
+      EXPECT_LE(Place.height(), List->gridSize().height());
+    }
+  };
+  ASSERT_EQ(Captions(), (QStringList{QStringLiteral("-  45  15 \u00D7 4"),
+                                     QStringLiteral("b  98  15 \u00D7 22"),
+                                     QStringLiteral("e  101  15 \u00D7 16")}));
+  EXPECT_EQ(Drawn(), QStringLiteral("30x8 30x44 30x32"));
+  ExpectDrawingsOfTheTable();
+  ExpectWholeCaptions();
+
+  PressF2();
+  ClickItem(1);
+  Dialogs.Answers = {TBoxAnswer::Yes};
+  Press(Qt::Key_Delete);
+  ASSERT_EQ(Captions().size(), 2);
+  EXPECT_EQ(Drawn(), QStringLiteral("60x16 60x64"));
+  ExpectWholeCaptions();
+
+  Activate(Form.get());
+  GenerateBlock(QStringLiteral("W"), W);
+  ASSERT_EQ(Captions().at(1), QStringLiteral("W  87  120 \u00D7 100"));
+  EXPECT_EQ(Drawn(), QStringLiteral("8x2 64x53 8x8"));
+  ExpectWholeCaptions();
+}
+
+// Right after F2 the first character is selected, so Delete asks about it at once; after a
+// delete the character that takes its place is selected.
+TEST_F(CharactersWindowTest, DeleteActsOnTheCurrentCharacterAtOnce) {
+  StartOnPage();
+  GenerateBlock(QStringLiteral("i"), kOneLineI);
+  GenerateBlock(QStringLiteral("5"), kOneLine5);
+  PressF2();
+  EXPECT_EQ(Window()->SelectedCode(), std::optional<uint8_t>('5'));
+  Dialogs.Answers = {TBoxAnswer::Yes, TBoxAnswer::Yes};
+  Press(Qt::Key_Delete);
+  EXPECT_EQ(Captions(), QStringList{QStringLiteral("i  105  1 \u00D7 5")});
+  EXPECT_EQ(Window()->SelectedCode(), std::optional<uint8_t>('i'));
+  Press(Qt::Key_Delete);
+  EXPECT_EQ(Form->Characters().UsedCount(), 0);
+  ASSERT_EQ(Dialogs.Boxes.size(), 2u);
+  EXPECT_EQ(Dialogs.Boxes[0].Text, QStringLiteral("Delete the character \"5\" (53)?"));
+  EXPECT_EQ(Dialogs.Boxes[1].Text, QStringLiteral("Delete the character \"i\" (105)?"));
+}
+
+// A delete sets the maxima to the largest pattern left, as a start-up load of the store would:
+// panel 1 shows them and "Save" pads every pattern to them. Undo and redo of the delete, and of
+// a generate after it, bring back the maxima of each state.
+TEST_F(CharactersWindowTest, DeleteSetsTheMaximaToTheLargestPatternLeft) {
+  StartOnPage();
+  GenerateBlock(QStringLiteral("i"), kOneLineI);
+  GenerateBlock(QStringLiteral("4"), k4WithMargin);
+  const auto Maxima = [this] {
+    return std::to_string(Form->Characters().MaxX()) + "x" +
+           std::to_string(Form->Characters().MaxY()) + " " + Form->Panels[1]->text().toStdString();
+  };
+  ASSERT_EQ(Maxima(), "4x6 Max Y:  6 X 4");
+  PressF2();
+  ClickItem(0);
+  Dialogs.Answers = {TBoxAnswer::Yes};
+  Press(Qt::Key_Delete);
+  ASSERT_FALSE(Form->Characters().Used('4'));
+  EXPECT_EQ(Maxima(), "1x5 Max Y:  5 X 1");
+  Activate(Form.get());
+  Press(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(Bytes("NEURAL.TXT"), QByteArray("1 5 8\r\n1\r\n1\r\n0\r\n1\r\n1\r\n1\r\n"
+                                            "0 0 0 0 0 0 0 0 Actual Ch: i\r\n"));
+  TCharacterTable Loaded;
+  ReadStore(Loaded, AppDir.path().toStdString());
+  EXPECT_EQ(Loaded.MaxX(), Form->Characters().MaxX());
+  EXPECT_EQ(Loaded.MaxY(), Form->Characters().MaxY());
+
+  GenerateBlock(QStringLiteral("5"), kOneLine5);
+  EXPECT_EQ(Maxima(), "3x5 Max Y:  5 X 3");
+  const char* const Back[] = {"1x5 Max Y:  5 X 1", "4x6 Max Y:  6 X 4", "1x5 Max Y:  5 X 1"};
+  for (const char* Expected : Back) {
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Maxima(), Expected);
+  }
+  const char* const Again[] = {"4x6 Max Y:  6 X 4", "1x5 Max Y:  5 X 1", "3x5 Max Y:  5 X 3"};
+  for (const char* Expected : Again) {
+    Press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Maxima(), Expected);
+  }
+  EXPECT_TRUE(Dialogs.Errors.isEmpty()) << Dialogs.Errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// After a delete the user may edit the memo: undo and redo of the delete leave the count alone
+// once it is no longer the one the delete wrote, and follow it where the user moved it, while
+// the character goes back and forth.
+TEST_F(CharactersWindowTest, DeleteUndoTouchesOnlyTheCountItWrote) {
+  const struct {
+    const char* Name;
+    std::function<void(QPlainTextEdit*)> Edit;
+    bool CountFirst;  // the count stands on line 1 now; undo raises it there
+  } Edits[] = {
+      {"the count edited",
+       [](QPlainTextEdit* Memo) {
+         QTest::keyClick(Memo, Qt::Key_Home, Qt::ControlModifier);
+         QTest::keyClick(Memo, Qt::Key_Down);
+         QTest::keyClick(Memo, Qt::Key_End);
+         QTest::keyClicks(Memo, " blocks");
+       },
+       false},
+      {"the first line taken out",
+       [](QPlainTextEdit* Memo) {
+         QTest::keyClick(Memo, Qt::Key_Home, Qt::ControlModifier);
+         QTest::keyClick(Memo, Qt::Key_Down, Qt::ShiftModifier);
+         QTest::keyClick(Memo, Qt::Key_Delete);
+       },
+       true},
+  };
+  for (const auto& Edit : Edits) {
+    SCOPED_TRACE(Edit.Name);
+    Form.reset();
+    StartOnPage();
+    GenerateBlock(QStringLiteral("i"), kOneLineI);
+    GenerateBlock(QStringLiteral("5"), kOneLine5);
+    const TShown Before = Shown();
+    PressF2();
+    ClickItem(0);
+    Dialogs.Answers = {TBoxAnswer::Yes};
+    Press(Qt::Key_Delete);
+    const TShown Deleted = Shown();
+    Activate(Form.get());
+    Form->MemoNeural->setFocus();
+    Edit.Edit(Form->MemoNeural);
+    const QString Edited = Form->MemoNeural->toPlainText();
+    ASSERT_NE(Edited, Deleted.Memo);
+    Form->ListBox1->setFocus();
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(TableText(Form->Characters()), Before.Table);
+    EXPECT_EQ(Form->MemoNeural->toPlainText(),
+              Edit.CountFirst ? QStringLiteral("2") + Edited.mid(Edited.indexOf(QLatin1Char('\n')))
+                              : Edited);
+    Press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(TableText(Form->Characters()), Deleted.Table);
+    EXPECT_EQ(Form->MemoNeural->toPlainText(), Edited);
+  }
 }
