@@ -27,13 +27,13 @@ tLearnerState SmallLearner(std::uint32_t seed, int gates) {
   tRandom random(seed);
   tLearnerState state;
   for (int g = 0; g < gates; ++g) {
-    const std::int32_t k = InputCount + g;
+    const std::int32_t k = kInputCount + g;
     const std::int32_t kind = random.Random(KindXor + 1);
     const std::int32_t first = random.Random(k);
     const std::int32_t second = kind == KindNot ? 0 : random.Random(k);
     state.Gates.push_back({kind, first, second});
   }
-  const std::size_t n = InputCount + gates;
+  const std::size_t n = kInputCount + gates;
   for (std::size_t k = 0; k < n; ++k)
     state.Values.push_back(static_cast<std::uint8_t>(random.Random(2)));
   for (int t = 0; t < 9; ++t) {

@@ -92,7 +92,7 @@ tLearningCurve::tLearningCurve(QWidget* parent) : QWidget(parent, Qt::Window) {
   LossLine = new QLineSeries;
   LossLine->setName(QStringLiteral("Games lost of 10"));
   MeanLine = new QLineSeries;
-  MeanLine->setName(QStringLiteral("Mean of the last %1 tests").arg(MeanTests));
+  MeanLine->setName(QStringLiteral("Mean of the last %1 tests").arg(kMeanTests));
   Chart = new QChart;
   Chart->addSeries(LossLine);
   Chart->addSeries(MeanLine);
@@ -175,7 +175,7 @@ void tLearningCurve::AddLosses(int losses) {
 }
 
 QPointF tLearningCurve::MeanPoint(std::size_t n) const {
-  const std::size_t first = n + 1 > std::size_t{MeanTests} ? n + 1 - MeanTests : 0;
+  const std::size_t first = n + 1 > std::size_t{kMeanTests} ? n + 1 - kMeanTests : 0;
   double sum = 0;
   for (std::size_t k = first; k <= n; ++k) sum += Losses[k];
   return QPointF(static_cast<double>(n + 1), sum / static_cast<double>(n + 1 - first));
@@ -185,7 +185,7 @@ void tLearningCurve::ScheduleDraw() {
   // A hidden chart gathers its points until it is shown again.
   if (DrawTimer.isActive() || !isVisible()) return;
   DrawTimer.start(
-      static_cast<int>(std::clamp<qint64>(WorkShare * WorkNs / 1000000, FirstDrawMs, LastDrawMs)));
+      static_cast<int>(std::clamp<qint64>(kWorkShare * WorkNs / 1000000, kFirstDrawMs, kLastDrawMs)));
 }
 
 void tLearningCurve::DrawPending() {
@@ -212,7 +212,7 @@ void tLearningCurve::DrawPending() {
 void tLearningCurve::FitTestAxis() {
   // The view the user zoomed or moved to stays put while new points come.
   if (!Zoomed) ShowWholeTestAxis();
-  if (!AxisSettled && LossLine->count() > LogAfterTests) {
+  if (!AxisSettled && LossLine->count() > kLogAfterTests) {
     AxisSettled = true;
     SetLogTestAxis(true);
   }
@@ -274,7 +274,7 @@ bool tLearningCurve::eventFilter(QObject* watched, QEvent* event) {
       // About the test under the pointer; beside the plot, about its nearer end.
       const double at = std::clamp(PlotFraction(wheel->position()), 0.0, 1.0);
       ShowSpan(
-          ZoomSpan(ShownSpan(), at, std::pow(WheelZoom, -steps), LogOn, WholeSpan(), ZoomTests));
+          ZoomSpan(ShownSpan(), at, std::pow(kWheelZoom, -steps), LogOn, WholeSpan(), kZoomTests));
       return true;
     }
     case QEvent::MouseButtonPress:

@@ -33,25 +33,25 @@ tTestSpan ZoomSpan(tTestSpan span, double fraction, double factor, bool log, tTe
 tTestSpan PanSpan(tTestSpan span, double fraction, bool log, tTestSpan whole);
 
 // A window with the losses of every test so far as a line: x the test's number from 1, y the
-// games lost of ten; a second line gives the mean of the last MeanTests tests' losses (of the
+// games lost of ten; a second line gives the mean of the last kMeanTests tests' losses (of the
 // tests so far while there are fewer). One point is added to each line per test. Tests can end a
 // hundred times a second, and a redraw costs more the more points there are, so new points wait and
-// are drawn together: after at least FirstDrawMs, and otherwise 50 times the time the last drawing
-// took, which keeps the chart's share of the time near 2 %; but never later than LastDrawMs, so
+// are drawn together: after at least kFirstDrawMs, and otherwise 50 times the time the last drawing
+// took, which keeps the chart's share of the time near 2 %; but never later than kLastDrawMs, so
 // that the newest test is on the chart within a second however long the line grows. The wheel zooms
 // the test axis and a drag with the left button moves it; the loss axis stays.
 class tLearningCurve : public QWidget {
  public:
-  static constexpr int FirstDrawMs = 250;
-  static constexpr int LastDrawMs = 500;
-  static constexpr int WorkShare = 50;
-  static constexpr int MeanTests = 10;
+  static constexpr int kFirstDrawMs = 250;
+  static constexpr int kLastDrawMs = 500;
+  static constexpr int kWorkShare = 50;
+  static constexpr int kMeanTests = 10;
   // Past this many tests the test axis turns logarithmic, unless the user chose an axis.
-  static constexpr int LogAfterTests = 100;
+  static constexpr int kLogAfterTests = 100;
   // The wheel zooms the test axis by this factor per step of 120 (one notch of most wheels), and
   // never in past this many tests.
-  static constexpr double WheelZoom = 1.25;
-  static constexpr double ZoomTests = 5;
+  static constexpr double kWheelZoom = 1.25;
+  static constexpr double kZoomTests = 5;
 
   explicit tLearningCurve(QWidget* parent = nullptr);
 

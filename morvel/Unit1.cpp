@@ -123,7 +123,7 @@ TForm1::TForm1(std::uint32_t seed, std::ostream& console, QWidget* parent,
   setWindowTitle(QStringLiteral("Morvel"));
   setWindowIcon(QIcon(QPixmap(MorvelIcon)));
   setFont(DesignFont(11));
-  setFixedSize(ClientWidth, ClientHeight);
+  setFixedSize(kClientWidth, kClientHeight);
   setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
 
   // Bevels first, so that the labels lie above them.
@@ -160,12 +160,12 @@ TForm1::TForm1(std::uint32_t seed, std::ostream& console, QWidget* parent,
   Idle.setInterval(0);
   connect(&Idle, &QTimer::timeout, this, &TForm1::IdleTick);
   CycleFrame.setSingleShot(true);
-  CycleFrame.setInterval(CycleFrameMs);
+  CycleFrame.setInterval(kCycleFrameMs);
   connect(&CycleFrame, &QTimer::timeout, this, &TForm1::CycleFrameEnd);
   // Precise, so that a watched move is never shown sooner than its pause allows.
   WatchPause.setSingleShot(true);
   WatchPause.setTimerType(Qt::PreciseTimer);
-  WatchPause.setInterval(WatchMoveMs);
+  WatchPause.setInterval(kWatchMoveMs);
   connect(&WatchPause, &QTimer::timeout, this, &TForm1::WatchPauseEnd);
 
   FormCreate();
@@ -288,7 +288,7 @@ void TForm1::IdleTick() {
         close();
         return;
       }
-    } while (!done && WatchedBoards.empty() && slice.nsecsElapsed() < IdleSliceNs);
+    } while (!done && WatchedBoards.empty() && slice.nsecsElapsed() < kIdleSliceNs);
   } catch (const std::exception& error) {
     // The message box runs an event loop of its own; no cycle runs until it is closed.
     StopIdle();

@@ -52,15 +52,15 @@ struct tLoadedLearner {
 // test game. The trainer runs one cycle per pass of the event loop once the form is created.
 class TForm1 : public QWidget, public tTrainerView {
  public:
-  static constexpr int ClientWidth = 178;
-  static constexpr int ClientHeight = 275;
+  static constexpr int kClientWidth = 178;
+  static constexpr int kClientHeight = 275;
   // Shortest time between two repaints of the cycle count: about one frame of a screen.
-  static constexpr int CycleFrameMs = 16;
+  static constexpr int kCycleFrameMs = 16;
   // While the tests are watched, each move of a test game stays in view this long before the
   // next is shown, so that a person can follow them.
-  static constexpr int WatchMoveMs = 400;
+  static constexpr int kWatchMoveMs = 400;
   // Longest run of cycles in one turn of the event loop.
-  static constexpr qint64 IdleSliceNs = 2000000;
+  static constexpr qint64 kIdleSliceNs = 2000000;
 
   // The network is grown from seed, unless the form starts from a loaded learner; the console
   // lines go to console.
@@ -81,7 +81,7 @@ class TForm1 : public QWidget, public tTrainerView {
   void StartIdle();
   void StopIdle();
   bool IdleRunning() const { return Idle.isActive() || WatchPause.isActive(); }
-  // The menu's "Watch the tests": the positions of test games are shown one per WatchMoveMs,
+  // The menu's "Watch the tests": the positions of test games are shown one per kWatchMoveMs,
   // and the next cycle waits for the last of them; training games run at full speed.
   void SetWatchTests(bool on);
   bool WatchingTests() const { return Watching; }
@@ -130,7 +130,7 @@ class TForm1 : public QWidget, public tTrainerView {
   virtual void ShowLearnerError(const QString& text);
   void closeEvent(QCloseEvent* event) override;
 
-  // The pause after a watched test move; WatchMoveMs unless a test shortens it.
+  // The pause after a watched test move; kWatchMoveMs unless a test shortens it.
   QTimer WatchPause;
 
  public:

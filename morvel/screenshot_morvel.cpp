@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
   // Let the cycle count catch up with the last cycle and the window settle.
   QElapsedTimer settle;
   settle.start();
-  while (settle.elapsed() < 3 * TForm1::CycleFrameMs) QApplication::processEvents();
+  while (settle.elapsed() < 3 * TForm1::kCycleFrameMs) QApplication::processEvents();
 
   if (!form.grab().save(QString::fromLocal8Bit(argv[1]))) {
     std::fprintf(stderr, "screenshot_morvel: cannot write %s\n", argv[1]);

@@ -56,7 +56,7 @@ inline TBoard OpponentMove(const TBoard& board) {
 }
 
 // Boards of marks 0 to 2 as base-3 numbers, index 0 the lowest digit; 3^9 encodings.
-constexpr int BoardEncodings = 19683;
+constexpr int kBoardEncodings = 19683;
 int EncodeBoard(const TBoard& board);
 
 // Short text form for tests and messages: rows top to bottom separated by '/', each cell

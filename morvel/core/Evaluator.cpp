@@ -1,10 +1,10 @@
 #include "Evaluator.h"
 
 tEvaluator::tEvaluator(std::vector<tGateSpec> gates)
-    : Count(InputCount + gates.size()), Gates(std::move(gates)) {}
+    : Count(kInputCount + gates.size()), Gates(std::move(gates)) {}
 
 const tSubjectValues& tEvaluator::Values(const TBoard& board) {
-  if (Known.empty()) Known.resize(BoardEncodings);  // on first use: building stays cheap
+  if (Known.empty()) Known.resize(kBoardEncodings);  // on first use: building stays cheap
   const int code = EncodeBoard(board);
   std::unique_ptr<tSubjectValues>& known = Known[code];
   if (known) return *known;
@@ -18,7 +18,7 @@ const tSubjectValues& tEvaluator::Values(const TBoard& board) {
     v[n + 9] = board[p] == MarkOpponent;
     v[n + 18] = board[p] == MarkLearner;
   }
-  std::uint8_t* out = v + InputCount;
+  std::uint8_t* out = v + kInputCount;
   for (const tGateSpec& g : Gates) {
     switch (g.Kind) {
       case KindNot:

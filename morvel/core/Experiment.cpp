@@ -23,7 +23,7 @@ std::optional<tSeedResult> RunSeed(std::uint32_t seed, std::int64_t cycles,
   for (std::size_t test = 0; test < losses.size(); ++test) {
     // The test numbered from 1 was due at that many times the test interval.
     if (losses[test] == 0 && !result.FirstPerfect)
-      result.FirstPerfect = static_cast<std::int64_t>(test + 1) * tTrainer::TestEvery;
+      result.FirstPerfect = static_cast<std::int64_t>(test + 1) * tTrainer::kTestEvery;
     result.Losses += losses[test];
   }
   return result;

@@ -19,8 +19,8 @@ constexpr std::size_t kTables = 9;
 // largest file stays far below what a machine holds.
 constexpr std::int64_t kLargestHistory = std::int64_t{1} << 28;
 // The cycle at which the history would outgrow that.
-constexpr std::int64_t kLargestCycle = kLargestHistory * tTrainer::TestEvery + tTrainer::TestEvery - 1;
-constexpr std::size_t kLargestSubjects = InputCount + GrowthAttempts;
+constexpr std::int64_t kLargestCycle = kLargestHistory * tTrainer::kTestEvery + tTrainer::kTestEvery - 1;
+constexpr std::size_t kLargestSubjects = kInputCount + kGrowthAttempts;
 // The largest file a sound learner can make, in version 1, the larger form: no reader reads
 // more than this and one byte.
 constexpr std::size_t kLargestFile =
@@ -136,7 +136,7 @@ std::array<int, 3> MarkCounts(const TBoard& board) {
 // next cycle can go on. A state outside it could end in a cycle that never ends (a learner to
 // move on a full board), or in one that saves a file this reader refuses.
 void CheckCourse(const tReader& in, const tRunState& s) {
-  constexpr int kGames = tTrainer::TestGames;
+  constexpr int kGames = tTrainer::kTestGames;
   if (s.Testing) {
     Check(in, s.TestGame <= kGames, "test game " + std::to_string(s.TestGame) +
                                         " while a test is running, which has " +
@@ -149,8 +149,8 @@ void CheckCourse(const tReader& in, const tRunState& s) {
   Check(in, s.UsePolicy == (s.Testing && s.TestGame >= 1),
         std::string("policy flag ") + (s.UsePolicy ? "set" : "not set") +
             (s.Testing ? " in test game " + std::to_string(s.TestGame) : " outside a test"));
-  // One test begins every TestEvery cycles; all have ended but a running one.
-  const std::int64_t ended = s.Cycle / tTrainer::TestEvery - (s.Testing ? 1 : 0);
+  // One test begins every kTestEvery cycles; all have ended but a running one.
+  const std::int64_t ended = s.Cycle / tTrainer::kTestEvery - (s.Testing ? 1 : 0);
   Check(in, static_cast<std::int64_t>(s.LossHistory.size()) == ended,
         "test history holds " + std::to_string(s.LossHistory.size()) + " tests, but " +
             std::to_string(std::max<std::int64_t>(ended, 0)) + " have ended by cycle " +
@@ -203,9 +203,9 @@ std::string EncodeLearner(const tLearnerState& state) {
   for (int losses : state.Run.LossHistory) out.Put(static_cast<std::int32_t>(losses));
   out.Count(state.Values.size());
   for (std::size_t k = 0; k < state.Values.size(); ++k) {
-    const bool input = k < InputCount;
+    const bool input = k < kInputCount;
     const tGateSpec gate =
-        input ? tGateSpec{-static_cast<std::int32_t>(k) - 1, 0, 0} : state.Gates[k - InputCount];
+        input ? tGateSpec{-static_cast<std::int32_t>(k) - 1, 0, 0} : state.Gates[k - kInputCount];
     out.Put(gate.Kind);
     out.Put(gate.First);
     out.Put(gate.Second);
@@ -253,10 +253,10 @@ tLearnerState DecodeLearner(const std::string& bytes, const std::string& name) {
   Check(in, state.Run.Cycle <= kLargestCycle,
         "cycle count " + std::to_string(state.Run.Cycle) + " is beyond what a learner file holds");
   state.Run.TestGame = in.Get<std::int32_t>();
-  Check(in, state.Run.TestGame >= 0 && state.Run.TestGame <= tTrainer::TestGames + 1,
+  Check(in, state.Run.TestGame >= 0 && state.Run.TestGame <= tTrainer::kTestGames + 1,
         "test game number out of range");
   state.Run.TestLosses = in.Get<std::int32_t>();
-  Check(in, state.Run.TestLosses >= 0 && state.Run.TestLosses <= tTrainer::TestGames,
+  Check(in, state.Run.TestLosses >= 0 && state.Run.TestLosses <= tTrainer::kTestGames,
         "test losses out of range");
   for (std::uint8_t& mark : state.Run.Board) {
     mark = in.Get<std::uint8_t>();
@@ -268,22 +268,22 @@ tLearnerState DecodeLearner(const std::string& bytes, const std::string& name) {
 
   for (std::size_t n = in.Count(4, "test history"); n > 0; --n) {
     const std::int32_t losses = in.Get<std::int32_t>();
-    Check(in, losses >= 0 && losses <= tTrainer::TestGames, "test history: losses out of range");
+    Check(in, losses >= 0 && losses <= tTrainer::kTestGames, "test history: losses out of range");
     state.Run.LossHistory.push_back(losses);
   }
 
   const std::size_t subjects = in.Count(13, "subjects");
-  Check(in, subjects >= InputCount, "fewer subjects than the 27 inputs");
+  Check(in, subjects >= kInputCount, "fewer subjects than the 27 inputs");
   Check(in, subjects <= kLargestSubjects, "more subjects than a network grows");
   state.Values.reserve(subjects);
-  state.Gates.reserve(subjects - InputCount);
+  state.Gates.reserve(subjects - kInputCount);
   for (std::size_t k = 0; k < subjects; ++k) {
     const std::int32_t kind = in.Get<std::int32_t>();
     const std::int32_t first = in.Get<std::int32_t>();
     const std::int32_t second = in.Get<std::int32_t>();
     state.Values.push_back(in.GetBool("subject value") ? 1 : 0);
     const std::string where = "subject " + std::to_string(k);
-    if (k < InputCount) {
+    if (k < kInputCount) {
       Check(in, kind == -static_cast<std::int32_t>(k) - 1 && first == 0 && second == 0,
             where + " is not input " + std::to_string(k + 1));
       continue;

@@ -16,8 +16,8 @@ double tOpponent::MinScore(const TBoard& board) {
 // the board and the side to move alone, so remembering changes no value.
 double tOpponent::Score(const TBoard& board, bool opponentToMove) {
   if (Max.empty()) {  // made on first use, so that building a trainer stays cheap
-    Max.assign(BoardEncodings, std::numeric_limits<double>::quiet_NaN());
-    Min.assign(BoardEncodings, std::numeric_limits<double>::quiet_NaN());
+    Max.assign(kBoardEncodings, std::numeric_limits<double>::quiet_NaN());
+    Min.assign(kBoardEncodings, std::numeric_limits<double>::quiet_NaN());
   }
   double& known = (opponentToMove ? Max : Min)[EncodeBoard(board)];
   if (!std::isnan(known)) return known;

@@ -12,7 +12,7 @@ std::uint32_t tRandom::ClockSeed() {
 
 std::vector<std::uint32_t> tRandom::State() const {
   std::ostringstream text;
-  text << FEngine;
+  text << Engine;
   std::istringstream numbers(text.str());
   std::vector<std::uint32_t> words;
   for (std::uint32_t w; numbers >> w;) words.push_back(w);
@@ -28,9 +28,9 @@ bool tRandom::SetState(const std::vector<std::uint32_t>& words) {
   std::mt19937 engine;
   if (!(numbers >> engine)) return false;
   tRandom trial;
-  trial.FEngine = engine;
+  trial.Engine = engine;
   if (trial.State() != words) return false;
-  FEngine = engine;
+  Engine = engine;
   return true;
 }
 

@@ -130,16 +130,16 @@ void tSubjectIndex::Add(std::int32_t kind, std::int32_t first, std::int32_t seco
 std::vector<tGateSpec> BuildNetwork(tSubjectList& list, tRandom& random, std::uint32_t seed,
                                     const std::function<void()>& afterSeed,
                                     const std::function<void(tSubject*)>& added) {
-  for (int number = 1; number <= InputCount; ++number) {
+  for (int number = 1; number <= kInputCount; ++number) {
     list.push_back(tSubject::CreateInput(-number));
     added(list.back().get());
   }
   random.Seed(seed);
   afterSeed();
-  list.reserve(list.size() + GrowthAttempts);
+  list.reserve(list.size() + kGrowthAttempts);
   std::vector<tGateSpec> gates;
   tSubjectIndex index;
-  for (int attempt = 0; attempt < GrowthAttempts; ++attempt) {
+  for (int attempt = 0; attempt < kGrowthAttempts; ++attempt) {
     const int count = static_cast<int>(list.size());
     std::int32_t kind = random.Random(4);
     std::int32_t first = random.Random(count);

@@ -42,19 +42,33 @@ class tSubject {
 // Positions 0..26 are the inputs, gates follow; every gate's operands stand before it, so the
 // list order is an evaluation order. The list owns its subjects and frees them from the last to
 // the first, so that each gate leaves its operands' Users while they still exist.
-class tSubjectList : public std::vector<std::unique_ptr<tSubject>> {
+// Only what keeps that order is offered: subjects are added at the end and taken from the end.
+class tSubjectList {
  public:
   tSubjectList() = default;
   tSubjectList(tSubjectList&&) = default;
   tSubjectList& operator=(tSubjectList&&) = delete;
   ~tSubjectList() { Clear(); }
   void Clear() {
-    while (!empty()) pop_back();
+    while (!Items.empty()) Items.pop_back();
   }
+  void push_back(std::unique_ptr<tSubject> subject) { Items.push_back(std::move(subject)); }
+  // Frees the newest subject, which no other subject uses.
+  void pop_back() { Items.pop_back(); }
+  void reserve(std::size_t count) { Items.reserve(count); }
+  std::size_t size() const { return Items.size(); }
+  bool empty() const { return Items.empty(); }
+  const std::unique_ptr<tSubject>& operator[](std::size_t k) const { return Items[k]; }
+  const std::unique_ptr<tSubject>& back() const { return Items.back(); }
+  auto begin() const { return Items.begin(); }
+  auto end() const { return Items.end(); }
+
+ private:
+  std::vector<std::unique_ptr<tSubject>> Items;
 };
 
-constexpr int InputCount = 27;
-constexpr int GrowthAttempts = 8001;
+constexpr int kInputCount = 27;
+constexpr int kGrowthAttempts = 8001;
 
 // Whether no gate of this kind over these operands (in either order for AND, OR and XOR)
 // exists yet: a scan of the whole list.

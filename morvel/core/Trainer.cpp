@@ -17,7 +17,7 @@ void tTrainer::Start(std::uint32_t seed) {
   tables.clear();
   SubjectList.Clear();
   for (int cell = 0; cell < 9; ++cell) tables.push_back(std::make_unique<tTableRec>());
-  for (auto& table : tables) table->Reserve(InputCount + GrowthAttempts);
+  for (auto& table : tables) table->Reserve(kInputCount + kGrowthAttempts);
   std::vector<tGateSpec> gates = BuildNetwork(
       SubjectList, Generator, seed, [this] { View.WriteConsole("Making new subjects..."); },
       [&tables](tSubject* s) { AddSubjectToTables(tables, s); });
@@ -47,8 +47,8 @@ void tTrainer::Restore(const tLearnerState& state) {
   TableList.clear();
   SubjectList.Clear();
   tSubjectList& list = SubjectList;
-  list.reserve(InputCount + state.Gates.size());
-  for (int number = 1; number <= InputCount; ++number)
+  list.reserve(kInputCount + state.Gates.size());
+  for (int number = 1; number <= kInputCount; ++number)
     list.push_back(tSubject::CreateInput(-number));
   for (const tGateSpec& g : state.Gates)
     list.push_back(tSubject::CreateGate(g.Kind, list[g.First].get(),
@@ -69,7 +69,7 @@ void tTrainer::Restore(const tLearnerState& state) {
 void tTrainer::RunCycle() {
   ++Run.Cycle;
   View.ShowCycle(Run.Cycle);
-  if (Run.Cycle % TestEvery == 0) {
+  if (Run.Cycle % kTestEvery == 0) {
     // A game in progress finishes with random moves, but is shown from now on.
     Run.Testing = true;
     Run.TestGame = 0;
@@ -112,7 +112,7 @@ void tTrainer::StartGame() {
   Run.NewGame = false;
   ClearTraces();
   Run.Board.fill(MarkEmpty);
-  if (Run.Testing && ++Run.TestGame > TestGames) EndTest();
+  if (Run.Testing && ++Run.TestGame > kTestGames) EndTest();
   if (Run.Testing) {
     // The opponent opens odd test games in the centre; the learner opens the even ones.
     if (Run.TestGame % 2 == 1) {

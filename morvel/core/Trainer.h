@@ -62,8 +62,8 @@ struct tLearnerState {
 // moves, and from every 120th cycle on a test of ten games played by the learner's policy.
 class tTrainer {
  public:
-  static constexpr int TestEvery = 120;
-  static constexpr int TestGames = 10;
+  static constexpr int kTestEvery = 120;
+  static constexpr int kTestGames = 10;
 
   explicit tTrainer(tTrainerView& view);
   ~tTrainer();  // the tables first, then the subjects from the last to the first

@@ -219,7 +219,7 @@ TEST_F(LearnerFile, GoldenFilesOfEachVersionAreReadAndVersion2IsWrittenToTheByte
 tLearnerState SmallState() {
   tLearnerState state;
   state.Gates = {{KindAnd, 0, 9}, {KindNot, 27, 0}};
-  state.Values.assign(InputCount + 2, 0);
+  state.Values.assign(kInputCount + 2, 0);
   const std::size_t n = state.Values.size();
   for (int t = 0; t < 9; ++t)
     state.Tables.push_back({std::vector<double>(n, 1.0), std::vector<double>(n, 2.0),

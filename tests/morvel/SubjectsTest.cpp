@@ -9,7 +9,7 @@ namespace {
 
 tSubjectList Inputs() {
   tSubjectList list;
-  for (int number = 1; number <= InputCount; ++number)
+  for (int number = 1; number <= kInputCount; ++number)
     list.push_back(tSubject::CreateInput(-number));
   return list;
 }
@@ -21,7 +21,7 @@ tSubject* Add(tSubjectList& list, int kind, int first, int second) {
 
 std::vector<int> TrueInputs(const tSubjectList& list) {
   std::vector<int> on;
-  for (int k = 0; k < InputCount; ++k)
+  for (int k = 0; k < kInputCount; ++k)
     if (list[k]->Value) on.push_back(k);
   return on;
 }
@@ -125,10 +125,10 @@ TEST(Subjects, GrowthDrawsKindFirstSecondAndIndexAgreesWithScan) {
 
   // Replaying the growth with the plain whole-list scan accepts exactly the same attempts.
   tSubjectList plain;
-  for (int number = 1; number <= InputCount; ++number)
+  for (int number = 1; number <= kInputCount; ++number)
     plain.push_back(tSubject::CreateInput(-number));
   replay.Seed(77);
-  for (int attempt = 0; attempt < GrowthAttempts; ++attempt) {
+  for (int attempt = 0; attempt < kGrowthAttempts; ++attempt) {
     int k = replay.Random(4);
     tSubject* a = plain[replay.Random(static_cast<int>(plain.size()))].get();
     tSubject* b = plain[replay.Random(static_cast<int>(plain.size()))].get();
@@ -140,7 +140,7 @@ TEST(Subjects, GrowthDrawsKindFirstSecondAndIndexAgreesWithScan) {
       if (l[k].get() == s) return static_cast<int>(k);
     return -1;
   };
-  for (std::size_t k = InputCount; k < list.size(); ++k) {
+  for (std::size_t k = kInputCount; k < list.size(); ++k) {
     EXPECT_EQ(list[k]->Kind, plain[k]->Kind);
     EXPECT_EQ(position(list, list[k]->Operand1), position(plain, plain[k]->Operand1));
     EXPECT_EQ(position(list, list[k]->Operand2), position(plain, plain[k]->Operand2));
@@ -153,7 +153,7 @@ TEST(Subjects, EvaluatorAgreesWithEvaluateSubjectsOnEveryBoard) {
   tEvaluator evaluator(BuildNetwork(
       list, random, 5, [] {}, [](tSubject*) {}));
   // Every board of marks 0 to 2, the impossible ones included.
-  for (int code = 0; code < BoardEncodings; code += 7) {
+  for (int code = 0; code < kBoardEncodings; code += 7) {
     TBoard b{};
     for (int p = 0, c = code; p < 9; ++p, c /= 3) b[p] = static_cast<std::uint8_t>(c % 3);
     ASSERT_EQ(EncodeBoard(b), code);

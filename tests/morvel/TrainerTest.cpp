@@ -146,7 +146,7 @@ TEST(Trainer, AgreesWithThePlainCycle) {
     reference::Trainer plain;
     plain.FormCreate(seed);
     ASSERT_EQ(trainer.Subjects().size(), plain.SubjectList.size());
-    for (std::size_t k = InputCount; k < plain.SubjectList.size(); ++k) {
+    for (std::size_t k = kInputCount; k < plain.SubjectList.size(); ++k) {
       const tSubject& a = *trainer.Subjects()[k];
       const tSubject& b = *plain.SubjectList[k];
       ASSERT_EQ(a.Kind, b.Kind) << k;
@@ -198,7 +198,7 @@ TEST(Trainer, TrainersRestoredFromFilesAgreeWithThePlainCycleOnALongRun) {
       {1850, [](const tTrainer& t) { return !t.Testing() && !t.NewGame(); }, "training game"},
       {2403, [](const tTrainer& t) { return t.UsePolicy() && !t.NewGame(); }, "test game"},
       {3605, [](const tTrainer& t) { return t.Testing() && t.NewGame(); }, "between tests games"},
-      {4800, [](const tTrainer& t) { return t.TestGame() > tTrainer::TestGames; }, "after a test"},
+      {4800, [](const tTrainer& t) { return t.TestGame() > tTrainer::kTestGames; }, "after a test"},
   };
   std::size_t nextCut = 0;
   for (int cycle = 1; cycle <= kCycles; ++cycle) {

@@ -191,10 +191,10 @@ TEST_F(MorvelCurveZoom, WheelZoomsAndDragMovesTheTestAxisAlone) {
 
     for (int step = 0; step < 30; ++step) Wheel(curve, PlotPoint(curve, 0.6), 120);
     const double narrowest = Shown(curve).Max - Shown(curve).Min;
-    EXPECT_GE(narrowest, tLearningCurve::ZoomTests - 1e-9);
-    EXPECT_LE(narrowest, tLearningCurve::ZoomTests * tLearningCurve::WheelZoom);
+    EXPECT_GE(narrowest, tLearningCurve::kZoomTests - 1e-9);
+    EXPECT_LE(narrowest, tLearningCurve::kZoomTests * tLearningCurve::kWheelZoom);
     if (!log) {
-      EXPECT_NEAR(narrowest, tLearningCurve::ZoomTests, 1e-9);
+      EXPECT_NEAR(narrowest, tLearningCurve::kZoomTests, 1e-9);
     }
 
     // Zoomed out fully, the axis shows every test and follows new ones again.

@@ -586,11 +586,11 @@ TEST_F(MorvelLearningCurve, PointsAreTheLossesOfEveryTestSoFar) {
   EXPECT_EQ(form.size(), QSize(178, 275));
 
   auto expectPoints = [&] {
-    // New points are drawn in batches, the first within FirstDrawMs.
+    // New points are drawn in batches, the first within kFirstDrawMs.
     QElapsedTimer wait;
     wait.start();
     while (curve->PendingPoints() > 0 && wait.elapsed() < 5000) QTest::qWait(10);
-    EXPECT_LE(wait.elapsed(), 2 * tLearningCurve::FirstDrawMs);
+    EXPECT_LE(wait.elapsed(), 2 * tLearningCurve::kFirstDrawMs);
     std::vector<int> losses = ConsoleLosses(Console.str());
     ASSERT_EQ(form.Trainer()->TestLosses(), losses);
     ASSERT_EQ(curve->Series()->count(), static_cast<int>(losses.size()));

@@ -232,11 +232,11 @@ TEST_F(MorvelWindow, CycleCountRepaintsNoFasterThanAScreen) {
   const std::int64_t firstCycle = form.Trainer()->Cycle();
   QTest::qWait(500);
   form.StopIdle();
-  const double frames = static_cast<double>(clock.elapsed()) / TForm1::CycleFrameMs;
+  const double frames = static_cast<double>(clock.elapsed()) / TForm1::kCycleFrameMs;
   const std::int64_t cycles = form.Trainer()->Cycle() - firstCycle;
   EXPECT_LE(log.Paints[form.LCycle], frames + 3);
   EXPECT_GT(cycles, 2 * log.Paints[form.LCycle]);
-  QTest::qWait(3 * TForm1::CycleFrameMs);
+  QTest::qWait(3 * TForm1::kCycleFrameMs);
   EXPECT_EQ(form.LCycle->text(), QString::number(form.Trainer()->Cycle()));
 }
 
@@ -337,7 +337,7 @@ bool PauseChecked(TForm1& form) {
 TEST_F(MorvelWindow, PauseTrainingHoldsTheCyclesAndChangesNothingElse) {
   constexpr int kPauseMs = 20;
   constexpr int kToggleMs = 45;
-  constexpr std::int64_t kLast = tTrainer::TestEvery + 60;
+  constexpr std::int64_t kLast = tTrainer::kTestEvery + 60;
   tTimedForm& form = Open<tTimedForm>();
   form.SetTrainingPaused(true);
   EXPECT_TRUE(form.TrainingPaused());
@@ -460,7 +460,7 @@ int Marks(const TForm1& form) {
 TEST_F(MorvelWindow, WatchedTestShowsOneMovePerPauseAndFullSpeedReturnsWhenTurnedOff) {
   tTimedForm& form = Open<tTimedForm>();
   ASSERT_TRUE(ShowStopped());
-  RunCycles(form, tTrainer::TestEvery - 1);
+  RunCycles(form, tTrainer::kTestEvery - 1);
   Choose(form, kWatch);
   ASSERT_TRUE(form.WatchingTests());
   QStringList board;
@@ -483,9 +483,9 @@ TEST_F(MorvelWindow, WatchedTestShowsOneMovePerPauseAndFullSpeedReturnsWhenTurne
     marks = nowMarks;
   }
   EXPECT_GE(changes.size(), 4u);
-  EXPECT_LE(changes.size(), 2000u / TForm1::WatchMoveMs + 1);
+  EXPECT_LE(changes.size(), 2000u / TForm1::kWatchMoveMs + 1);
   for (std::size_t n = 1; n < changes.size(); ++n)
-    EXPECT_GE(changes[n] - changes[n - 1], TForm1::WatchMoveMs - 20) << "change " << n;
+    EXPECT_GE(changes[n] - changes[n - 1], TForm1::kWatchMoveMs - 20) << "change " << n;
   ASSERT_TRUE(form.Trainer()->Testing());
 
   Choose(form, kWatch);
@@ -500,7 +500,7 @@ TEST_F(MorvelWindow, WatchedTestShowsOneMovePerPauseAndFullSpeedReturnsWhenTurne
 // other is; the run prints and learns what it would have unwatched, and still ends at its limit.
 TEST_F(MorvelWindow, WatchingPausesAfterTestMovesOnlyAndChangesNothingElse) {
   constexpr int kPauseMs = 20;
-  constexpr std::int64_t kLast = 2 * tTrainer::TestEvery + 60;
+  constexpr std::int64_t kLast = 2 * tTrainer::kTestEvery + 60;
   tTimedForm& form = Open<tTimedForm>();
   ASSERT_TRUE(ShowStopped());
   form.SetWatchPauseMs(kPauseMs);
@@ -543,13 +543,13 @@ TEST_F(MorvelWindow, WatchingPausesAfterTestMovesOnlyAndChangesNothingElse) {
 TEST_F(MorvelWindow, CloseWhileWatchingEndsTheLoopWithinATenthOfASecond) {
   tTimedForm& form = Open<tTimedForm>();
   ASSERT_TRUE(ShowStopped());
-  RunCycles(form, tTrainer::TestEvery - 1);
+  RunCycles(form, tTrainer::kTestEvery - 1);
   Choose(form, kWatch);
   form.StartIdle();
   QElapsedTimer clock;
   qint64 postedAt = -1;
   std::int64_t cyclesAtClose = 0;
-  QTimer::singleShot(TForm1::WatchMoveMs + TForm1::WatchMoveMs / 2, &form, [&] {
+  QTimer::singleShot(TForm1::kWatchMoveMs + TForm1::kWatchMoveMs / 2, &form, [&] {
     cyclesAtClose = form.Trainer()->Cycle();
     postedAt = clock.elapsed();
     QMetaObject::invokeMethod(&form, &QWidget::close, Qt::QueuedConnection);
@@ -561,9 +561,9 @@ TEST_F(MorvelWindow, CloseWhileWatchingEndsTheLoopWithinATenthOfASecond) {
   EXPECT_FALSE(form.isVisible());
   EXPECT_FALSE(form.IdleRunning());
   // The test's first cycle, or its second when the first showed a single position.
-  EXPECT_GE(cyclesAtClose, tTrainer::TestEvery);
-  EXPECT_LE(cyclesAtClose, tTrainer::TestEvery + 1);
-  QTest::qWait(2 * TForm1::WatchMoveMs);
+  EXPECT_GE(cyclesAtClose, tTrainer::kTestEvery);
+  EXPECT_LE(cyclesAtClose, tTrainer::kTestEvery + 1);
+  QTest::qWait(2 * TForm1::kWatchMoveMs);
   EXPECT_EQ(form.Trainer()->Cycle(), cyclesAtClose);
 }
 
@@ -573,7 +573,7 @@ TEST_F(MorvelWindow, PlayWindowPausesAWatchedRunThatResumesWatched) {
   tTimedForm& form = Open<tTimedForm>();
   ASSERT_TRUE(ShowStopped());
   form.SetWatchPauseMs(kPauseMs);
-  RunCycles(form, tTrainer::TestEvery);
+  RunCycles(form, tTrainer::kTestEvery);
   Choose(form, kWatch);
   form.StartIdle();
   QTest::qWait(kPauseMs / 2);

@@ -17,14 +17,14 @@ void Trainer::AddSubjectToTables(tSubject* s) {
 
 void Trainer::FormCreate(std::uint32_t seed) {
   for (int i = 0; i < 9; ++i) TableList.push_back(std::make_unique<Table>());
-  for (int number = 1; number <= InputCount; ++number) {
+  for (int number = 1; number <= kInputCount; ++number) {
     SubjectList.push_back(tSubject::CreateInput(-number));
     AddSubjectToTables(SubjectList.back().get());
   }
   Board.fill(0);
   Generator.Seed(seed);
   Console += "Making new subjects...";
-  for (int attempt = 0; attempt < GrowthAttempts; ++attempt) {
+  for (int attempt = 0; attempt < kGrowthAttempts; ++attempt) {
     int kind = Generator.Random(4);
     tSubject* first = SubjectList[Generator.Random(static_cast<int>(SubjectList.size()))].get();
     tSubject* second = SubjectList[Generator.Random(static_cast<int>(SubjectList.size()))].get();
