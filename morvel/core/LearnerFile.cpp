@@ -26,6 +26,8 @@ constexpr std::size_t kLargestSubjects = kInputCount + kGrowthAttempts;
 constexpr std::size_t kLargestFile =
     kMagicSize + 4 + 8 + 4 + 4 + 9 + 3 + 4 + 4 * kLargestHistory + 4 + 13 * kLargestSubjects +
     4 + 4 * 625 + 4 + 9 + 4 + kTables * (4 + 1 + 49 * kLargestSubjects) + kChecksumSize;
+// The most cycles a game lasts: one per learner move, and the learner moves at most 5 times.
+constexpr int kLongestGame = 5;
 // Sums and weights count games in whole numbers; beyond this a double no longer holds each.
 constexpr double kLargestWeight = 9007199254740992.0;  // 2^53
 
@@ -155,6 +157,16 @@ void CheckCourse(const tReader& in, const tRunState& s) {
         "test history holds " + std::to_string(s.LossHistory.size()) + " tests, but " +
             std::to_string(std::max<std::int64_t>(ended, 0)) + " have ended by cycle " +
             std::to_string(s.Cycle));
+  // A test ends long before the next is due: its games take at most 5 cycles each, and the one
+  // in progress when it was due finishes first. A test that could run into the next would count
+  // one game's loss twice or lose its score.
+  if (s.Testing) {
+    const std::int64_t latestEnd =
+        s.Cycle % tTrainer::kTestEvery + kLongestGame * (kGames + 1 - s.TestGame) + 1;
+    Check(in, latestEnd < tTrainer::kTestEvery,
+          "test game " + std::to_string(s.TestGame) + " at cycle " + std::to_string(s.Cycle) +
+              " leaves the test no time to end before the next is due");
+  }
   // The losses of the running test are those of its games that have ended.
   const int gamesEnded = s.TestGame - (s.UsePolicy && !s.NewGame ? 1 : 0);
   if (s.Testing)

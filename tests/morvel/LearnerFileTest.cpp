@@ -244,7 +244,7 @@ tLearnerState SmallState() {
 // that each moment is quick to write; every 100th is the whole state as it is.
 TEST_F(LearnerFile, EveryMomentOfARunIsAFileThatLoads) {
   const tLearnerState small = SmallState();
-  for (std::uint32_t seed : {1u, 2u}) {
+  for (std::uint32_t seed : {1u, 2u, 3u, 4u}) {
     tRecordingView view;
     tTrainer trainer(view);
     trainer.Start(seed);
@@ -382,6 +382,12 @@ TEST_F(LearnerFile, RefusesEveryUnsoundFile) {
        "policy flag set outside a test"},
       {"more tests than cycles", edit([](std::string& b) { PutDouble(b, kCycleAt, 0); PutWord(b, kCycleAt, 250); }),
        "test history holds 2 tests, but 1 have ended by cycle 250"},
+      {"test that would run into the next",
+       edit([](std::string& b) {
+         PutDouble(b, kCycleAt, 0);
+         PutWord(b, kCycleAt, 479);
+       }),
+       "test game 2 at cycle 479 leaves the test no time to end before the next is due"},
       {"cycle near the largest number",
        edit([](std::string& b) {
          for (int i = 0; i < 8; ++i) b[kCycleAt + i] = i == 7 ? 0x7f : '\xff';
