@@ -241,11 +241,17 @@ TEST_F(SafeFileTest, EveryWriterWritesThroughLinksAndKeepsTheMode) {
   }
 }
 
+// The temporary name stays within the system's limit however long the target's name is.
 TEST_F(SafeFileTest, ANameOfTheLongestLengthIsSaved) {
   const std::string Name(255, 'n');
-  SaveFile(Folder / Name, "bytes");
-  EXPECT_EQ(ReadBytes(Folder / Name), "bytes");
-  EXPECT_EQ(Tree(Folder).size(), 1u);
+  for (const TWriter& Writer : Writers()) {
+    if (Writer.FixedName) continue;
+    SCOPED_TRACE(Writer.Name);
+    ClearFolder();
+    ASSERT_EQ(Writer.Save(Folder / Name), "");
+    EXPECT_EQ(ReadBytes(Folder / Name), Writer.Bytes);
+    EXPECT_EQ(Tree(Folder).size(), 1u);
+  }
 }
 
 // Each obstacle stops the save with the system's reason; whatever was there stays as it was,
