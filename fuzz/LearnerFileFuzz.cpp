@@ -41,8 +41,9 @@ void Read(const std::string& bytes) {
   // A file of the version written now is written back to its bytes; an older one to a file
   // that reads as the same state.
   const std::string written = EncodeLearner(state);
-  if (bytes.compare(16, 4, written, 16, 4) == 0 ? written != bytes
-                                                : EncodeLearner(DecodeLearner(written, "")) != written)
+  if (bytes.compare(16, 4, written, 16, 4) == 0
+          ? written != bytes
+          : EncodeLearner(DecodeLearner(written, "")) != written)
     Finding("a file that was taken is written back otherwise");
   tTrainerView view;
   tTrainer trainer(view);

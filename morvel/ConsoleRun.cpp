@@ -18,10 +18,9 @@ class tConsoleView : public tTrainerView {
 
 int RunSeedsOnConsole(const tOptions& options, std::ostream& out) {
   const auto [first, last] = *options.Seeds;
-  const std::vector<tSeedResult> results =
-      RunSeeds(first, last, options.Cycles.value_or(0), 0,
-               [&out](const tSeedResult& result) { out << SeedLine(result) << std::endl; },
-               &Interrupted());
+  const std::vector<tSeedResult> results = RunSeeds(
+      first, last, options.Cycles.value_or(0), 0,
+      [&out](const tSeedResult& result) { out << SeedLine(result) << std::endl; }, &Interrupted());
   const bool partial = results.size() != std::uint64_t{last} - first + 1;
   out << SeedsSummary(first, last, results, partial) << std::endl;
   return InterruptSignal() != 0 ? InterruptedStatus() : 0;

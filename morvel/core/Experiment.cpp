@@ -90,14 +90,12 @@ std::string SeedsSummary(std::uint32_t first, std::uint32_t last,
   };
   const std::size_t middle = cycles.empty() ? 0 : (cycles.size() - 1) / 2;
   const std::string range = std::to_string(first) + "-" + std::to_string(last);
-  const std::string seeds =
-      !interrupted ? range
-      : results.empty()
-          ? "none (interrupted, " + range + " asked)"
-          : std::to_string(first) + "-" + std::to_string(results.back().Seed) +
-                " (interrupted, " + range + " asked)";
-  return "seeds " + seeds + ": " +
-         std::to_string(reached) + " of " + std::to_string(results.size()) +
-         " reached a perfect test; median first perfect cycle " + text(middle) + ", largest " +
-         text(cycles.size() - 1);
+  const std::string seeds = !interrupted      ? range
+                            : results.empty() ? "none (interrupted, " + range + " asked)"
+                                              : std::to_string(first) + "-" +
+                                                    std::to_string(results.back().Seed) +
+                                                    " (interrupted, " + range + " asked)";
+  return "seeds " + seeds + ": " + std::to_string(reached) + " of " +
+         std::to_string(results.size()) + " reached a perfect test; median first perfect cycle " +
+         text(middle) + ", largest " + text(cycles.size() - 1);
 }

@@ -19,13 +19,14 @@ constexpr std::size_t kTables = 9;
 // largest file stays far below what a machine holds.
 constexpr std::int64_t kLargestHistory = std::int64_t{1} << 28;
 // The cycle at which the history would outgrow that.
-constexpr std::int64_t kLargestCycle = kLargestHistory * tTrainer::kTestEvery + tTrainer::kTestEvery - 1;
+constexpr std::int64_t kLargestCycle =
+    kLargestHistory * tTrainer::kTestEvery + tTrainer::kTestEvery - 1;
 constexpr std::size_t kLargestSubjects = kInputCount + kGrowthAttempts;
 // The largest file a sound learner can make, in version 1, the larger form: no reader reads
 // more than this and one byte.
-constexpr std::size_t kLargestFile =
-    kMagicSize + 4 + 8 + 4 + 4 + 9 + 3 + 4 + 4 * kLargestHistory + 4 + 13 * kLargestSubjects +
-    4 + 4 * 625 + 4 + 9 + 4 + kTables * (4 + 1 + 49 * kLargestSubjects) + kChecksumSize;
+constexpr std::size_t kLargestFile = kMagicSize + 4 + 8 + 4 + 4 + 9 + 3 + 4 + 4 * kLargestHistory +
+                                     4 + 13 * kLargestSubjects + 4 + 4 * 625 + 4 + 9 + 4 +
+                                     kTables * (4 + 1 + 49 * kLargestSubjects) + kChecksumSize;
 // The most cycles a game lasts: one per learner move, and the learner moves at most 5 times.
 constexpr int kLongestGame = 5;
 // Sums and weights count games in whole numbers; beyond this a double no longer holds each.
@@ -119,8 +120,8 @@ void CheckGroup(const tReader& in, const std::string& where, double sum, double 
 // A mean of a version 1 file: the sum over the weight, to the bit, unless the file says the
 // means wait to be recomputed; then it only lies between -1 and +1. Either way the mean is
 // divided out again where it is read.
-void CheckMean(const tReader& in, const std::string& where, double mean, double sum,
-               double weight, bool meansBehind) {
+void CheckMean(const tReader& in, const std::string& where, double mean, double sum, double weight,
+               bool meansBehind) {
   if (meansBehind)
     Check(in, mean > -1 && mean < 1, where + ": mean out of range");
   else
@@ -140,9 +141,9 @@ std::array<int, 3> MarkCounts(const TBoard& board) {
 void CheckCourse(const tReader& in, const tRunState& s) {
   constexpr int kGames = tTrainer::kTestGames;
   if (s.Testing) {
-    Check(in, s.TestGame <= kGames, "test game " + std::to_string(s.TestGame) +
-                                        " while a test is running, which has " +
-                                        std::to_string(kGames) + " games");
+    Check(in, s.TestGame <= kGames,
+          "test game " + std::to_string(s.TestGame) + " while a test is running, which has " +
+              std::to_string(kGames) + " games");
   } else {
     // 0 before the first test has ended, the number after the last game from then on.
     Check(in, s.TestGame == (s.LossHistory.empty() ? 0 : kGames + 1),
@@ -366,8 +367,9 @@ tLearnerState DecodeLearner(const std::string& bytes, const std::string& name) {
 void SaveLearner(const tTrainer& trainer, const std::string& path) {
   // What this program cannot read back, it does not write.
   if (trainer.Cycle() > kLargestCycle)
-    throw tLearnerFileError(path + ": cannot be written (the learner has run more cycles than a "
-                                   "learner file holds)");
+    throw tLearnerFileError(path +
+                            ": cannot be written (the learner has run more cycles than a "
+                            "learner file holds)");
   const std::string bytes = EncodeLearner(trainer.Snapshot());
   try {
     SaveFile(path, bytes);

@@ -82,8 +82,8 @@ TEST(Experiment, SeedsAreHandedOverInOrderAsTheyEnd) {
   for (unsigned threads : {1u, 2u, 3u}) {
     SCOPED_TRACE(threads);
     std::vector<std::uint32_t> handed;
-    const std::vector<tSeedResult> all = RunSeeds(
-        10, 15, 360, threads, [&](const tSeedResult& r) { handed.push_back(r.Seed); });
+    const std::vector<tSeedResult> all =
+        RunSeeds(10, 15, 360, threads, [&](const tSeedResult& r) { handed.push_back(r.Seed); });
     EXPECT_EQ(handed, (std::vector<std::uint32_t>{10, 11, 12, 13, 14, 15}));
     ASSERT_EQ(all.size(), 6u);
 

@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <bit>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -238,7 +238,6 @@ tLearnerState SmallState() {
   return state;
 }
 
-
 // Every moment of a run is a state that the reader takes: the checks of what follows from the
 // course of a run refuse none that a run reaches. The network is swapped for a small one, so
 // that each moment is quick to write; every 100th is the whole state as it is.
@@ -340,14 +339,12 @@ TEST_F(LearnerFile, RefusesEveryUnsoundFile) {
        "table 0, item 0, true: mean is not its sum over its weight"},
       {"version 1: mean of -0", editV1([&](std::string& b) { PutDouble(b, v1At(0, 3, 0), -0.0); }),
        "table 0, item 0, false: mean is not its sum over its weight"},
-      {"version 1: mean of 5 while behind",
-       editV1([&](std::string& b) {
+      {"version 1: mean of 5 while behind", editV1([&](std::string& b) {
          b[v1At(4, 0, 0) - 1] = 1;
          PutDouble(b, v1At(4, 0, 0), 5);
        }),
        "table 4, item 0, true: mean out of range"},
-      {"version 1: NaN mean while behind",
-       editV1([&](std::string& b) {
+      {"version 1: NaN mean while behind", editV1([&](std::string& b) {
          b[v1At(4, 0, 0) - 1] = 1;
          PutDouble(b, v1At(4, 3, 1), NAN);
        }),
@@ -365,8 +362,7 @@ TEST_F(LearnerFile, RefusesEveryUnsoundFile) {
       {"marked table the learner did not take",
        edit([](std::string& b) { b[SubjectAt(29) + 4 + 4 * 625 + 4] = 1; }),
        "marked tables are not the learner's cells on the board"},
-      {"generator of zeros",
-       edit([](std::string& b) {
+      {"generator of zeros", edit([](std::string& b) {
          for (std::size_t w = 0; w < 624; ++w) PutWord(b, SubjectAt(29) + 4 + 4 * w, 0);
        }),
        "generator state is all zeros"},
@@ -374,22 +370,22 @@ TEST_F(LearnerFile, RefusesEveryUnsoundFile) {
        "test losses 10 are more than the 1 games of the running test that have ended"},
       {"test game 11 while testing", edit([](std::string& b) { PutWord(b, kTestGameAt, 11); }),
        "test game 11 while a test is running"},
-      {"policy outside a test",
-       edit([](std::string& b) {
+      {"policy outside a test", edit([](std::string& b) {
          PutWord(b, kTestGameAt, 11);
          b[kFlagsAt + 1] = 0;
        }),
        "policy flag set outside a test"},
-      {"more tests than cycles", edit([](std::string& b) { PutDouble(b, kCycleAt, 0); PutWord(b, kCycleAt, 250); }),
+      {"more tests than cycles", edit([](std::string& b) {
+         PutDouble(b, kCycleAt, 0);
+         PutWord(b, kCycleAt, 250);
+       }),
        "test history holds 2 tests, but 1 have ended by cycle 250"},
-      {"test that would run into the next",
-       edit([](std::string& b) {
+      {"test that would run into the next", edit([](std::string& b) {
          PutDouble(b, kCycleAt, 0);
          PutWord(b, kCycleAt, 479);
        }),
        "test game 2 at cycle 479 leaves the test no time to end before the next is due"},
-      {"cycle near the largest number",
-       edit([](std::string& b) {
+      {"cycle near the largest number", edit([](std::string& b) {
          for (int i = 0; i < 8; ++i) b[kCycleAt + i] = i == 7 ? 0x7f : '\xff';
        }),
        "cycle count 9223372036854775807 is beyond what a learner file holds"},

@@ -15,9 +15,9 @@
 
 #include "CharTable.h"
 #include "LearnerFile.h"
+#include "SafeFile.h"
 #include "Save.h"
 #include "Store.h"
-#include "SafeFile.h"
 #include "Trainer.h"
 
 namespace {
@@ -203,8 +203,8 @@ TEST_F(SafeFileTest, EveryWriterWritesThroughLinksAndKeepsTheMode) {
         {"file of mode 0640",
          [&] {
            WriteBytes(Folder / Name, "old");
-           fs::permissions(Folder / Name, fs::perms::owner_read | fs::perms::owner_write |
-                                              fs::perms::group_read);
+           fs::permissions(Folder / Name,
+                           fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
          },
          ""},
         // Names that earlier builds gave their temporary files, taken by somebody else.
@@ -212,7 +212,8 @@ TEST_F(SafeFileTest, EveryWriterWritesThroughLinksAndKeepsTheMode) {
          [&] {
            WriteBytes(Folder / "victim", "victim");
            fs::create_symlink("victim", Folder / (Name + ".saving"));
-           fs::create_symlink("victim", Folder / ("." + Name + ".tmp" + std::to_string(::getpid())));
+           fs::create_symlink("victim",
+                              Folder / ("." + Name + ".tmp" + std::to_string(::getpid())));
            WriteBytes(Folder / (Name + ".new"), "the user's own");
          },
          ""},
@@ -296,9 +297,9 @@ TEST_F(SafeFileTest, EveryWriterRefusesWhatItCannotWriteAndLeavesAllAsItWas) {
       Case.Make();
       const std::map<std::string, std::string> Before = Tree(Folder);
       const fs::path Target = Folder / Name;
-      const std::string Error =
-          Case.AsUser ? AsOrdinaryUser(Folder, [&] { return Writer.Save(Target); })
-                      : Writer.Save(Target);
+      const std::string Error = Case.AsUser
+                                    ? AsOrdinaryUser(Folder, [&] { return Writer.Save(Target); })
+                                    : Writer.Save(Target);
       TSafeFile::WriteCall = ::write;
       EXPECT_NE(Error.find(Case.Reason), std::string::npos) << Error;
       fs::permissions(Folder, fs::perms::owner_all, fs::perm_options::add);
