@@ -1,11 +1,10 @@
-#include <grp.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cerrno>
 #include <map>
 #include <set>
 
+#include "../common/OrdinaryUser.h"
 #include "CharDataTestKit.h"
 #include "SafeFile.h"
 
@@ -49,39 +48,9 @@ class ExportTest : public TScratchFolder {
   }
 };
 
-// Permissions do not bind the superuser, so a Save that must meet them runs in a child that
-// has become the ordinary user "nobody", to whom a superuser first gives the folder. Returns
-// the Save's error text, empty when it succeeded.
+// The Save as the ordinary user "nobody" meets it; its error text, empty when it succeeded.
 std::string SaveAsOrdinaryUser(TCharacterTable& Table, const fs::path& Folder) {
-  constexpr uid_t kNobody = 65534;
-  if (::geteuid() == 0) {
-    EXPECT_EQ(::lchown(Folder.c_str(), kNobody, kNobody), 0);
-    for (const auto& Entry : fs::recursive_directory_iterator(Folder))
-      EXPECT_EQ(::lchown(Entry.path().c_str(), kNobody, kNobody), 0);
-  }
-  int Pipe[2];
-  if (::pipe(Pipe) != 0) return "no pipe";
-  const pid_t Child = ::fork();
-  if (Child == 0) {
-    ::close(Pipe[0]);
-    if (::geteuid() == 0 &&
-        (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
-      ::_exit(3);
-    }
-    const std::string Text = SaveError(Table, Folder);
-    ::_exit(::write(Pipe[1], Text.data(), Text.size()) == static_cast<ssize_t>(Text.size()) ? 0
-                                                                                            : 4);
-  }
-  ::close(Pipe[1]);
-  std::string Text;
-  char Buffer[256];
-  for (ssize_t Got; (Got = ::read(Pipe[0], Buffer, sizeof Buffer)) > 0;)
-    Text.append(Buffer, static_cast<size_t>(Got));
-  ::close(Pipe[0]);
-  int Status = 0;
-  EXPECT_EQ(::waitpid(Child, &Status, 0), Child);
-  EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Status;
-  return Text;
+  return AsOrdinaryUser(Folder, [&] { return SaveError(Table, Folder); });
 }
 
 void ReadOnly(const fs::path& File) {

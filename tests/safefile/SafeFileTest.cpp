@@ -1,10 +1,8 @@
 // Every writer of both programs saves through one routine; each is run over the same obstacles
 // that a user's folder, or somebody else's, may hold.
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +11,7 @@
 #include <map>
 #include <string>
 
+#include "../common/OrdinaryUser.h"
 #include "CharTable.h"
 #include "LearnerFile.h"
 #include "SafeFile.h"
@@ -48,38 +47,6 @@ std::map<std::string, std::string> Tree(const fs::path& Folder) {
       What = fs::is_directory(Status) ? "folder" : "other";
   }
   return Entries;
-}
-
-// Permissions do not bind the superuser, so a save that must meet them runs in a child that
-// has become the ordinary user "nobody", to whom the folder is first given. Returns the
-// child's result, as Run gives it.
-std::string AsOrdinaryUser(const fs::path& Folder, const std::function<std::string()>& Run) {
-  constexpr uid_t kNobody = 65534;
-  if (::geteuid() != 0) return Run();
-  EXPECT_EQ(::lchown(Folder.c_str(), kNobody, kNobody), 0);
-  for (const auto& Entry : fs::directory_iterator(Folder))
-    EXPECT_EQ(::lchown(Entry.path().c_str(), kNobody, kNobody), 0);
-  int Pipe[2];
-  if (::pipe(Pipe) != 0) return "no pipe";
-  const pid_t Child = ::fork();
-  if (Child == 0) {
-    ::close(Pipe[0]);
-    if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
-      ::_exit(3);
-    const std::string Text = Run();
-    ::_exit(::write(Pipe[1], Text.data(), Text.size()) == static_cast<ssize_t>(Text.size()) ? 0
-                                                                                            : 4);
-  }
-  ::close(Pipe[1]);
-  std::string Text;
-  char Buffer[256];
-  for (ssize_t Got; (Got = ::read(Pipe[0], Buffer, sizeof Buffer)) > 0;)
-    Text.append(Buffer, static_cast<size_t>(Got));
-  ::close(Pipe[0]);
-  int Status = 0;
-  EXPECT_EQ(::waitpid(Child, &Status, 0), Child);
-  EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Status;
-  return Text;
 }
 
 int WriteBudget = 0;
