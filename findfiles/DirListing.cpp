@@ -5,45 +5,50 @@
 
 #include <cstring>
 
-TDirListing::TDirListing(const std::string& folder)
-    : FDir(opendir(folder.empty() ? "." : folder.c_str())) {}
+TDirListing::TDirListing(const std::string& Folder)
+    : FDir(opendir(Folder.empty() ? "." : Folder.c_str())) {}
 
 TDirListing::~TDirListing() {
   if (FDir) closedir(FDir);
 }
 
-bool TDirListing::Next(TSearchRec& rec) {
+bool TDirListing::Next(TSearchRec& Rec) {
   if (!FDir) return false;
   for (;;) {
-    const dirent* d = readdir(FDir);
-    if (!d) return false;
-    const char* name = d->d_name;
-    if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+    const dirent* Entry = readdir(FDir);
+    if (!Entry) return false;
+    const char* Name = Entry->d_name;
+    if (Name[0] == '.' && (Name[1] == 0 || (Name[1] == '.' && Name[2] == 0))) continue;
 
-    rec.Name.assign(name);
-    rec.Attr = name[0] == '.' ? 1 << faHidden : 0;
-    rec.Size = 0;
-    rec.Time = 0;
-    unsigned char type = d->d_type;
-    struct stat st;
-    if (type == DT_UNKNOWN && fstatat(dirfd(FDir), name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-      type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : DT_REG;
+    Rec.Name.assign(Name);
+    Rec.Attr = Name[0] == '.' ? 1 << faHidden : 0;
+    Rec.Size = 0;
+    Rec.Time = 0;
+    unsigned char Type = Entry->d_type;
+    struct stat St;
+    if (Type == DT_UNKNOWN && fstatat(dirfd(FDir), Name, &St, AT_SYMLINK_NOFOLLOW) == 0) {
+      Type = S_ISDIR(St.st_mode) ? DT_DIR : S_ISLNK(St.st_mode) ? DT_LNK : DT_REG;
     }
-    if (type == DT_DIR) {
-      rec.Attr |= 1 << faDirectory;
-    } else if (type == DT_LNK) {
-      rec.Attr |= TSearchRec::SymLinkAttr;
-      if (fstatat(dirfd(FDir), name, &st, 0) == 0 && S_ISDIR(st.st_mode))
-        rec.Attr |= 1 << faDirectory;
+    if (Type == DT_DIR) {
+      Rec.Attr |= 1 << faDirectory;
+    } else if (Type == DT_LNK) {
+      Rec.Attr |= TSearchRec::SymLinkAttr;
+      if (fstatat(dirfd(FDir), Name, &St, 0) == 0 && S_ISDIR(St.st_mode))
+        Rec.Attr |= 1 << faDirectory;
     }
     return true;
   }
 }
 
-void FillDetails(const std::string& path, TSearchRec& rec) {
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0 && lstat(path.c_str(), &st) != 0) return;
-  rec.Size = st.st_size;
-  rec.Time = st.st_mtim.tv_sec;
-  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) rec.Attr |= 1 << faReadOnly;
+void FillDetails(const std::string& Path, TSearchRec& Rec) {
+  struct stat St;
+  if (stat(Path.c_str(), &St) != 0 && lstat(Path.c_str(), &St) != 0) return;
+  Rec.Size = St.st_size;
+  Rec.Time = St.st_mtim.tv_sec;
+  if ((St.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) Rec.Attr |= 1 << faReadOnly;
+}
+
+std::string ResolvePath(const std::string& Base, const std::string& Path) {
+  if (!Path.empty() && Path[0] == '/') return Path;
+  return Base + Path;
 }

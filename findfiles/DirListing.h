@@ -15,19 +15,23 @@
 // handler actually receives.
 class TDirListing {
  public:
-  explicit TDirListing(const std::string& folder);
+  explicit TDirListing(const std::string& Folder);
   ~TDirListing();
   TDirListing(const TDirListing&) = delete;
   TDirListing& operator=(const TDirListing&) = delete;
 
   bool IsOpen() const { return FDir != nullptr; }
   // The next entry, "." and ".." left out; false at the end.
-  bool Next(TSearchRec& rec);
+  bool Next(TSearchRec& Rec);
 
  private:
   DIR* FDir = nullptr;
 };
 
-// Fills Size, Time and the read-only bit of rec, which lies at path. A link gives its target's
+// Fills Size, Time and the read-only bit of Rec, which lies at Path. A link gives its target's
 // details; a broken link its own.
-void FillDetails(const std::string& path, TSearchRec& rec);
+void FillDetails(const std::string& Path, TSearchRec& Rec);
+
+// Where Path lies on the file system when relative paths start from Base ("" or ending with
+// "/").
+std::string ResolvePath(const std::string& Base, const std::string& Path);

@@ -6,130 +6,130 @@ namespace {
 // valid UTF-8 never yields, so each such byte is a character of its own that only itself matches.
 constexpr char32_t kStrayByteBase = 0xDC00;
 
-// Decodes the character at s[i] and advances i past it.
-char32_t DecodeNext(std::string_view s, std::size_t& i) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  if (b0 < 0x80) {
-    ++i;
-    return b0;
+// Decodes the character at Text[At] and advances At past it.
+char32_t DecodeNext(std::string_view Text, std::size_t& At) {
+  const auto Lead = static_cast<unsigned char>(Text[At]);
+  if (Lead < 0x80) {
+    ++At;
+    return Lead;
   }
-  int len = 0;
-  char32_t cp = 0;
-  char32_t min = 0;
-  if ((b0 & 0xE0) == 0xC0) {
-    len = 2, cp = b0 & 0x1F, min = 0x80;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    len = 3, cp = b0 & 0x0F, min = 0x800;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    len = 4, cp = b0 & 0x07, min = 0x10000;
+  int Length = 0;
+  char32_t Code = 0;
+  char32_t Least = 0;
+  if ((Lead & 0xE0) == 0xC0) {
+    Length = 2, Code = Lead & 0x1F, Least = 0x80;
+  } else if ((Lead & 0xF0) == 0xE0) {
+    Length = 3, Code = Lead & 0x0F, Least = 0x800;
+  } else if ((Lead & 0xF8) == 0xF0) {
+    Length = 4, Code = Lead & 0x07, Least = 0x10000;
   }
-  if (len == 0 || i + len > s.size()) {
-    ++i;
-    return kStrayByteBase + b0;
+  if (Length == 0 || At + Length > Text.size()) {
+    ++At;
+    return kStrayByteBase + Lead;
   }
-  for (int k = 1; k < len; ++k) {
-    const auto b = static_cast<unsigned char>(s[i + k]);
-    if ((b & 0xC0) != 0x80) {
-      ++i;
-      return kStrayByteBase + b0;
+  for (int k = 1; k < Length; ++k) {
+    const auto Byte = static_cast<unsigned char>(Text[At + k]);
+    if ((Byte & 0xC0) != 0x80) {
+      ++At;
+      return kStrayByteBase + Lead;
     }
-    cp = (cp << 6) | (b & 0x3F);
+    Code = (Code << 6) | (Byte & 0x3F);
   }
   // Overlong forms, surrogates and values past Unicode are not valid UTF-8.
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-    ++i;
-    return kStrayByteBase + b0;
+  if (Code < Least || Code > 0x10FFFF || (Code >= 0xD800 && Code <= 0xDFFF)) {
+    ++At;
+    return kStrayByteBase + Lead;
   }
-  i += len;
-  return cp;
+  At += Length;
+  return Code;
 }
 
-std::u32string Decode(std::string_view s) {
-  std::u32string out;
-  out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size();) out.push_back(DecodeNext(s, i));
-  return out;
+std::u32string Decode(std::string_view Text) {
+  std::u32string Out;
+  Out.reserve(Text.size());
+  for (std::size_t i = 0; i < Text.size();) Out.push_back(DecodeNext(Text, i));
+  return Out;
 }
 
-bool IsAscii(std::string_view s) {
-  for (char c : s)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
+bool IsAscii(std::string_view Text) {
+  for (char Ch : Text)
+    if (static_cast<unsigned char>(Ch) >= 0x80) return false;
   return true;
 }
 
-char32_t Upper(char32_t c) {
-  return (c >= 'a' && c <= 'z') ? c - ('a' - 'A') : c;
+char32_t Upper(char32_t Ch) {
+  return (Ch >= 'a' && Ch <= 'z') ? Ch - ('a' - 'A') : Ch;
 }
 
 // A view of an ASCII name as characters, so that the common case needs no decoding.
 struct TAsciiChars {
-  std::string_view S;
-  std::size_t size() const { return S.size(); }
-  char32_t operator[](std::size_t i) const { return static_cast<unsigned char>(S[i]); }
+  std::string_view Text;
+  std::size_t size() const { return Text.size(); }
+  char32_t operator[](std::size_t At) const { return static_cast<unsigned char>(Text[At]); }
 };
 
 }  // namespace
 
-TMaskError::TMaskError(const std::string& mask, int position)
-    : std::runtime_error("'" + mask + "' is an invalid mask at (" + std::to_string(position) + ")"),
-      FPosition(position) {}
+TMaskError::TMaskError(const std::string& Mask, int Position)
+    : std::runtime_error("'" + Mask + "' is an invalid mask at (" + std::to_string(Position) + ")"),
+      FPosition(Position) {}
 
-TFileMask::TFileMask(std::string_view mask) {
-  if (mask == "*.*") {
+TFileMask::TFileMask(std::string_view Mask) {
+  if (Mask == "*.*") {
     FMatchAll = true;
     return;
   }
-  const std::u32string m = Decode(mask);
-  const auto fail = [&](std::size_t at) { throw TMaskError(std::string(mask), int(at) + 1); };
-  for (std::size_t i = 0; i < m.size(); ++i) {
-    const char32_t c = m[i];
-    if (c == '*') {
+  const std::u32string Chars = Decode(Mask);
+  const auto Fail = [&](std::size_t At) { throw TMaskError(std::string(Mask), int(At) + 1); };
+  for (std::size_t i = 0; i < Chars.size(); ++i) {
+    const char32_t Ch = Chars[i];
+    if (Ch == '*') {
       if (FTokens.empty() || FTokens.back().Kind != TKind::AnyRun)
         FTokens.push_back({TKind::AnyRun});
-    } else if (c == '?') {
+    } else if (Ch == '?') {
       FTokens.push_back({TKind::AnyOne});
-    } else if (c == '[') {
-      const std::size_t open = i;
-      TToken set{TKind::Set};
-      set.First = FRanges.size();
+    } else if (Ch == '[') {
+      const std::size_t Open = i;
+      TToken Set{TKind::Set};
+      Set.First = FRanges.size();
       ++i;
-      if (i < m.size() && m[i] == '!') set.Negated = true, ++i;
+      if (i < Chars.size() && Chars[i] == '!') Set.Negated = true, ++i;
       for (;; ++i) {
-        if (i >= m.size()) fail(open);  // no closing "]"
-        if (m[i] == ']') break;
+        if (i >= Chars.size()) Fail(Open);  // no closing "]"
+        if (Chars[i] == ']') break;
         // Members are compared in upper case, like the name, so "[a-Z]" is "[A-Z]" and "[A-z]"
         // holds no punctuation.
-        const char32_t lo = Upper(m[i]);
-        char32_t hi = lo;
-        if (i + 1 < m.size() && m[i + 1] == '-') {
-          if (i + 2 >= m.size() || m[i + 2] == ']') fail(open);  // a range without its end
-          hi = Upper(m[i + 2]);
-          if (hi < lo) fail(open);  // a reversed range would match nothing
+        const char32_t Lo = Upper(Chars[i]);
+        char32_t Hi = Lo;
+        if (i + 1 < Chars.size() && Chars[i + 1] == '-') {
+          if (i + 2 >= Chars.size() || Chars[i + 2] == ']') Fail(Open);  // a range without its end
+          Hi = Upper(Chars[i + 2]);
+          if (Hi < Lo) Fail(Open);  // a reversed range would match nothing
           i += 2;
         }
-        FRanges.push_back({lo, hi});
+        FRanges.push_back({Lo, Hi});
       }
-      set.Count = FRanges.size() - set.First;
-      if (set.Count == 0) fail(open);  // an empty set matches nothing
-      FTokens.push_back(set);
+      Set.Count = FRanges.size() - Set.First;
+      if (Set.Count == 0) Fail(Open);  // an empty set matches nothing
+      FTokens.push_back(Set);
     } else {
-      FTokens.push_back({TKind::Literal, false, Upper(c)});
+      FTokens.push_back({TKind::Literal, false, Upper(Ch)});
     }
   }
 }
 
-bool TFileMask::TokenMatches(const TToken& t, char32_t c) const {
-  switch (t.Kind) {
+bool TFileMask::TokenMatches(const TToken& Token, char32_t Ch) const {
+  switch (Token.Kind) {
     case TKind::Literal:
-      return Upper(c) == t.Ch;
+      return Upper(Ch) == Token.Ch;
     case TKind::AnyOne:
       return true;
     case TKind::Set: {
-      const char32_t upper = Upper(c);
-      bool in = false;
-      for (std::size_t k = t.First; k < t.First + t.Count && !in; ++k)
-        in = upper >= FRanges[k].Lo && upper <= FRanges[k].Hi;
-      return in != t.Negated;
+      const char32_t Up = Upper(Ch);
+      bool In = false;
+      for (std::size_t k = Token.First; k < Token.First + Token.Count && !In; ++k)
+        In = Up >= FRanges[k].Lo && Up <= FRanges[k].Hi;
+      return In != Token.Negated;
     }
     case TKind::AnyRun:
       break;
@@ -140,42 +140,48 @@ bool TFileMask::TokenMatches(const TToken& t, char32_t c) const {
 // Every token but "*" takes exactly one character, so one remembered "*" is enough to backtrack:
 // on a mismatch the last "*" takes one more character and the rest is tried again.
 template <typename TChars>
-bool TFileMask::MatchChars(const TChars& name) const {
-  const std::size_t count = FTokens.size();
+bool TFileMask::MatchChars(const TChars& Name) const {
+  const std::size_t Count = FTokens.size();
   std::size_t n = 0, t = 0;
-  std::size_t starToken = count, starName = 0;
-  while (n < name.size()) {
-    if (t < count && FTokens[t].Kind == TKind::AnyRun) {
-      starToken = t++;
-      starName = n;
-    } else if (t < count && TokenMatches(FTokens[t], name[n])) {
+  std::size_t StarToken = Count, StarName = 0;
+  while (n < Name.size()) {
+    if (t < Count && FTokens[t].Kind == TKind::AnyRun) {
+      StarToken = t++;
+      StarName = n;
+    } else if (t < Count && TokenMatches(FTokens[t], Name[n])) {
       ++t, ++n;
-    } else if (starToken < count) {
-      t = starToken + 1;
-      n = ++starName;
+    } else if (StarToken < Count) {
+      t = StarToken + 1;
+      n = ++StarName;
     } else {
       return false;
     }
   }
-  while (t < count && FTokens[t].Kind == TKind::AnyRun) ++t;
-  return t == count;
+  while (t < Count && FTokens[t].Kind == TKind::AnyRun) ++t;
+  return t == Count;
 }
 
-bool TFileMask::Matches(std::string_view name) const {
+bool TFileMask::Matches(std::string_view Name) const {
   if (FMatchAll) return true;
-  if (IsAscii(name)) return MatchChars(TAsciiChars{name});
-  return MatchChars(Decode(name));
+  if (IsAscii(Name)) return MatchChars(TAsciiChars{Name});
+  return MatchChars(Decode(Name));
 }
 
-TSearchMask::TSearchMask(std::string_view mask) {
+TSearchMask::TSearchMask(std::string_view Mask) {
   try {
-    FMask.emplace(mask);
-  } catch (const TMaskError& e) {
-    FError.emplace(e);
+    FMask.emplace(Mask);
+  } catch (const TMaskError& Error) {
+    FError.emplace(Error);
   }
 }
 
-bool TSearchMask::Matches(std::string_view name) const {
+bool TSearchMask::Matches(std::string_view Name) const {
   if (FError) throw *FError;
-  return FMask->Matches(name);
+  return FMask->Matches(Name);
+}
+
+bool MatchesAnyMask(const std::vector<TSearchMask>& Masks, std::string_view Name) {
+  for (const TSearchMask& Mask : Masks)
+    if (Mask.Matches(Name)) return true;
+  return false;
 }

@@ -10,7 +10,7 @@
 // "'<mask>' is an invalid mask at (<position>)"; Position() gives the number alone.
 class TMaskError : public std::runtime_error {
  public:
-  TMaskError(const std::string& mask, int position);
+  TMaskError(const std::string& Mask, int Position);
   int Position() const { return FPosition; }
 
  private:
@@ -35,9 +35,9 @@ class TFileMask {
   // Throws TMaskError. The position it reports is the 1-based character position of the "["
   // that opens the faulty set: every malformation is a faulty set, and that is where the user
   // has to look.
-  explicit TFileMask(std::string_view mask);
+  explicit TFileMask(std::string_view Mask);
 
-  bool Matches(std::string_view name) const;
+  bool Matches(std::string_view Name) const;
 
  private:
   enum class TKind : unsigned char { Literal, AnyOne, AnyRun, Set };
@@ -53,8 +53,8 @@ class TFileMask {
   };
 
   template <typename TChars>
-  bool MatchChars(const TChars& name) const;
-  bool TokenMatches(const TToken& t, char32_t c) const;
+  bool MatchChars(const TChars& Name) const;
+  bool TokenMatches(const TToken& Token, char32_t Ch) const;
 
   std::vector<TToken> FTokens;
   std::vector<TRange> FRanges;
@@ -67,12 +67,16 @@ class TFileMask {
 // fail.
 class TSearchMask {
  public:
-  explicit TSearchMask(std::string_view mask);
+  explicit TSearchMask(std::string_view Mask);
 
   // Throws the mask's TMaskError when it is malformed.
-  bool Matches(std::string_view name) const;
+  bool Matches(std::string_view Name) const;
 
  private:
   std::optional<TFileMask> FMask;
   std::optional<TMaskError> FError;
 };
+
+// Whether one of Masks, tried in order, matches Name. A malformed mask raises its TMaskError when
+// it is tried, that is when no mask before it matched.
+bool MatchesAnyMask(const std::vector<TSearchMask>& Masks, std::string_view Name);

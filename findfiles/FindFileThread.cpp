@@ -8,87 +8,88 @@
 
 #include "DirListing.h"
 
-TFindFileThread::TFindFileThread(TSettings settings)
-    : TWalker(settings.Base, settings.Recursive), FSettings(std::move(settings)) {}
+TFindFileThread::TFindFileThread(TSettings Settings)
+    : TWalker(Settings.Base, Settings.Recursive), FSettings(std::move(Settings)) {}
 
-void TFindFileThread::Launch(TSettings settings) {
-  const std::shared_ptr<TSearchShared> shared = settings.Shared;
-  auto owned = std::make_unique<TFindFileThread>(std::move(settings));
-  TFindFileThread* const worker = owned.get();
+void TFindFileThread::Launch(TSettings Settings) {
+  const std::shared_ptr<TSearchShared> Shared = Settings.Shared;
+  auto Owned = std::make_unique<TFindFileThread>(std::move(Settings));
+  TFindFileThread* const Worker = Owned.get();
   {
-    std::lock_guard lock(shared->Mutex);
-    shared->Workers.push_back(std::move(owned));
+    std::lock_guard Lock(Shared->Mutex);
+    Shared->Workers.push_back(std::move(Owned));
   }
   // Queued to the worker object, which lives on the finder's thread, so the worker is joined
   // there even when the finder is gone; a worker deleted before then takes the call with it.
-  QObject::connect(worker, &QThread::finished, worker, [shared, worker] {
-    bool held = false;
+  QObject::connect(Worker, &QThread::finished, Worker, [Shared, Worker] {
+    bool Held = false;
     {
-      std::lock_guard lock(shared->Mutex);
-      for (const auto& w : shared->Workers) held = held || w.get() == worker;
+      std::lock_guard Lock(Shared->Mutex);
+      for (const auto& Thread : Shared->Workers) Held = Held || Thread.get() == Worker;
     }
-    if (held) Dispose(*shared, worker);
+    if (Held) Dispose(*Shared, Worker);
   });
-  worker->start(QThread::IdlePriority);
-  if (worker->isRunning() || worker->isFinished()) return;
+  Worker->start(QThread::IdlePriority);
+  if (Worker->isRunning() || Worker->isFinished()) return;
   // The system could not make the thread. The worker never runs, so it is dropped at once.
-  const std::string path = worker->FSettings.StartPath;
-  const TThreadErrorEvent onError = worker->FSettings.OnThreadError;
+  const std::string Path = Worker->FSettings.StartPath;
+  const TThreadErrorEvent OnError = Worker->FSettings.OnThreadError;
   {
-    std::lock_guard lock(shared->Mutex);
-    std::erase_if(shared->Workers, [worker](const auto& w) { return w.get() == worker; });
+    std::lock_guard Lock(Shared->Mutex);
+    std::erase_if(Shared->Workers, [Worker](const auto& Thread) { return Thread.get() == Worker; });
   }
-  const std::string message = "the worker thread could not be started";
-  if (onError)
-    onError(path, message);
+  const std::string Message = "the worker thread could not be started";
+  if (OnError)
+    OnError(Path, Message);
   else
-    qWarning("File search in %s stopped: %s", path.c_str(), message.c_str());
+    qWarning("File search in %s stopped: %s", Path.c_str(), Message.c_str());
 }
 
-void TFindFileThread::RequestStopAll(TSearchShared& shared) {
-  std::lock_guard lock(shared.Mutex);
-  for (const auto& w : shared.Workers) w->RequestStop();
+void TFindFileThread::RequestStopAll(TSearchShared& Shared) {
+  std::lock_guard Lock(Shared.Mutex);
+  for (const auto& Thread : Shared.Workers) WorkerOf(*Thread).RequestStop();
 }
 
-void TFindFileThread::StopAndJoin(TSearchShared& shared) {
-  std::vector<TFindFileThread*> workers;
+void TFindFileThread::StopAndJoin(TSearchShared& Shared) {
+  std::vector<TFindFileThread*> Workers;
   {
-    std::lock_guard lock(shared.Mutex);
-    for (const auto& w : shared.Workers) {
-      w->RequestStop();
-      workers.push_back(w.get());
+    std::lock_guard Lock(Shared.Mutex);
+    for (const auto& Thread : Shared.Workers) {
+      TFindFileThread& Worker = WorkerOf(*Thread);
+      Worker.RequestStop();
+      Workers.push_back(&Worker);
     }
   }
-  for (TFindFileThread* w : workers) Dispose(shared, w);
+  for (TFindFileThread* Worker : Workers) Dispose(Shared, Worker);
 }
 
-void TFindFileThread::Dispose(TSearchShared& shared, TFindFileThread* worker) {
-  worker->wait();
-  worker->Join();
-  std::unique_ptr<TFindFileThread> owned;
+void TFindFileThread::Dispose(TSearchShared& Shared, TFindFileThread* Worker) {
+  Worker->wait();
+  Worker->Join();
+  std::unique_ptr<QThread> Owned;
   {
-    std::lock_guard lock(shared.Mutex);
-    const auto it = std::find_if(shared.Workers.begin(), shared.Workers.end(),
-                                 [worker](const auto& w) { return w.get() == worker; });
-    owned = std::move(*it);
-    shared.Workers.erase(it);
+    std::lock_guard Lock(Shared.Mutex);
+    const auto It = std::find_if(Shared.Workers.begin(), Shared.Workers.end(),
+                                 [Worker](const auto& Thread) { return Thread.get() == Worker; });
+    Owned = std::move(*It);
+    Shared.Workers.erase(It);
   }
   // A handler called from one of the worker's slots may stop or destroy the search; that slot is
   // still on the stack and goes on using the worker, so the worker is given up to the event loop,
   // which deletes it once the slot has returned.
-  if (owned->FSlotDepth > 0) owned.release()->deleteLater();
+  if (Worker->FSlotDepth > 0) Owned.release()->deleteLater();
 }
 
 void TFindFileThread::RequestStop() {
   FStopping = true;
-  std::lock_guard lock(FMutex);
+  std::lock_guard Lock(FMutex);
   FStop = true;
   FCond.notify_all();
 }
 
 void TFindFileThread::Join() {
-  std::unique_lock lock(FExit->Mutex);
-  FExit->Exited.wait(lock, [this] { return FExit->Done; });
+  std::unique_lock Lock(FExit->Mutex);
+  FExit->Exited.wait(Lock, [this] { return FExit->Done; });
 }
 
 void TFindFileThread::run() {
@@ -98,26 +99,26 @@ void TFindFileThread::run() {
     std::shared_ptr<TExitLatch> Latch;
     ~TExitSignal() {
       if (!Latch) return;
-      std::lock_guard lock(Latch->Mutex);
+      std::lock_guard Lock(Latch->Mutex);
       Latch->Done = true;
       Latch->Exited.notify_all();
     }
   };
-  thread_local TExitSignal exitSignal;
-  exitSignal.Latch = FExit;
+  thread_local TExitSignal ExitSignal;
+  ExitSignal.Latch = FExit;
 
-  std::string error;
+  std::string Error;
   try {
     Walk(FSettings.StartPath);
-  } catch (const std::exception& e) {
-    error = e.what();
+  } catch (const std::exception& Raised) {
+    Error = Raised.what();
   } catch (...) {
-    error = "unknown error";
+    Error = "unknown error";
   }
-  if (error.empty() || Ended()) return;
+  if (Error.empty() || Ended()) return;
   {
-    std::lock_guard lock(FMutex);
-    FHandError = error;
+    std::lock_guard Lock(FMutex);
+    FHandError = Error;
   }
   HandOver("ReportError");
 }
@@ -126,32 +127,32 @@ bool TFindFileThread::Listed(const std::string&, const TSearchRec&) {
   return !Ended();
 }
 
-bool TFindFileThread::SubFolder(const std::string& sub) {
+bool TFindFileThread::SubFolder(const std::string& Sub) {
   if (FSettings.OnChangeDir) {
-    FSettings.OnChangeDir(sub);
+    FSettings.OnChangeDir(Sub);
     if (Ended()) return false;
   }
   // The current directory is shared by all threads, so the worker does not enter the folder; it
   // asks whether it could, with the effective user, as entering would.
-  if (faccessat(AT_FDCWD, FsPath(sub).c_str(), X_OK, AT_EACCESS) != 0) return true;
-  return Walk(sub + "/");
+  if (faccessat(AT_FDCWD, FsPath(Sub).c_str(), X_OK, AT_EACCESS) != 0) return true;
+  return Walk(Sub + "/");
 }
 
-bool TFindFileThread::Examine(const std::string& folder, TSearchRec& rec) {
+bool TFindFileThread::Examine(const std::string& Folder, TSearchRec& Rec) {
   {
-    std::lock_guard lock(FMutex);
-    FHandPath = folder;
-    FHandRec = rec;
+    std::lock_guard Lock(FMutex);
+    FHandPath = Folder;
+    FHandRec = Rec;
   }
   return HandOver("CheckEntry");
 }
 
-bool TFindFileThread::HandOver(const char* slot) {
-  std::unique_lock lock(FMutex);
+bool TFindFileThread::HandOver(const char* Slot) {
+  std::unique_lock Lock(FMutex);
   if (FStop) return false;
   FHandled = false;
-  QMetaObject::invokeMethod(this, slot, Qt::QueuedConnection);
-  FCond.wait(lock, [this] { return FHandled || FStop; });
+  QMetaObject::invokeMethod(this, Slot, Qt::QueuedConnection);
+  FCond.wait(Lock, [this] { return FHandled || FStop; });
   return !FStop;
 }
 
@@ -160,7 +161,7 @@ namespace {
 // Marks a worker's slot as running, so that the worker is not deleted under it.
 class TSlotScope {
  public:
-  explicit TSlotScope(int& depth) : FDepth(depth) { ++FDepth; }
+  explicit TSlotScope(int& Depth) : FDepth(Depth) { ++FDepth; }
   ~TSlotScope() { --FDepth; }
   TSlotScope(const TSlotScope&) = delete;
   TSlotScope& operator=(const TSlotScope&) = delete;
@@ -173,77 +174,72 @@ class TSlotScope {
 
 // Both slots run on the owner's thread while the worker waits in HandOver. They must not let an
 // error escape into the event loop. A handler they call may stop the search or destroy the
-// finder; after it returns they check for that before they touch the finder again. A stopped
-// search has had RequestStop, which releases the worker.
+// finder; after it returns they check for that before they hand anything on. A stopped search
+// has had RequestStop, which releases the worker.
 void TFindFileThread::CheckEntry() {
-  const TSlotScope scope(FSlotDepth);
-  std::string folder;
-  TSearchRec rec;
+  const TSlotScope Scope(FSlotDepth);
+  std::string Folder;
+  TSearchRec Rec;
   {
-    std::lock_guard lock(FMutex);
+    std::lock_guard Lock(FMutex);
     if (FStop) return;
-    folder = FHandPath;
-    rec = FHandRec;
+    Folder = FHandPath;
+    Rec = FHandRec;
   }
-  std::string error;
-  bool matched = false;
+  std::string Error;
+  bool Matched = false;
   if (!Ended()) {
     try {
-      matched = MatchesAnyMask(FSettings.Masks, rec.Name);
-      if (matched && FSettings.OnMatch) {
-        FillDetails(FsPath(folder + rec.Name), rec);
-        FSettings.OnMatch(folder, rec);
+      Matched = MatchesAnyMask(FSettings.Masks, Rec.Name);
+      if (Matched && FSettings.OnMatch) {
+        FillDetails(FsPath(Folder + Rec.Name), Rec);
+        FSettings.OnMatch(Folder, Rec);
       }
-    } catch (const std::exception& e) {
-      error = e.what();
+    } catch (const std::exception& Raised) {
+      Error = Raised.what();
     } catch (...) {
-      error = "unknown error";
+      Error = "unknown error";
     }
   }
   if (Ended()) return;
-  if (matched && error.empty()) {
-    // A finder destroyed on a worker's thread waits here until the path is added.
-    TSearchShared& shared = *FSettings.Shared;
-    std::lock_guard lock(shared.Mutex);
-    // A worker of an earlier search may still run; its matches do not belong to this one.
-    if (shared.Finder && shared.Latest == FSettings.SearchId)
-      shared.Finder->AddFound(folder + rec.Name);
-  }
+  // A finder destroyed on a worker's thread waits until the path has been taken. A worker of an
+  // earlier search may still run; its matches do not belong to this one.
+  if (Matched && Error.empty()) FSettings.Shared->Found(FSettings.SearchId, Folder + Rec.Name);
   {
-    std::lock_guard lock(FMutex);
+    std::lock_guard Lock(FMutex);
     FHandled = true;
-    if (!error.empty()) {
+    if (!Error.empty()) {
       // The walk ends here: the error is reported now, and nothing is handed over after it.
       FStop = true;
       FStopping = true;
     }
     FCond.notify_all();
   }
-  if (!error.empty()) Report(error);
+  if (!Error.empty()) Report(Error);
 }
 
 void TFindFileThread::ReportError() {
-  const TSlotScope scope(FSlotDepth);
-  std::string message;
-  bool stopped = false;
+  const TSlotScope Scope(FSlotDepth);
+  std::string Message;
+  bool Stopped = false;
   {
-    std::lock_guard lock(FMutex);
-    message = FHandError;
-    stopped = FStop;
+    std::lock_guard Lock(FMutex);
+    Message = FHandError;
+    Stopped = FStop;
   }
-  if (!stopped && !Ended()) Report(message);
-  std::lock_guard lock(FMutex);
+  if (!Stopped && !Ended()) Report(Message);
+  std::lock_guard Lock(FMutex);
   FHandled = true;
   FCond.notify_all();
 }
 
-void TFindFileThread::Report(const std::string& message) {
+void TFindFileThread::Report(const std::string& Message) {
   try {
     if (FSettings.OnThreadError)
-      FSettings.OnThreadError(FSettings.StartPath, message);
+      FSettings.OnThreadError(FSettings.StartPath, Message);
     else
-      qWarning("File search in %s stopped: %s", FSettings.StartPath.c_str(), message.c_str());
+      qWarning("File search in %s stopped: %s", FSettings.StartPath.c_str(), Message.c_str());
   } catch (...) {
-    qWarning("File search in %s stopped: %s", FSettings.StartPath.c_str(), message.c_str());
+    qWarning("File search in %s stopped: %s", FSettings.StartPath.c_str(), Message.c_str());
   }
 }

@@ -9,30 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "FindFiles.h"
+#include "FileMask.h"
+#include "SearchEvents.h"
+#include "SearchShared.h"
 #include "Walker.h"
 
-// What a finder shares with its searches and workers, which may outlive it: whether a search
-// has been stopped, the workers still to be joined, and the finder itself while it lives.
-struct TSearchShared {
-  // Searches are numbered from 1 in the order they begin; every search up to StoppedUpTo has
-  // been stopped. The finder's destruction stops them all.
-  std::atomic<std::uint64_t> Latest{0};
-  std::atomic<std::uint64_t> StoppedUpTo{0};
-  bool Ended(std::uint64_t search) const { return search <= StoppedUpTo.load(); }
-  void StopAll() { StoppedUpTo = Latest.load(); }
-
-  // Guards the members below. Never held while a handler runs or a thread is waited for.
-  std::mutex Mutex;
-  TFindFiles* Finder = nullptr;  // null once the finder is being destroyed
-  // Workers that have been started and not yet joined. Only the finder's own thread adds or
-  // removes them; other threads only read the list.
-  std::vector<std::unique_ptr<class TFindFileThread>> Workers;
-};
-
 // The worker of a threaded search: walks one start folder with its own copies of the settings,
-// masks and handlers taken when it was made. It never changes the process's current directory:
-// it tests whether it may enter a sub-folder instead.
+// masks and handlers taken when it was made, and hands its matches to the shared state. It never
+// changes the process's current directory: it tests whether it may enter a sub-folder instead.
 class TFindFileThread : public QThread, private TWalker {
   Q_OBJECT
 
@@ -49,18 +33,19 @@ class TFindFileThread : public QThread, private TWalker {
     std::uint64_t SearchId = 0;
   };
 
-  explicit TFindFileThread(TSettings settings);
+  explicit TFindFileThread(TSettings Settings);
 
-  // Makes a worker for path, starts it at idle priority and hands it to shared, whose owner's
-  // thread joins and deletes it when it has ended. Called on the finder's own thread.
-  static void Launch(TSettings settings);
+  // Makes a worker for Settings.StartPath, starts it at idle priority and hands it to
+  // Settings.Shared, whose owner's thread joins and deletes it when it has ended. Called on the
+  // finder's own thread.
+  static void Launch(TSettings Settings);
 
-  // Ends every worker of shared and waits until their threads have ended. Called on the finder's
+  // Ends every worker of Shared and waits until their threads have ended. Called on the finder's
   // own thread.
-  static void StopAndJoin(TSearchShared& shared);
-  // Asks every worker of shared to end; the finder's own thread joins them when they have ended.
+  static void StopAndJoin(TSearchShared& Shared);
+  // Asks every worker of Shared to end; the finder's own thread joins them when they have ended.
   // Safe on any thread.
-  static void RequestStopAll(TSearchShared& shared);
+  static void RequestStopAll(TSearchShared& Shared);
 
   // Makes the walk end at its next entry or hand-over. Safe on any thread.
   void RequestStop();
@@ -73,17 +58,21 @@ class TFindFileThread : public QThread, private TWalker {
   void ReportError();
 
  private:
-  bool Listed(const std::string& folder, const TSearchRec& rec) override;
-  bool SubFolder(const std::string& sub) override;
-  bool Examine(const std::string& folder, TSearchRec& rec) override;
+  bool Listed(const std::string& Folder, const TSearchRec& Rec) override;
+  bool SubFolder(const std::string& Sub) override;
+  bool Examine(const std::string& Folder, TSearchRec& Rec) override;
 
   bool Ended() const { return FStopping || FSettings.Shared->Ended(FSettings.SearchId); }
-  // Runs slot on the owner's thread and waits for it; false when the worker is to stop.
-  bool HandOver(const char* slot);
-  void Report(const std::string& message);
+  // Runs Slot on the owner's thread and waits for it; false when the worker is to stop.
+  bool HandOver(const char* Slot);
+  void Report(const std::string& Message);
 
-  // On the finder's own thread: joins worker, takes it out of the list and deletes it.
-  static void Dispose(TSearchShared& shared, TFindFileThread* worker);
+  // Every thread in Shared.Workers is a worker, put there by Launch.
+  static TFindFileThread& WorkerOf(QThread& Thread) {
+    return static_cast<TFindFileThread&>(Thread);
+  }
+  // On the finder's own thread: joins Worker, takes it out of the list and deletes it.
+  static void Dispose(TSearchShared& Shared, TFindFileThread* Worker);
   // On the finder's own thread, after wait(): returns once the worker's thread has run to its
   // very end, past the platform's own clean-up, so the worker may be deleted. QThread::wait()
   // alone orders that clean-up through primitives that race detectors cannot see.

@@ -6,20 +6,23 @@
 #include <QTimer>
 #include <algorithm>
 #include <climits>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 #include <utility>
 
 #include "DirListing.h"
 #include "FindFileThread.h"
+#include "SearchShared.h"
 #include "Walker.h"
 
 namespace {
 
-std::vector<TSearchMask> CompileMasks(const std::vector<std::string>& masks) {
-  std::vector<TSearchMask> compiled;
-  compiled.reserve(masks.size());
-  for (const std::string& m : masks) compiled.emplace_back(m);
-  return compiled;
+std::vector<TSearchMask> CompileMasks(const std::vector<std::string>& Masks) {
+  std::vector<TSearchMask> Compiled;
+  Compiled.reserve(Masks.size());
+  for (const std::string& Mask : Masks) Compiled.emplace_back(Mask);
+  return Compiled;
 }
 
 }  // namespace
@@ -29,92 +32,92 @@ std::vector<TSearchMask> CompileMasks(const std::vector<std::string>& masks) {
 // destroyed, and touches the finder only when neither happened.
 class TFindFiles::TCallerWalk : public TWalker {
  public:
-  TCallerWalk(TFindFiles& finder, std::uint64_t id)
-      : TWalker(finder.FBase, finder.FRecursive),
-        Finder(finder),
-        Shared(finder.FShared),
-        Id(id),
-        Periodic(finder.FPeriodicUpdate),
-        EveryCount(finder.FUpdateOnEveryCount),
-        Masks(CompileMasks(finder.FFilter)),
-        OnChangeDir(finder.OnChangeDir),
-        OnMatch(finder.OnMatch),
-        OnProgress(finder.OnProgress) {}
+  TCallerWalk(TFindFiles& Finder, std::uint64_t Id)
+      : TWalker(Finder.FBase, Finder.FRecursive),
+        FFinder(Finder),
+        FShared(Finder.FShared),
+        FId(Id),
+        FPeriodic(Finder.FPeriodicUpdate),
+        FEveryCount(Finder.FUpdateOnEveryCount),
+        FMasks(CompileMasks(Finder.FFilter)),
+        FOnChangeDir(Finder.OnChangeDir),
+        FOnMatch(Finder.OnMatch),
+        FOnProgress(Finder.OnProgress) {}
 
-  bool Ended() const { return Shared->Ended(Id); }
+  bool Ended() const { return FShared->Ended(FId); }
 
  private:
-  bool Listed(const std::string& folder, const TSearchRec& rec) override {
-    if (Periodic == puTimer) {
-      Finder.FCurrentPath = folder;
-      Finder.FCurrentRec = rec;
+  bool Listed(const std::string& Folder, const TSearchRec& Rec) override {
+    if (FPeriodic == puTimer) {
+      FFinder.FCurrentPath = Folder;
+      FFinder.FCurrentRec = Rec;
     }
-    if (!OnProgress || (Periodic != puEvery && Periodic != puCount)) return true;
-    if (Periodic == puCount) {
+    if (!FOnProgress || (FPeriodic != puEvery && FPeriodic != puCount)) return true;
+    if (FPeriodic == puCount) {
       // Saturates rather than wrapping: with a count of 0 or less the countdown only moves away
       // from zero, so it never reports.
-      std::int32_t& countdown = Finder.FCountdown;
-      if (countdown > INT32_MIN) --countdown;
-      if (countdown != 0) return true;
-      countdown = EveryCount;
+      std::int32_t& Countdown = FFinder.FCountdown;
+      if (Countdown > INT32_MIN) --Countdown;
+      if (Countdown != 0) return true;
+      Countdown = FEveryCount;
     }
-    TSearchRec detailed = rec;
-    FillDetails(FsPath(folder + rec.Name), detailed);
-    OnProgress(folder, detailed);
+    TSearchRec Detailed = Rec;
+    FillDetails(FsPath(Folder + Rec.Name), Detailed);
+    FOnProgress(Folder, Detailed);
     return !Ended();
   }
 
-  bool SubFolder(const std::string& sub) override {
-    if (OnChangeDir) {
-      OnChangeDir(sub);
+  bool SubFolder(const std::string& Sub) override {
+    if (FOnChangeDir) {
+      FOnChangeDir(Sub);
       if (Ended()) return false;
     }
     // A sub-folder that cannot be entered, or whose walk fails in any way, is given up silently
     // and the walk goes on with the next entry.
     try {
-      if (chdir(FsPath(sub).c_str()) == 0 && !Walk(sub + "/")) return false;
+      if (chdir(FsPath(Sub).c_str()) == 0 && !Walk(Sub + "/")) return false;
     } catch (...) {
     }
     if (Ended()) return false;
-    Finder.RethrowTickError();
+    FFinder.RethrowTickError();
     return true;
   }
 
-  bool Examine(const std::string& folder, TSearchRec& rec) override {
-    if (MatchesAnyMask(Masks, rec.Name)) {
-      if (OnMatch) {
-        FillDetails(FsPath(folder + rec.Name), rec);
-        OnMatch(folder, rec);
+  bool Examine(const std::string& Folder, TSearchRec& Rec) override {
+    if (MatchesAnyMask(FMasks, Rec.Name)) {
+      if (FOnMatch) {
+        FillDetails(FsPath(Folder + Rec.Name), Rec);
+        FOnMatch(Folder, Rec);
         if (Ended()) return false;
       }
-      Finder.AddFound(folder + rec.Name);
+      FFinder.AddFound(Folder + Rec.Name);
     }
-    Finder.RethrowTickError();
+    FFinder.RethrowTickError();
     return true;
   }
 
-  TFindFiles& Finder;
-  const std::shared_ptr<TSearchShared> Shared;
-  const std::uint64_t Id;
-  const TPeriodicUpdate Periodic;
-  const int EveryCount;
-  const std::vector<TSearchMask> Masks;
-  const TChangeDirEvent OnChangeDir;
-  const TMatchEvent OnMatch;
-  const TMatchEvent OnProgress;
+  TFindFiles& FFinder;
+  const std::shared_ptr<TSearchShared> FShared;
+  const std::uint64_t FId;
+  const TPeriodicUpdate FPeriodic;
+  const int FEveryCount;
+  const std::vector<TSearchMask> FMasks;
+  const TChangeDirEvent FOnChangeDir;
+  const TMatchEvent FOnMatch;
+  const TMatchEvent FOnProgress;
 };
 
-TFindFiles::TFindFiles(QObject* owner)
-    : QObject(owner), FShared(std::make_shared<TSearchShared>()) {
-  FShared->Finder = this;
+TFindFiles::TFindFiles(QObject* Owner)
+    : QObject(Owner), FShared(std::make_shared<TSearchShared>()) {
+  FShared->OnFound = [this](const std::string& Path) { AddFound(Path); };
 }
 
 TFindFiles::~TFindFiles() {
   FShared->StoppedUpTo = UINT64_MAX;
   {
     // Waits for a worker's slot that is adding a match on the finder's thread.
-    std::lock_guard lock(FShared->Mutex);
-    FShared->Finder = nullptr;
+    std::lock_guard Lock(FShared->Mutex);
+    FShared->OnFound = nullptr;
   }
   if (QThread::currentThread() == thread())
     TFindFileThread::StopAndJoin(*FShared);
@@ -133,7 +136,7 @@ void TFindFiles::Stop() {
 }
 
 bool TFindFiles::Busy() const {
-  std::lock_guard lock(FShared->Mutex);
+  std::lock_guard Lock(FShared->Mutex);
   return !FShared->Workers.empty();
 }
 
@@ -141,40 +144,40 @@ TSearchSpec TFindFiles::SearchSpec() const {
   return FSearchSpec.Contains(faAnyFile) ? TSearchSpec::All() : FSearchSpec;
 }
 
-void TFindFiles::SetSearchSpec(TSearchSpec value) {
-  if (FSearchSpec.Contains(faAnyFile) && !value.Contains(faAnyFile))
+void TFindFiles::SetSearchSpec(TSearchSpec Value) {
+  if (FSearchSpec.Contains(faAnyFile) && !Value.Contains(faAnyFile))
     FSearchSpec = TSearchSpec();
   else
-    FSearchSpec = value;
+    FSearchSpec = Value;
 }
 
-void TFindFiles::EnsureTimer(int interval) {
+void TFindFiles::EnsureTimer(int Interval) {
   if (FTimer) return;
   FTimer = new QTimer(this);
-  FTimer->setInterval(std::max(interval, 0));
+  FTimer->setInterval(std::max(Interval, 0));
   QObject::connect(FTimer, &QTimer::timeout, this, [this] { Tick(); });
 }
 
-void TFindFiles::SetPeriodicUpdate(TPeriodicUpdate value) {
-  FPeriodicUpdate = value;
-  if (value == puTimer && !FTimer) {
+void TFindFiles::SetPeriodicUpdate(TPeriodicUpdate Value) {
+  FPeriodicUpdate = Value;
+  if (Value == puTimer && !FTimer) {
     EnsureTimer(1000);
     FUpdateInterval = 1000;
-  } else if (value == puEvery) {
+  } else if (Value == puEvery) {
     SetUpdateOnEveryCount(1);
   }
   if (FTimer) FTimer->stop();
 }
 
-void TFindFiles::SetUpdateInterval(int value) {
-  FUpdateInterval = value;
-  EnsureTimer(value);  // an existing timer takes the new interval at its next tick
+void TFindFiles::SetUpdateInterval(int Value) {
+  FUpdateInterval = Value;
+  EnsureTimer(Value);  // an existing timer takes the new interval at its next tick
 }
 
-void TFindFiles::SetUpdateOnEveryCount(int value) {
-  FUpdateOnEveryCount = value;
-  FCountdown = value;
-  if (value == 1 && FPeriodicUpdate != puEvery) SetPeriodicUpdate(puEvery);
+void TFindFiles::SetUpdateOnEveryCount(int Value) {
+  FUpdateOnEveryCount = Value;
+  FCountdown = Value;
+  if (Value == 1 && FPeriodicUpdate != puEvery) SetPeriodicUpdate(puEvery);
 }
 
 void TFindFiles::Tick() {
@@ -184,20 +187,20 @@ void TFindFiles::Tick() {
   if (FUpdateInterval <= 0) FTimer->stop();
   if (!OnProgress) return;
   // Copies, because the handler may assign OnProgress or destroy the finder.
-  const TMatchEvent onProgress = OnProgress;
-  const std::shared_ptr<TSearchShared> shared = FShared;
-  const std::uint64_t search = shared->Latest;
-  TSearchRec rec = FCurrentRec;
+  const TMatchEvent ProgressHandler = OnProgress;
+  const std::shared_ptr<TSearchShared> Shared = FShared;
+  const std::uint64_t Search = Shared->Latest;
+  TSearchRec Rec = FCurrentRec;
   try {
-    if (!rec.Name.empty()) FillDetails(ResolvePath(FBase, FCurrentPath + rec.Name), rec);
-    onProgress(FCurrentPath, rec);
+    if (!Rec.Name.empty()) FillDetails(ResolvePath(FBase, FCurrentPath + Rec.Name), Rec);
+    ProgressHandler(FCurrentPath, Rec);
   } catch (...) {
-    if (!shared->Ended(search)) FTickError = std::current_exception();
+    if (!Shared->Ended(Search)) FTickError = std::current_exception();
   }
 }
 
-void TFindFiles::AddFound(const std::string& path) {
-  if (FFoundKeys.insert(path).second) FFoundFiles.push_back(path);
+void TFindFiles::AddFound(const std::string& Path) {
+  if (FFoundKeys.insert(Path).second) FFoundFiles.push_back(Path);
 }
 
 void TFindFiles::RethrowTickError() {
@@ -205,11 +208,11 @@ void TFindFiles::RethrowTickError() {
 }
 
 void TFindFiles::Execute() {
-  const bool threaded = FThreadingOption != toNone;
+  const bool Threaded = FThreadingOption != toNone;
   FCurrentPath.clear();
   if (FPeriodicUpdate == puTimer && FTimer) {
     // A threaded search never reports progress, so its timer is not started at all.
-    if (!threaded && FTimer->interval() >= 1000 && OnProgress)
+    if (!Threaded && FTimer->interval() >= 1000 && OnProgress)
       FTimer->start();
     else
       FTimer->stop();
@@ -223,64 +226,68 @@ void TFindFiles::Execute() {
     throw TFindFilesError("No paths specified!");
   }
 
-  const std::string startDir = CurrentDirectory();
-  FBase = startDir.empty() || startDir.back() == '/' ? startDir : startDir + "/";
+  // "" when the current directory cannot be told; relative paths then stay relative.
+  std::error_code CwdError;
+  const std::string StartDir = std::filesystem::current_path(CwdError).string();
+  FBase = StartDir.empty() || StartDir.back() == '/' ? StartDir : StartDir + "/";
   // From here on the search works on copies; a handler may destroy the finder, or a worker may
   // once it has been started, so the finder is touched only after asking whether it still lives.
-  const std::shared_ptr<TSearchShared> shared = FShared;
-  const std::uint64_t id = ++shared->Latest;
-  const std::vector<std::string> paths = FSearchPaths;
-  const TNotifyEvent onStart = OnStart, onStop = OnStop;
-  const TChangeDirEvent onNewPath = OnNewPath;
-  TFindFileThread::TSettings settings;
-  std::optional<TCallerWalk> walk;
-  if (threaded) {
-    settings.Base = FBase;
-    settings.Recursive = FRecursive;
-    settings.Masks = CompileMasks(FFilter);
-    settings.OnChangeDir = OnChangeDir;
-    settings.OnMatch = OnMatch;
-    settings.OnThreadError = OnThreadError;
-    settings.Shared = shared;
-    settings.SearchId = id;
+  const std::shared_ptr<TSearchShared> Shared = FShared;
+  const std::uint64_t Id = ++Shared->Latest;
+  const std::vector<std::string> Paths = FSearchPaths;
+  const TNotifyEvent StartHandler = OnStart, StopHandler = OnStop;
+  const TChangeDirEvent NewPathHandler = OnNewPath;
+  TFindFileThread::TSettings Settings;
+  std::optional<TCallerWalk> Walk;
+  if (Threaded) {
+    Settings.Base = FBase;
+    Settings.Recursive = FRecursive;
+    Settings.Masks = CompileMasks(FFilter);
+    Settings.OnChangeDir = OnChangeDir;
+    Settings.OnMatch = OnMatch;
+    Settings.OnThreadError = OnThreadError;
+    Settings.Shared = Shared;
+    Settings.SearchId = Id;
   } else {
-    walk.emplace(*this, id);
+    Walk.emplace(*this, Id);
   }
   {
-    // Puts the remembered directory back and stops the timer however the search ends.
+    // Puts the remembered directory back and stops the timer however the search ends. The
+    // finder is asked for under the lock, as a worker's handler may be destroying it.
     struct TRestore {
+      TFindFiles& Finder;
       const std::shared_ptr<TSearchShared>& Shared;
       const std::string& Dir;
       ~TRestore() {
         if (!Dir.empty() && chdir(Dir.c_str()) != 0) {
           // The directory may have gone meanwhile; the search itself is not at fault.
         }
-        std::lock_guard lock(Shared->Mutex);
-        if (Shared->Finder && Shared->Finder->FTimer) Shared->Finder->FTimer->stop();
+        std::lock_guard Lock(Shared->Mutex);
+        if (Shared->OnFound && Finder.FTimer) Finder.FTimer->stop();
       }
-    } restore{shared, startDir};
+    } Restore{*this, Shared, StartDir};
 
     // A handler that lets the event loop run may let a tick fail anywhere, also where no entry
     // follows to pick the error up. Threaded, the timer does not run, and once a worker runs the
     // finder must not be touched without asking.
-    const auto next = [&] {
-      if (shared->Ended(id)) return false;
-      if (!threaded) RethrowTickError();
+    const auto Next = [&] {
+      if (Shared->Ended(Id)) return false;
+      if (!Threaded) RethrowTickError();
       return true;
     };
-    if (onStart) onStart(this);
-    if (!next()) return;
-    for (const std::string& path : paths) {
-      if (onNewPath) onNewPath(path);
-      if (!next()) return;
-      if (threaded) {
-        settings.StartPath = path;
-        TFindFileThread::Launch(settings);
-      } else if (!walk->Walk(path)) {
+    if (StartHandler) StartHandler(this);
+    if (!Next()) return;
+    for (const std::string& Path : Paths) {
+      if (NewPathHandler) NewPathHandler(Path);
+      if (!Next()) return;
+      if (Threaded) {
+        Settings.StartPath = Path;
+        TFindFileThread::Launch(Settings);
+      } else if (!Walk->Walk(Path)) {
         return;
       }
-      if (!next()) return;
+      if (!Next()) return;
     }
   }
-  if (onStop && !shared->Ended(id)) onStop(this);
+  if (StopHandler && !Shared->Ended(Id)) StopHandler(this);
 }

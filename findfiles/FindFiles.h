@@ -3,39 +3,27 @@
 #include <QObject>
 #include <cstdint>
 #include <exception>
-#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
-#include "FileMask.h"
+#include "FileMask.h"  // Execute raises its TMaskError
+#include "SearchEvents.h"
 #include "SearchRec.h"
 
 class QTimer;
+struct TSearchShared;
 
 enum TPeriodicUpdate { puNone, puTimer, puEvery, puCount };
 enum TThreadingOption { toNone, toSingle, toMultiple };
-
-// Handlers; an unset one is simply not called. FoundPath is the folder in which the entry was
-// listed, always ending with "/" ("./" for a start path without any "/"). Paths are raw bytes, as
-// the file system gives them.
-using TNotifyEvent = std::function<void(QObject* Sender)>;
-using TMatchEvent = std::function<void(const std::string& FoundPath, const TSearchRec& SR)>;
-using TChangeDirEvent = std::function<void(const std::string& NewPath)>;
-// An error raised by a handler while a worker thread searches StartPath; called on the main
-// thread after that worker has stopped.
-using TThreadErrorEvent =
-    std::function<void(const std::string& StartPath, const std::string& Message)>;
 
 // Raised by Execute when there is nothing to search.
 class TFindFilesError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
-
-struct TSearchShared;
 
 // Walks start folders, and with Recursive their sub-folders, for files whose names match any of
 // the masks in Filter, and collects their full paths in FoundFiles.
@@ -70,7 +58,7 @@ struct TSearchShared;
 //   in Execute, never in another of its methods, and does not touch it afterwards.
 class TFindFiles : public QObject {
  public:
-  explicit TFindFiles(QObject* owner = nullptr);
+  explicit TFindFiles(QObject* Owner = nullptr);
   // Stops every search (see Stop); on the finder's own thread it also waits for the workers.
   ~TFindFiles() override;
 
@@ -83,16 +71,16 @@ class TFindFiles : public QObject {
   // Reading gives every member while faAnyFile is stored. Writing a set without faAnyFile over
   // one with it clears the set. The listing itself always asks for every kind of entry.
   TSearchSpec SearchSpec() const;
-  void SetSearchSpec(TSearchSpec value);
+  void SetSearchSpec(TSearchSpec Value);
 
   // Masks, tried in order. Execute adds "*.*" to an empty list, and it stays there.
   const std::vector<std::string>& Filter() const { return FFilter; }
-  void SetFilter(const std::vector<std::string>& masks) { FFilter = masks; }
+  void SetFilter(const std::vector<std::string>& Masks) { FFilter = Masks; }
 
   // Start folders, walked in order; each should end with "/". One without it lists its parent
   // folder's entries whose names begin with its last part (case-insensitive for a to z).
   const std::vector<std::string>& SearchPaths() const { return FSearchPaths; }
-  void SetSearchPaths(const std::vector<std::string>& paths) { FSearchPaths = paths; }
+  void SetSearchPaths(const std::vector<std::string>& Paths) { FSearchPaths = Paths; }
 
   TNotifyEvent OnStart;
   TNotifyEvent OnStop;
@@ -103,15 +91,15 @@ class TFindFiles : public QObject {
   TThreadErrorEvent OnThreadError;
 
   TPeriodicUpdate PeriodicUpdate() const { return FPeriodicUpdate; }
-  void SetPeriodicUpdate(TPeriodicUpdate value);
+  void SetPeriodicUpdate(TPeriodicUpdate Value);
   int UpdateInterval() const { return FUpdateInterval; }  // milliseconds, for puTimer
-  void SetUpdateInterval(int value);
+  void SetUpdateInterval(int Value);
   int UpdateOnEveryCount() const { return FUpdateOnEveryCount; }  // entries, for puCount
-  void SetUpdateOnEveryCount(int value);
+  void SetUpdateOnEveryCount(int Value);
   bool Recursive() const { return FRecursive; }
-  void SetRecursive(bool value) { FRecursive = value; }
+  void SetRecursive(bool Value) { FRecursive = Value; }
   TThreadingOption ThreadingOption() const { return FThreadingOption; }
-  void SetThreadingOption(TThreadingOption value) { FThreadingOption = value; }
+  void SetThreadingOption(TThreadingOption Value) { FThreadingOption = Value; }
 
   // Full paths matched by the last search, in the order found. A path already held (compared
   // byte for byte, since names differing in case are different files) is not added again, so a
@@ -124,12 +112,11 @@ class TFindFiles : public QObject {
   bool Busy() const;
 
  private:
-  friend class TFindFileThread;
   class TCallerWalk;
 
-  void EnsureTimer(int interval);
+  void EnsureTimer(int Interval);
   void Tick();
-  void AddFound(const std::string& path);
+  void AddFound(const std::string& Path);
   void RethrowTickError();
 
   TSearchSpec FSearchSpec;

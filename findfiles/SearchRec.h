@@ -19,23 +19,23 @@ enum TSearchAttr : int {
 class TSearchSpec {
  public:
   TSearchSpec() = default;
-  TSearchSpec(std::initializer_list<TSearchAttr> members) {
-    for (TSearchAttr m : members) FBits |= Bit(m);
+  TSearchSpec(std::initializer_list<TSearchAttr> Members) {
+    for (TSearchAttr Member : Members) FBits |= Bit(Member);
   }
   static TSearchSpec All() { return FromBits(0x7F); }
-  static TSearchSpec FromBits(std::uint8_t bits) {
-    TSearchSpec s;
-    s.FBits = bits & 0x7F;
-    return s;
+  static TSearchSpec FromBits(std::uint8_t Value) {
+    TSearchSpec Spec;
+    Spec.FBits = Value & 0x7F;
+    return Spec;
   }
 
-  bool Contains(TSearchAttr m) const { return (FBits & Bit(m)) != 0; }
+  bool Contains(TSearchAttr Member) const { return (FBits & Bit(Member)) != 0; }
   bool Empty() const { return FBits == 0; }
   std::uint8_t Bits() const { return FBits; }
   friend bool operator==(TSearchSpec, TSearchSpec) = default;
 
  private:
-  static std::uint8_t Bit(TSearchAttr m) { return std::uint8_t(1u << m); }
+  static std::uint8_t Bit(TSearchAttr Member) { return std::uint8_t(1u << Member); }
   std::uint8_t FBits = 0;
 };
 
@@ -49,7 +49,7 @@ struct TSearchRec {
   std::int64_t Size = 0;  // bytes
   std::int64_t Time = 0;  // modification time, seconds since 1970-01-01 UTC
 
-  bool Has(TSearchAttr a) const { return (Attr & (1 << a)) != 0; }
+  bool Has(TSearchAttr Kind) const { return (Attr & (1 << Kind)) != 0; }
   bool IsDirectory() const { return Has(faDirectory); }
   bool IsSymLink() const { return (Attr & SymLinkAttr) != 0; }
 };

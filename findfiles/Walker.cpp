@@ -1,72 +1,50 @@
 #include "Walker.h"
 
-#include <unistd.h>
-
-#include <cerrno>
+#include <vector>
 
 #include "DirListing.h"
 
 namespace {
 
-bool StartsWithNoCase(const std::string& name, const std::string& prefix) {
-  if (name.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    char a = name[i], b = prefix[i];
-    if (a >= 'a' && a <= 'z') a = char(a - ('a' - 'A'));
-    if (b >= 'a' && b <= 'z') b = char(b - ('a' - 'A'));
-    if (a != b) return false;
+bool StartsWithNoCase(const std::string& Name, const std::string& Prefix) {
+  if (Name.size() < Prefix.size()) return false;
+  for (std::size_t i = 0; i < Prefix.size(); ++i) {
+    char A = Name[i], B = Prefix[i];
+    if (A >= 'a' && A <= 'z') A = char(A - ('a' - 'A'));
+    if (B >= 'a' && B <= 'z') B = char(B - ('a' - 'A'));
+    if (A != B) return false;
   }
   return true;
 }
 
 }  // namespace
 
-std::string ResolvePath(const std::string& base, const std::string& path) {
-  if (!path.empty() && path[0] == '/') return path;
-  return base + path;
+std::string TWalker::FsPath(const std::string& Path) const {
+  return ResolvePath(FBase, Path);
 }
 
-std::string TWalker::FsPath(const std::string& path) const {
-  return ResolvePath(FBase, path);
-}
-
-bool TWalker::Walk(const std::string& path) {
+bool TWalker::Walk(const std::string& Path) {
   // Paths built for the entries start from the folder really listed, so every reported path
   // exists.
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "./" : path.substr(0, slash + 1);
-  const std::string prefix = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::size_t Slash = Path.rfind('/');
+  const std::string Folder = Slash == std::string::npos ? "./" : Path.substr(0, Slash + 1);
+  const std::string Prefix = Slash == std::string::npos ? Path : Path.substr(Slash + 1);
 
-  std::vector<TSearchRec> entries;
+  std::vector<TSearchRec> Entries;
   {
-    TDirListing dir(FsPath(folder));
-    for (TSearchRec rec; dir.Next(rec);)
-      if (StartsWithNoCase(rec.Name, prefix)) entries.push_back(std::move(rec));
+    TDirListing Dir(FsPath(Folder));
+    for (TSearchRec Rec; Dir.Next(Rec);)
+      if (StartsWithNoCase(Rec.Name, Prefix)) Entries.push_back(std::move(Rec));
   }
-  for (TSearchRec& rec : entries) {
-    if (!Listed(folder, rec)) return false;
-    if (FRecursive && rec.IsDirectory()) {
+  for (TSearchRec& Rec : Entries) {
+    if (!Listed(Folder, Rec)) return false;
+    if (FRecursive && Rec.IsDirectory()) {
       // Dot folders are hidden by convention; links to folders could lead into a loop.
-      if (rec.Name[0] == '.' || rec.IsSymLink()) continue;
-      if (!SubFolder(folder + rec.Name)) return false;
-    } else if (!Examine(folder, rec)) {
+      if (Rec.Name[0] == '.' || Rec.IsSymLink()) continue;
+      if (!SubFolder(Folder + Rec.Name)) return false;
+    } else if (!Examine(Folder, Rec)) {
       return false;
     }
   }
   return true;
-}
-
-bool MatchesAnyMask(const std::vector<TSearchMask>& masks, const std::string& name) {
-  for (const TSearchMask& mask : masks)
-    if (mask.Matches(name)) return true;
-  return false;
-}
-
-std::string CurrentDirectory() {
-  std::string buf(256, '\0');
-  for (;;) {
-    if (getcwd(buf.data(), buf.size())) return buf.c_str();
-    if (errno != ERANGE) return {};
-    buf.resize(buf.size() * 2);
-  }
 }

@@ -2,9 +2,7 @@
 
 #include <string>
 #include <utility>
-#include <vector>
 
-#include "FileMask.h"
 #include "SearchRec.h"
 
 // The walk of one start path, shared by a search on the caller's thread and by the worker
@@ -18,36 +16,25 @@
 // so link loops cannot trap the walk); every other entry goes to Examine.
 class TWalker {
  public:
-  // base: the directory that relative paths start from ("" or ending with "/").
-  TWalker(std::string base, bool recursive) : FBase(std::move(base)), FRecursive(recursive) {}
+  // Base: the directory that relative paths start from ("" or ending with "/").
+  TWalker(std::string Base, bool Recursive) : FBase(std::move(Base)), FRecursive(Recursive) {}
   virtual ~TWalker() = default;
 
   // False when a hook ended the walk.
-  bool Walk(const std::string& path);
+  bool Walk(const std::string& Path);
 
-  // Where path lies on the file system; the walk may change the current directory, so a relative
+  // Where Path lies on the file system; the walk may change the current directory, so a relative
   // path is resolved against the base.
-  std::string FsPath(const std::string& path) const;
+  std::string FsPath(const std::string& Path) const;
 
  protected:
-  // Hooks; each returns false to end the whole walk. folder ends with "/" ("./" for a start path
-  // without any "/"); sub has no trailing "/".
-  virtual bool Listed(const std::string& folder, const TSearchRec& rec) = 0;  // every entry, first
-  virtual bool SubFolder(const std::string& sub) = 0;
-  virtual bool Examine(const std::string& folder, TSearchRec& rec) = 0;
+  // Hooks; each returns false to end the whole walk. Folder ends with "/" ("./" for a start path
+  // without any "/"); Sub has no trailing "/".
+  virtual bool Listed(const std::string& Folder, const TSearchRec& Rec) = 0;  // every entry, first
+  virtual bool SubFolder(const std::string& Sub) = 0;
+  virtual bool Examine(const std::string& Folder, TSearchRec& Rec) = 0;
 
  private:
   const std::string FBase;
   const bool FRecursive;
 };
-
-// Where path lies on the file system when relative paths start from base ("" or ending with
-// "/").
-std::string ResolvePath(const std::string& base, const std::string& path);
-
-// Whether one of masks, tried in order, matches name. A malformed mask raises its TMaskError when
-// it is tried, that is when no mask before it matched.
-bool MatchesAnyMask(const std::vector<TSearchMask>& masks, const std::string& name);
-
-// The process's current directory; "" when it cannot be told.
-std::string CurrentDirectory();
