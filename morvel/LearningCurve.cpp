@@ -26,60 +26,8 @@
 #include <system_error>
 #include <utility>
 
+#include "CurveCsv.h"
 #include "SafeFile.h"
-
-namespace {
-
-// A step of 1, 2 or 5 times a power of ten that puts at most ten ticks on a span this wide.
-double TickStep(double width) {
-  for (double scale = 1;; scale *= 10)
-    for (double step : {1.0, 2.0, 5.0})
-      if (width / (step * scale) <= 10) return step * scale;
-}
-
-// A test's place along the axis, where equal distances are equal widths on screen.
-double ToAxis(double test, bool log) {
-  return log ? std::log10(test) : test;
-}
-
-double FromAxis(double place, bool log) {
-  return log ? std::pow(10.0, place) : place;
-}
-
-}  // namespace
-
-tTestSpan ZoomSpan(tTestSpan span, double fraction, double factor, bool log, tTestSpan whole,
-                   double narrowest) {
-  // On a linear axis the step is cut short at the narrowest span.
-  if (!log) factor = std::max(factor, narrowest / (span.Max - span.Min));
-  const double from = ToAxis(span.Min, log);
-  const double to = ToAxis(span.Max, log);
-  const double at = from + fraction * (to - from);
-  const tTestSpan zoomed{FromAxis(at - (at - from) * factor, log),
-                         FromAxis(at + (to - at) * factor, log)};
-  const double width = zoomed.Max - zoomed.Min;
-  if (width >= whole.Max - whole.Min) return whole;
-  // On a logarithmic one widths in tests do not scale with the factor; a step past it is not
-  // taken.
-  if (log && width < narrowest) return span;
-  // Moved back inside whole, keeping its width in tests.
-  const double shift =
-      std::max(0.0, whole.Min - zoomed.Min) - std::max(0.0, zoomed.Max - whole.Max);
-  return {zoomed.Min + shift, zoomed.Max + shift};
-}
-
-tTestSpan PanSpan(tTestSpan span, double fraction, bool log, tTestSpan whole) {
-  const double from = ToAxis(span.Min, log);
-  const double to = ToAxis(span.Max, log);
-  // The tests move with the pointer, so the span moves the other way.
-  const double shift = std::clamp(-fraction * (to - from), ToAxis(whole.Min, log) - from,
-                                  ToAxis(whole.Max, log) - to);
-  tTestSpan panned{FromAxis(from + shift, log), FromAxis(to + shift, log)};
-  // At an end exactly, though a logarithm taken and raised again may miss it by a rounding.
-  if (from + shift <= ToAxis(whole.Min, log)) panned.Min = whole.Min;
-  if (to + shift >= ToAxis(whole.Max, log)) panned.Max = whole.Max;
-  return panned;
-}
 
 tLearningCurve::tLearningCurve(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("LearningCurve"));
@@ -184,8 +132,8 @@ QPointF tLearningCurve::MeanPoint(std::size_t n) const {
 void tLearningCurve::ScheduleDraw() {
   // A hidden chart gathers its points until it is shown again.
   if (DrawTimer.isActive() || !isVisible()) return;
-  DrawTimer.start(
-      static_cast<int>(std::clamp<qint64>(kWorkShare * WorkNs / 1000000, kFirstDrawMs, kLastDrawMs)));
+  DrawTimer.start(static_cast<int>(
+      std::clamp<qint64>(kWorkShare * WorkNs / 1000000, kFirstDrawMs, kLastDrawMs)));
 }
 
 void tLearningCurve::DrawPending() {
@@ -227,8 +175,7 @@ void tLearningCurve::ShowWholeTestAxis() {
 }
 
 tTestSpan tLearningCurve::WholeSpan() const {
-  // At least ten tests wide, so that the first points do not fill the whole width.
-  return {1, static_cast<double>(std::max(10, static_cast<int>(LossLine->count())))};
+  return AllTestsSpan(static_cast<int>(LossLine->count()));
 }
 
 tTestSpan tLearningCurve::ShownSpan() const {
@@ -367,10 +314,7 @@ void tLearningCurve::SaveAsked(const QString& title, const QString& filter, cons
 }
 
 void tLearningCurve::SaveCsv(const QString& file) {
-  std::string text = "test,losses\n";
-  for (std::size_t n = 0; n < Losses.size(); ++n)
-    text += std::to_string(n + 1) + ',' + std::to_string(Losses[n]) + '\n';
-  SaveFile(QFile::encodeName(file).toStdString(), text);
+  SaveFile(QFile::encodeName(file).toStdString(), CurveCsv(Losses));
 }
 
 void tLearningCurve::SavePng(const QString& file) {

@@ -9,28 +9,14 @@
 #include <functional>
 #include <vector>
 
+#include "CurveAxis.h"
+
 class QChart;
 class QChartView;
 class QAbstractAxis;
 class QLineSeries;
 class QLogValueAxis;
 class QValueAxis;
-
-// A stretch of the test axis from test Min to test Max; fractional once the user zoomed.
-struct tTestSpan {
-  double Min;
-  double Max;
-  bool operator==(const tTestSpan&) const = default;
-};
-
-// The span zoomed by factor (below 1 in, above 1 out) about the point at fraction of the axis's
-// width from its left end, which shows the same test before and after; on a logarithmic axis in
-// log space. Never narrower than narrowest tests, nor reaching beyond whole.
-tTestSpan ZoomSpan(tTestSpan span, double fraction, double factor, bool log, tTestSpan whole,
-                   double narrowest);
-// The span after a drag of fraction of the axis's width to the right: the tests move with the
-// pointer, on a logarithmic axis in log space. It stops at whole's ends, keeping its width.
-tTestSpan PanSpan(tTestSpan span, double fraction, bool log, tTestSpan whole);
 
 // A window with the losses of every test so far as a line: x the test's number from 1, y the
 // games lost of ten; a second line gives the mean of the last kMeanTests tests' losses (of the
@@ -67,8 +53,8 @@ class tLearningCurve : public QWidget {
   QLineSeries* MeanSeries() const { return MeanLine; }
   QChartView* View() const { return ChartView; }
 
-  // Writes "test,losses" and then "n,losses" for every test so far, LF line ends. Both saves
-  // write the file whole or leave the old one; a failure throws std::system_error.
+  // Writes the losses of every test so far as CSV (CurveCsv). Both saves write the file whole
+  // or leave the old one; a failure throws std::system_error.
   void SaveCsv(const QString& file);
   // Writes the chart view as it is shown, every point drawn.
   void SavePng(const QString& file);
@@ -96,7 +82,7 @@ class tLearningCurve : public QWidget {
   // Fits the test axis to every test, unless the user zoomed it.
   void FitTestAxis();
   void ShowWholeTestAxis();
-  // From test 1 to the last, at least ten tests wide.
+  // From test 1 to the last, at least kFewestShownTests wide.
   tTestSpan WholeSpan() const;
   tTestSpan ShownSpan() const;
   void ShowSpan(const tTestSpan& span);
