@@ -123,7 +123,7 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::TakeLearner(const tLoadedLearner& loaded) {
-  WatchedBoards.clear();
+  Watched.Clear();
   WriteConsole("Loading " + loaded.Name + "...");
   Training->Restore(loaded.State);
   WriteConsole("Done!\n");
@@ -149,7 +149,7 @@ void TForm1::FormDestroy() {
 
 void TForm1::StartIdle() {
   // Watched positions still waiting are shown first, each after its pause.
-  if (!WatchedBoards.empty()) {
+  if (Watched.Resume()) {
     WatchPause.start();
     return;
   }
@@ -160,15 +160,15 @@ void TForm1::StartIdle() {
 void TForm1::StopIdle() {
   Idle.stop();
   WatchPause.stop();
+  Watched.Hold();
 }
 
 void TForm1::SetWatchTests(bool on) {
   Watching = on;
-  if (on || (WatchedBoards.empty() && !WatchPause.isActive())) return;
+  if (on || (!Watched.Waiting() && !Watched.Pausing())) return;
   // The watching ends at once: the newest position is shown and the cycles go on.
   const bool running = IdleRunning();
-  if (!WatchedBoards.empty()) ShowBoardLabels(WatchedBoards.back());
-  WatchedBoards.clear();
+  if (const auto newest = Watched.Flush()) ShowBoardLabels(*newest);
   if (running) StartIdle();
 }
 
@@ -184,20 +184,29 @@ void TForm1::SetTrainingPaused(bool paused) {
 }
 
 void TForm1::WatchPauseEnd() {
-  if (WatchedBoards.empty()) {
+  const auto next = Watched.ShowNext();
+  if (!next) {
     Idle.start();
     return;
   }
-  ShowBoardLabels(WatchedBoards.front());
-  WatchedBoards.pop_front();
+  ShowBoardLabels(*next);
   WatchPause.start();
 }
 
-void TForm1::ShowBoardLabels(const tBoardTexts& board) {
+void TForm1::ShowBoardLabels(const tWatchQueue::tPosition& position) {
   for (int label = 0; label < 9; ++label) {
     tAutoSizeLabel* cell = Cells[label];
-    if (cell->SetCaption(board[label])) cell->repaint();
+    const std::string& text = position[label];
+    if (cell->SetCaption(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()))))
+      cell->repaint();
   }
+}
+
+tWatchQueue::tPosition TForm1::BoardLabels() const {
+  tWatchQueue::tPosition position;
+  for (int label = 0; label < 9; ++label)
+    position[label] = Cells[label]->text().toLatin1().toStdString();
+  return position;
 }
 
 void TForm1::EndAfterCycle(std::int64_t cycle) {
@@ -224,7 +233,7 @@ void TForm1::IdleTick() {
         close();
         return;
       }
-    } while (!done && WatchedBoards.empty() && slice.nsecsElapsed() < kIdleSliceNs);
+    } while (!done && !Watched.Waiting() && slice.nsecsElapsed() < kIdleSliceNs);
   } catch (const std::exception& error) {
     // The message box runs an event loop of its own; no cycle runs until it is closed.
     StopIdle();
@@ -234,7 +243,7 @@ void TForm1::IdleTick() {
   }
   if (done) {
     StopIdle();
-  } else if (!WatchedBoards.empty()) {
+  } else if (Watched.Waiting()) {
     // The cycle's first position is shown now, the others one per pause, and the next cycle
     // waits until the last has had its pause.
     Idle.stop();
@@ -260,15 +269,8 @@ void TForm1::ShowBoard() {
 
 void TForm1::ShowCell(int label, const char* text) {
   if (Watching && InCycle) {
-    // Watched, each position the trainer shows waits its turn; the trainer always sets all
-    // nine labels, the last one last. A position equal to the one before it is no move.
-    CollectedBoard[label] = QString::fromLatin1(text);
-    if (label != 8) return;
-    bool same = true;
-    for (int n = 0; n < 9; ++n)
-      same = same && CollectedBoard[n] == (WatchedBoards.empty() ? Cells[n]->text()
-                                                                 : WatchedBoards.back()[n]);
-    if (!same) WatchedBoards.push_back(CollectedBoard);
+    // Watched, each position the trainer shows waits its turn.
+    if (Watched.SetLabel(label, text)) Watched.AddCollected(BoardLabels());
     return;
   }
   // A label whose text stays is already on screen as it should be; only a changed one is

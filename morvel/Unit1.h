@@ -3,9 +3,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
-#include <array>
 #include <cstdint>
-#include <deque>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -13,6 +11,7 @@
 
 #include "AutoSizeLabel.h"
 #include "Trainer.h"
+#include "WatchQueue.h"
 
 class QFrame;
 class tLearningCurve;
@@ -56,7 +55,7 @@ class TForm1 : public QWidget, public tTrainerView {
   // wait are shown first.
   void StartIdle();
   void StopIdle();
-  bool IdleRunning() const { return Idle.isActive() || WatchPause.isActive(); }
+  bool IdleRunning() const { return Idle.isActive() || Watched.Pausing(); }
   // The menu's "Watch the tests": the positions of test games are shown one per kWatchMoveMs,
   // and the next cycle waits for the last of them; training games run at full speed.
   void SetWatchTests(bool on);
@@ -124,11 +123,10 @@ class TForm1 : public QWidget, public tTrainerView {
 
  private:
   void IdleTick();
-  // The texts of the nine board labels, label 0 first.
-  using tBoardTexts = std::array<QString, 9>;
   // Shows the next watched position and starts its pause, or runs cycles again when none waits.
   void WatchPauseEnd();
-  void ShowBoardLabels(const tBoardTexts& board);
+  void ShowBoardLabels(const tWatchQueue::tPosition& position);
+  tWatchQueue::tPosition BoardLabels() const;
   void CycleFrameEnd();
   bool CycleLimitReached() const;
 
@@ -149,7 +147,6 @@ class TForm1 : public QWidget, public tTrainerView {
   bool Paused = false;  // by the user
   bool Watching = false;
   bool InCycle = false;  // a cycle of the trainer runs
-  tBoardTexts CollectedBoard;
-  // Positions shown by watched cycles that wait to be shown, the oldest first.
-  std::deque<tBoardTexts> WatchedBoards;
+  // Positions shown by watched cycles, waiting for their turn on the board labels.
+  tWatchQueue Watched;
 };
