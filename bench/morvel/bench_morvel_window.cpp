@@ -19,7 +19,7 @@ constexpr std::uint32_t kSeed = 20261216;
 constexpr int kWindowMs = 10000;
 
 // Counts the paint events of one widget.
-class TPaintCounter : public QObject {
+class tPaintCounter : public QObject {
  public:
   int Paints = 0;
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -32,7 +32,7 @@ void Figure(const char* name, double value) {
   std::printf("%s: %.6g\n", name, value);
 }
 
-struct TWindowRun {
+struct tWindowRun {
   double WindowSeconds = 0;
   double BareSeconds = 0;
   std::int64_t Cycles = 0;
@@ -43,12 +43,12 @@ struct TWindowRun {
 };
 
 // One run of the form on its event loop, with the learning curve open or not.
-TWindowRun RunWindow(bool withCurve) {
+tWindowRun RunWindow(bool withCurve) {
   std::ostream discard(nullptr);
   TForm1 form(kSeed, discard);
-  TPaintCounter cyclePaints;
+  tPaintCounter cyclePaints;
   form.LCycle->installEventFilter(&cyclePaints);
-  TPaintCounter boardPaints;
+  tPaintCounter boardPaints;
   for (QLabel* cell : form.Cells) cell->installEventFilter(&boardPaints);
   form.show();
   if (withCurve) form.ShowLearningCurve();
@@ -60,7 +60,7 @@ TWindowRun RunWindow(bool withCurve) {
   bare.Start(kSeed);
   QElapsedTimer clock;
   qint64 bareNs = 0;
-  TWindowRun run;
+  tWindowRun run;
   qint64 postedAt = 0;
   QTimer slice;
   slice.setInterval(1000);
@@ -94,11 +94,11 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
 
-  const TWindowRun plain = RunWindow(false);
+  const tWindowRun plain = RunWindow(false);
   // The same seed, so the same games: the curve gains one point per test, as in the program.
-  const TWindowRun curve = RunWindow(true);
+  const tWindowRun curve = RunWindow(true);
   // A second plain run after it, so that the curve's run is bracketed by two without it.
-  const TWindowRun plainAgain = RunWindow(false);
+  const tWindowRun plainAgain = RunWindow(false);
 
   const double windowRate = plain.Rate();
   Figure("morvel_window_seconds", plain.WindowSeconds);
@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
   // Each run against its own bare trainer, timed in turns with it, so that a change of the
   // machine's load between runs mostly cancels out of the cost; the plain runs before and after
   // the curve's run are averaged.
-  auto ratio = [](const TWindowRun& run) { return run.Rate() / (run.Cycles / run.BareSeconds); };
+  auto ratio = [](const tWindowRun& run) { return run.Rate() / (run.Cycles / run.BareSeconds); };
   Figure("morvel_window_chart_ratio", ratio(curve));
   Figure("morvel_window_chart_cost", 1 - ratio(curve) / ((ratio(plain) + ratio(plainAgain)) / 2));
   return 0;
