@@ -19,12 +19,6 @@ constexpr int kItemWidth = 120;
 constexpr uchar kInk = 0x20;
 constexpr uchar kWhite = 0xFF;
 
-// The character of Code as text; empty for a blank or a control character.
-QString Visible(uint8_t Code) {
-  const QString Char = Cp1252ToQString(std::string(1, static_cast<char>(Code)));
-  return Char.at(0).isPrint() && !Char.at(0).isSpace() ? Char : QString();
-}
-
 QPixmap Tile(const QImage& Drawing) {
   QPixmap Square(kSide, kSide);
   Square.fill(Qt::transparent);
@@ -35,7 +29,7 @@ QPixmap Tile(const QImage& Drawing) {
 
 QString Caption(uint8_t Code, const TArea& Pattern) {
   return QStringLiteral("%1  %2  %3 \u00D7 %4")
-      .arg(Visible(Code))
+      .arg(VisibleCharacter(Code))
       .arg(Code)
       .arg(Pattern.Width())
       .arg(Pattern.Height());
@@ -62,12 +56,6 @@ QImage PatternDrawing(const TArea& Pattern, int Side, int Longest) {
                      : kWhite;
   }
   return Drawing;
-}
-
-QString CharacterName(uint8_t Code) {
-  const QString Char = Visible(Code);
-  if (Char.isEmpty()) return QStringLiteral("(%1)").arg(Code);
-  return QStringLiteral("\"%1\" (%2)").arg(Char).arg(Code);
 }
 
 TCharactersWindow::TCharactersWindow(const TCharacterTable& Table, QWidget* Parent)

@@ -21,10 +21,6 @@ class QListWidget;
 // were the longest. Empty for no cells.
 QImage PatternDrawing(const TArea& Pattern, int Side, int Longest);
 
-// The character of Code as the window names it: the character and its code, e.g. "A" (65);
-// a code without a visible character shows its code alone.
-QString CharacterName(uint8_t Code);
-
 class TCharactersWindow : public QWidget {
  public:
   // Table must outlive the window.

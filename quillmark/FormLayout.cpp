@@ -1,6 +1,7 @@
 // TForm1's controls: where they stand, what they say, and which handler each event reaches.
 #include <QAction>
 #include <QLabel>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
@@ -31,7 +32,8 @@ constexpr int kPanelLefts[3] = {0, 500, 600};
 
 void TForm1::BuildControls() {
   setObjectName(QStringLiteral("Form1"));
-  setWindowTitle(QStringLiteral("Quillmark"));
+  // The mark shows while the table differs from the one loaded or last saved.
+  setWindowTitle(QStringLiteral("Quillmark[*]"));
   // Narrow sans-serif faces come closest to the widths the layout was drawn for.
   QFont Font;
   Font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans Narrow"),
@@ -99,6 +101,11 @@ void TForm1::BuildControls() {
   MemoNeural = new QPlainTextEdit(this);
   Place(MemoNeural, "MemoNeural", 3, 228, 270, 173,
         "Shows the neural network patterns that will be generated");
+  // The memo shows the document's text, laid out as its own would be.
+  QTextDocument& Memo = FDocument.Memo();
+  Memo.setDocumentLayout(new QPlainTextDocumentLayout(&Memo));
+  Memo.setDefaultFont(MemoNeural->document()->defaultFont());
+  MemoNeural->setDocument(&Memo);
   MemoNeural->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   MemoNeural->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   MemoNeural->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -193,11 +200,36 @@ void TForm1::BuildControls() {
   // memo and the size boxes keep Ctrl + Z for their own typing while they have the focus.
   auto* UndoKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this);
   UndoKey->setObjectName(QStringLiteral("UndoShortcut"));
-  connect(UndoKey, &QShortcut::activated, this, [this] { UndoGenerate(); });
+  connect(UndoKey, &QShortcut::activated, this, [this] { Undo(); });
   auto* RedoKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), this);
   RedoKey->setObjectName(QStringLiteral("RedoShortcut"));
-  connect(RedoKey, &QShortcut::activated, this, [this] { RedoGenerate(); });
-  CharEdit->OnUndoKey = [this](bool Redo) { Redo ? RedoGenerate() : UndoGenerate(); };
+  connect(RedoKey, &QShortcut::activated, this, [this] { Redo(); });
+  CharEdit->OnUndoKey = [this](bool Again) { Again ? Redo() : Undo(); };
+  // The memo menu's entries take their texts from the history, and act through the handlers,
+  // which guard them, rather than straight on the history.
+  QUndoStack& Steps = FDocument.Steps();
+  FUndoAction = Steps.createUndoAction(this);
+  FUndoAction->setObjectName(QStringLiteral("UndoAction"));
+  disconnect(FUndoAction, &QAction::triggered, &Steps, nullptr);
+  connect(FUndoAction, &QAction::triggered, this, [this] { Undo(); });
+  FRedoAction = Steps.createRedoAction(this);
+  FRedoAction->setObjectName(QStringLiteral("RedoAction"));
+  disconnect(FRedoAction, &QAction::triggered, &Steps, nullptr);
+  connect(FRedoAction, &QAction::triggered, this, [this] { Redo(); });
+  connect(&Steps, &QUndoStack::indexChanged, this, [this] { StepsChanged(); });
+  connect(&Steps, &QUndoStack::cleanChanged, this,
+          [this](bool Clean) { setWindowModified(!Clean); });
+  FDocument.OnMemoRewritten = [this] { MemoNeural->moveCursor(QTextCursor::End); };
+  // A selection that another picture no longer holds is kept for the step, not shown.
+  FDocument.ExchangeSelection = [this](const TRect& Sel) {
+    const TRect Shown = DrawGridCharArea->Selection();
+    if (Sel.Left >= 0 && Sel.Top >= 0 && Sel.Right < FWorkBitmap.width() &&
+        Sel.Bottom < FWorkBitmap.height()) {
+      DrawGridCharArea->SetSelection(Sel);
+      UpdateCharSize();
+    }
+    return Shown;
+  };
   // Ctrl + T labels the glyphs from a line of text, from anywhere in the window.
   auto* TranscriptKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
   TranscriptKey->setObjectName(QStringLiteral("TranscriptShortcut"));

@@ -9,9 +9,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSpinBox>
-#include <QTextBlock>
 #include <QTextCursor>
-#include <QTextDocument>
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -21,11 +19,8 @@
 #include "CharactersWindow.h"
 #include "Controls.h"
 #include "Cp1252.h"
-#include "Encoding.h"
 #include "Picture.h"
-#include "Save.h"
 #include "Selection.h"
-#include "Store.h"
 #include "WindowTexts.h"
 
 namespace {
@@ -49,8 +44,10 @@ TForm1::TForm1(const TFormSettings& Settings, QWidget* Parent)
 }
 
 TForm1::~TForm1() {
-  // The characters window reads the table, which goes before the window's children do.
+  // The characters window reads the table and the memo shows the document's text, both of
+  // which go before the window's children do.
   delete FCharactersWindow;
+  delete MemoNeural;
   FormDestroy();
 }
 
@@ -94,12 +91,12 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::LoadNeuralData() {
-  ReadStore(FCharacters, ToPath(FAppDir));
+  FDocument.Load(ToPath(FAppDir));
   ShowAssignedCharacters();
 }
 
 void TForm1::ShowAssignedCharacters() {
-  Panels[0]->setText(Cp1252ToQString(FCharacters.ShowAssignedCharacters()));
+  Panels[0]->setText(Cp1252ToQString(Characters().ShowAssignedCharacters()));
 }
 
 void TForm1::FormDestroy() {
@@ -241,61 +238,13 @@ void TForm1::LabelFromTranscript() {
     }
     if (Chars.empty()) return;
     SelectGlyph(*First);
-    const size_t Before = FUndoSteps.size();
+    const TCharacterDocument::TLine Line(FDocument);
     for (const char Char : Chars) {
       Edit1->setText(Cp1252ToQString(std::string_view(&Char, 1)));
       GenerateAndSelectNextGlyph();
       if (!FGenerated) break;
     }
-    for (size_t I = Before + 1; I < FUndoSteps.size(); ++I) FUndoSteps[I].WithPrevious = true;
   });
-}
-
-// The memo's lines are its text blocks; a line break at the very end ends the last line and
-// begins none.
-std::vector<std::string> TForm1::MemoLines() const {
-  std::vector<std::string> Lines;
-  for (QTextBlock Block = MemoNeural->document()->begin(); Block.isValid(); Block = Block.next())
-    Lines.push_back(QStringToCp1252(Block.text()));
-  if (!Lines.empty() && Lines.back().empty()) Lines.pop_back();
-  return Lines;
-}
-
-// Line 2 is replaced in place and new lines follow the last one; every other line keeps the
-// text the user left in it. One edit, so one undo step takes it back.
-void TForm1::AppendEcho(const TEcho& Echo, TGenerateStep& Step) {
-  QTextDocument* Doc = MemoNeural->document();
-  QTextCursor Cursor(Doc);
-  Cursor.beginEditBlock();
-  if (Echo.Line2) {
-    const QTextBlock Line2 = Doc->findBlockByNumber(1);
-    const QString Count = Cp1252ToQString(*Echo.Line2);
-    Step.Memo.Count = TMemoText{Count, Line2.text()};
-    Cursor.setPosition(Line2.position());
-    Cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-    Cursor.insertText(Count);
-    SetCountLine(Line2.position());
-  }
-  if (!Echo.Append.empty()) {
-    QStringList Lines;
-    for (const std::string& Line : Echo.Append) Lines << Cp1252ToQString(Line);
-    Cursor.movePosition(QTextCursor::End);
-    const int Start = Cursor.position();
-    // An empty last block is an empty memo, or the line begun by a final line break.
-    QString Added = Cursor.atBlockStart() ? QString() : QStringLiteral("\n");
-    Added += Lines.join(QLatin1Char('\n'));
-    Cursor.insertText(Added);
-    Step.Memo.Added = TMemoText{Added, QString()};
-    Step.Memo.AddedAt = QTextCursor(Doc);
-    Step.Memo.AddedAt.setPosition(Start);
-    // Without a line 2 to raise the echo began the memo, its count on its second line.
-    if (!Echo.Line2) {
-      Step.Memo.CountAt = static_cast<int>(Added.indexOf(QLatin1Char('\n'))) + 1;
-      SetCountLine(Start + Step.Memo.CountAt);
-    }
-  }
-  Cursor.endEditBlock();
-  MemoNeural->moveCursor(QTextCursor::End);
 }
 
 void TForm1::ActionGenerateNeuralDataExecute() {
@@ -325,18 +274,7 @@ void TForm1::ActionGenerateNeuralDataExecute() {
       return FDialogs.Ask(this, TBoxIcon::Warning, TBoxButtons::CancelIgnore, TBoxAnswer::Cancel,
                           BoxText(kOverwriteQuestion)) == TBoxAnswer::Ignore;
     };
-    const std::vector<std::string> Lines = MemoLines();
-    In.EchoLines = Lines;
-
-    TGenerateStep Step;
-    if (!In.CharText.empty())
-      Step.Table = FCharacters.SlotState(static_cast<uint8_t>(In.CharText[0]));
-    Step.Panel0 = Panels[0]->text();
-    Step.Panel1 = Panels[1]->text();
-    Step.Selection = In.Selection;
-    Step.Version = FVersion;
-
-    const TGenerateResult Out = GenerateNeuralData(FCharacters, In);
+    const TGenerateResult Out = FDocument.Generate(In);
     if (const auto Refusal = RefusalText(Out)) {
       if (Refusal->StandardError)
         FDialogs.ShowError(this, Refusal->Text);
@@ -345,12 +283,10 @@ void TForm1::ActionGenerateNeuralDataExecute() {
     }
     if (!Out.Generated()) return;
     FGenerated = true;
-    Panels[1]->setText(MaxText(FCharacters.MaxY(), FCharacters.MaxX()));
-    AppendEcho(Out.Echo, Step);
-    FUndoSteps.push_back(std::move(Step));
-    FRedoSteps.clear();
-    FVersion = ++FLastVersion;
-    ShowTitle();
+    Panels[1]->setText(MaxText(Characters().MaxY(), Characters().MaxX()));
+    // The table differs from the saved one now, also in a line of Ctrl + T, which reaches the
+    // history only when it ends.
+    setWindowModified(true);
     FWorkBitmap = Raster;
     FWorkBitmapCurrent = true;
     if (FreshRaster) FGlyphs = FindGlyphs(In.Raster);
@@ -366,12 +302,8 @@ void TForm1::ActionGenerateNeuralDataExecute() {
 
 void TForm1::ButtonSaveClick() {
   Guard([this] {
-    if (SaveCharacters(FCharacters, ToPath(FAppDir)) == TSaveOutcome::NothingToSave) {
+    if (FDocument.Save(ToPath(FAppDir)) == TSaveOutcome::NothingToSave)
       ShowErrorBox(BoxText(kNothingToSave));
-      return;
-    }
-    FSavedVersion = FVersion;
-    ShowTitle();
   });
   // A Save reshapes the patterns in place, a failed one those it came to.
   CharactersChanged();
@@ -387,7 +319,7 @@ void TForm1::BitBtnSelectFilesClick() {
 
 void TForm1::SpeedButtonExitClick() {
   Guard([this] {
-    if (FCharacters.CharCount() <= 1 ||
+    if (Characters().CharCount() <= 1 ||
         FDialogs.Ask(this, TBoxIcon::Warning, TBoxButtons::YesNoCancel, TBoxAnswer::Yes,
                      BoxText(kSavedQuestion)) == TBoxAnswer::Yes) {
       close();
@@ -395,80 +327,17 @@ void TForm1::SpeedButtonExitClick() {
   });
 }
 
-void TForm1::UndoGenerate() {
-  Guard([this] {
-    if (FUndoSteps.empty()) return;
-    // A transcript's steps go back together, the last first.
-    size_t First = FUndoSteps.size() - 1;
-    while (First > 0 && FUndoSteps[First].WithPrevious) --First;
-    const std::span<TGenerateStep> Unit = std::span(FUndoSteps).subspan(First);
-    for (auto Step = Unit.rbegin(); Step != Unit.rend(); ++Step) Exchange(*Step);
-    ExchangeMemo(Unit, true);
-    for (auto Step = Unit.rbegin(); Step != Unit.rend(); ++Step)
-      FRedoSteps.push_back(std::move(*Step));
-    FUndoSteps.resize(First);
-  });
+void TForm1::Undo() {
+  Guard([this] { FDocument.Steps().undo(); });
 }
 
-void TForm1::RedoGenerate() {
-  Guard([this] {
-    if (FRedoSteps.empty()) return;
-    const size_t First = FUndoSteps.size();
-    do {
-      FUndoSteps.push_back(std::move(FRedoSteps.back()));
-      FRedoSteps.pop_back();
-      Exchange(FUndoSteps.back());
-    } while (!FRedoSteps.empty() && FRedoSteps.back().WithPrevious);
-    ExchangeMemo(std::span(FUndoSteps).subspan(First), false);
-  });
-}
-
-void TForm1::ExchangeMemo(std::span<TGenerateStep> Unit, bool Undo) {
-  std::vector<TMemoEdits*> Edits;
-  for (TGenerateStep& Step : Unit) Edits.push_back(&Step.Memo);
-  if (SwapMemoEdits(*MemoNeural->document(), FCountLine, Edits, Undo))
-    MemoNeural->moveCursor(QTextCursor::End);
-}
-
-void TForm1::Exchange(TGenerateStep& Step) {
-  Step.Table = FCharacters.RestoreSlotState(std::move(Step.Table));
-  std::swap(Step.Version, FVersion);
-
-  const QString Panel0 = Panels[0]->text();
-  const QString Panel1 = Panels[1]->text();
-  Panels[0]->setText(Step.Panel0);
-  Panels[1]->setText(Step.Panel1);
-  Step.Panel0 = Panel0;
-  Step.Panel1 = Panel1;
-
-  // A selection that another picture no longer holds is kept for the step, not shown.
-  if (Step.Selection) {
-    const TRect Shown = DrawGridCharArea->Selection();
-    const TRect& Sel = *Step.Selection;
-    if (Sel.Left >= 0 && Sel.Top >= 0 && Sel.Right < FWorkBitmap.width() &&
-        Sel.Bottom < FWorkBitmap.height()) {
-      DrawGridCharArea->SetSelection(Sel);
-      UpdateCharSize();
-    }
-    Step.Selection = Shown;
-  }
-  ShowTitle();
-  CharactersChanged();
-}
-
-void TForm1::SetCountLine(int Position) {
-  if (FCountLine.isNull()) FCountLine = QTextCursor(MemoNeural->document());
-  FCountLine.setPosition(Position);
-}
-
-void TForm1::ShowTitle() {
-  setWindowTitle(FVersion == FSavedVersion ? QStringLiteral("Quillmark")
-                                           : QStringLiteral("Quillmark *"));
+void TForm1::Redo() {
+  Guard([this] { FDocument.Steps().redo(); });
 }
 
 void TForm1::ShowCharactersWindow() {
   if (!FCharactersWindow) {
-    FCharactersWindow = new TCharactersWindow(FCharacters, this);
+    FCharactersWindow = new TCharactersWindow(Characters(), this);
     FCharactersWindow->OnDelete = [this](uint8_t Code) { DeleteCharacter(Code); };
   }
   FCharactersWindow->Refresh();
@@ -482,8 +351,20 @@ void TForm1::CharactersChanged() {
   if (FCharactersWindow && FCharactersWindow->isVisible()) FCharactersWindow->Refresh();
 }
 
+// Panel 1 shows the maxima from the first step on; the state loaded shows none, as at start-up.
+void TForm1::StepsChanged() {
+  ShowAssignedCharacters();
+  Panels[1]->setText(FDocument.Steps().index() > 0
+                         ? MaxText(Characters().MaxY(), Characters().MaxX())
+                         : QString());
+  CharactersChanged();
+}
+
 void TForm1::MemoNeuralContextMenu(QPoint Pos) {
   const std::unique_ptr<QMenu> Menu(MemoNeural->createStandardContextMenu(Pos));
+  Menu->addSeparator();
+  Menu->addAction(FUndoAction);
+  Menu->addAction(FRedoAction);
   Menu->addSeparator();
   QAction* Characters = Menu->addAction(QStringLiteral("Characters\u2026"));
   Characters->setObjectName(QStringLiteral("CharactersAction"));
@@ -493,34 +374,12 @@ void TForm1::MemoNeuralContextMenu(QPoint Pos) {
 
 void TForm1::DeleteCharacter(uint8_t Code) {
   Guard([&] {
-    if (!FCharacters.Used(Code)) return;
+    if (!Characters().Used(Code)) return;
     // No is the default, so that only a deliberate Yes takes a character away.
     const QString Question = QStringLiteral("Delete the character %1?").arg(CharacterName(Code));
     if (FDialogs.Ask(FCharactersWindow, TBoxIcon::Warning, TBoxButtons::YesNo, TBoxAnswer::No,
-                     Question) != TBoxAnswer::Yes)
-      return;
-    TGenerateStep Step;
-    Step.Panel0 = Panels[0]->text();
-    Step.Panel1 = Panels[1]->text();
-    Step.Version = FVersion;
-    const std::optional<std::string> Line2 = LoweredBlockCount(MemoLines());
-    Step.Table = FCharacters.FreeSlot(Code);
-    if (Line2) {
-      const QTextBlock Block = MemoNeural->document()->findBlockByNumber(1);
-      const QString Count = Cp1252ToQString(*Line2);
-      Step.Memo.Count = TMemoText{Count, Block.text()};
-      QTextCursor Cursor(Block);
-      Cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-      Cursor.insertText(Count);
-      SetCountLine(Block.position());
-    }
-    FUndoSteps.push_back(std::move(Step));
-    FRedoSteps.clear();
-    FVersion = ++FLastVersion;
-    ShowTitle();
-    ShowAssignedCharacters();
-    Panels[1]->setText(MaxText(FCharacters.MaxY(), FCharacters.MaxX()));
-    CharactersChanged();
+                     Question) == TBoxAnswer::Yes)
+      FDocument.Delete(Code);
   });
 }
 

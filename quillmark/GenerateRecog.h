@@ -1,25 +1,22 @@
 #pragma once
 // The main window: the image list, the pixel grid, the size boxes, the memo and the buttons
-// that carry a character from a picture into the character table and out to its files.
+// that carry a character from a picture into the character table and out to its files. The
+// table, the memo's text and the undo history are its document's (CharacterDocument.h).
 
 #include <QImage>
 #include <QPersistentModelIndex>
 #include <QString>
 #include <QStringList>
-#include <QTextCursor>
 #include <QWidget>
 #include <memory>
-#include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
 #include "CharTable.h"
+#include "CharacterDocument.h"
 #include "Dialogs.h"
 #include "FindFiles.h"
-#include "Generate.h"
 #include "Glyphs.h"
-#include "MemoEdits.h"
 
 class QAction;
 class QGroupBox;
@@ -87,19 +84,17 @@ class TForm1 : public QWidget {
   // why, with a beep.
   void Edit1Refused(const QString& Character);
   void ActionGenerateNeuralDataExecute();
-  // Ctrl + Z and Ctrl + Shift + Z: take back the last "Generate data" that stored a pattern
-  // (its slot, the counters, its echo in the memo, the status panels and the selection it was
-  // given) or the last delete of a character, and do it again. The memo changes only while it
-  // still holds the text the step wrote there; text the user edited stays as it is. Saving or
-  // choosing files keeps both lists.
-  void UndoGenerate();
-  void RedoGenerate();
+  // Ctrl + Z and Ctrl + Shift + Z, and the memo menu's undo and redo entries: take back the
+  // last step of the document's history, or do it again (see CharacterDocument.h). Saving or
+  // choosing files keeps the history.
+  void Undo();
+  void Redo();
   // F2, or "Characters…" in the memo's context menu: opens the characters window, made on
   // first use, and brings it to the front.
   void ShowCharactersWindow();
   // Delete in the characters window: after a Yes to its question, frees Code's slot, counts
-  // it out of the count and of the memo's line 2, sets the maxima to the largest pattern left
-  // and refreshes panels 0 and 1. One more step for Ctrl + Z and Ctrl + Shift + Z.
+  // it out of the count and of the memo's line 2 and sets the maxima to the largest pattern
+  // left, as one more step of the history.
   void DeleteCharacter(uint8_t Code);
   void ButtonSaveClick();
   void BitBtnSelectFilesClick();
@@ -109,7 +104,8 @@ class TForm1 : public QWidget {
   // Status panel 0: every used character in code order.
   void ShowAssignedCharacters();
 
-  const TCharacterTable& Characters() const { return FCharacters; }
+  const TCharacterTable& Characters() const { return FDocument.Characters(); }
+  TCharacterDocument& Document() { return FDocument; }
   const QString& AppDir() const { return FAppDir; }
   const QImage& WorkBitmap() const { return FWorkBitmap; }
   // The glyphs of the picked picture in reading order; found once per pick.
@@ -148,7 +144,6 @@ class TForm1 : public QWidget {
   void Guard(TBody&& Body);
   // An error box of the program's own, with an OK button.
   void ShowErrorBox(const QString& Text);
-  std::vector<std::string> MemoLines() const;
   // Selects Rect, which lies inside the grid, and hands the focus to the character box, as
   // the end of a drag does.
   void SelectBlock(const TRect& Rect);
@@ -156,37 +151,18 @@ class TForm1 : public QWidget {
   void SelectGlyph(size_t Index);
   // Replaces the image list's entries; the list sorts them.
   void SetListEntries(const QStringList& Paths);
-  // Shows the memo's context menu at Pos (viewport coordinates): the text box's own entries
-  // and "Characters…".
+  // Shows the memo's context menu at Pos (viewport coordinates): the text box's own entries,
+  // the history's undo and redo, and "Characters…".
   void MemoNeuralContextMenu(QPoint Pos);
   // After every change of the table: the open characters window follows it.
   void CharactersChanged();
-
-  // What a "Generate data" or a delete changed, holding the side that is not shown now: before
-  // it while it can be undone, after it while it can be redone. Exchange swaps both sides.
-  struct TGenerateStep {
-    TCharacterTable::TSlotState Table;
-    TMemoEdits Memo;  // the echo, or the block count a delete lowered
-    QString Panel0, Panel1;
-    std::optional<TRect> Selection;  // none for a step that leaves the selection alone
-    uint64_t Version = 0;            // of the table state that Table belongs to
-    bool WithPrevious = false;       // undone and redone together with the step before it
-  };
-  // Writes Echo into the memo, and into Step what it replaced and added.
-  void AppendEcho(const TEcho& Echo, TGenerateStep& Step);
-  // Puts Step's side of everything but the memo in place and keeps the side it replaces.
-  void Exchange(TGenerateStep& Step);
-  // Swaps the memo's side of Unit, the steps that go back or come back together, as far as the
-  // memo still holds what they wrote.
-  void ExchangeMemo(std::span<TGenerateStep> Unit, bool Undo);
-  // The count line is the memo's line 2 as the window last wrote it.
-  void SetCountLine(int Position);
-  void ShowTitle();
+  // After the history moved: panels 0 and 1 and the characters window show the table.
+  void StepsChanged();
 
   TFormSettings FSettings;
   TDialogs& FDialogs;
   QString FAppDir;
-  TCharacterTable FCharacters;
+  TCharacterDocument FDocument;
   TPictureHolder FImage1;
   // The picture the grid paints, as ToWorkRaster gives it: the holder's picture itself, its
   // pixels shared, in the formats the decoders give.
@@ -194,22 +170,16 @@ class TForm1 : public QWidget {
   // FWorkBitmap is the working raster of the holder's current picture, so making it again
   // would give the same raster.
   bool FWorkBitmapCurrent = false;
-  std::vector<TGlyph> FGlyphs;            // of FWorkBitmap
-  bool FGenerated = false;                // the last "Generate data" stored a pattern
-  std::vector<TGenerateStep> FUndoSteps;  // the last at the back
-  std::vector<TGenerateStep> FRedoSteps;
-  // The start of the count line in the memo; the memo moves it along with the text before it.
-  QTextCursor FCountLine;
-  // Each table state that a "Generate data" or a delete makes gets a new number; the loaded
-  // one is 0.
-  uint64_t FVersion = 0;
-  uint64_t FSavedVersion = 0;  // loaded or last saved
-  uint64_t FLastVersion = 0;   // the highest number given
+  std::vector<TGlyph> FGlyphs;  // of FWorkBitmap
+  bool FGenerated = false;      // the last "Generate data" stored a pattern
   // The image-list entry of the last pick; invalid before it and once the entry is gone.
   QPersistentModelIndex FPickedEntry;
   TOpenDialogSettings FOpenDialog1;
   std::unique_ptr<TFindFiles> FFindFiles1;
   TCharGridModel* FGridModel = nullptr;
   QAction* FActionGenerateNeuralData = nullptr;
+  // The memo menu's entries, named after the step they take back or do again.
+  QAction* FUndoAction = nullptr;
+  QAction* FRedoAction = nullptr;
   TCharactersWindow* FCharactersWindow = nullptr;  // a child window; made by the first F2
 };

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "CharactersWindow.h"
+#include "Cp1252.h"
 #include "PatternText.h"
 #include "Store.h"
 #include "WindowFixture.h"
@@ -163,7 +164,7 @@ class CharactersWindowTest : public WindowTest {
   };
   TShown Shown() const {
     return {TableText(Form->Characters()), Form->MemoNeural->toPlainText(), Form->Panels[0]->text(),
-            Form->Panels[1]->text(), Form->windowTitle()};
+            Form->Panels[1]->text(), Caption()};
   }
 };
 
@@ -197,7 +198,8 @@ TEST_F(CharactersWindowTest, F2OpensTheWindowFromAnyControl) {
   EXPECT_TRUE(Dialogs.Boxes.empty());
 }
 
-// A right-click in the memo shows the text box's own entries and "Characters…" after them.
+// A right-click in the memo shows the text box's own entries, then the undo and redo of the
+// history's steps, and "Characters…" last.
 TEST_F(CharactersWindowTest, MemoMenuOffersCharactersBesideItsOwnEntries) {
   StartOnPage();
   GenerateBlock(QStringLiteral("i"), kOneLineI);
@@ -208,23 +210,54 @@ TEST_F(CharactersWindowTest, MemoMenuOffersCharactersBesideItsOwnEntries) {
       if (!Action->isSeparator()) Standard << Action->text();
   }
   ASSERT_FALSE(Standard.isEmpty());
-  QStringList Offered;
-  // The menu runs its own event loop; the user's click on the entry ends it.
-  QTimer::singleShot(0, [&] {
-    auto* Menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    ASSERT_NE(Menu, nullptr);
-    for (const QAction* Action : Menu->actions())
-      if (!Action->isSeparator()) Offered << Action->text();
-    QAction* Characters = Menu->actions().last();
-    QTest::mouseClick(Menu, Qt::LeftButton, {}, Menu->actionGeometry(Characters).center());
-  });
-  QPlainTextEdit* Memo = Form->MemoNeural;
-  const QPoint At = Memo->mapTo(Form.get(), Memo->rect().center());
-  QTest::mouseClick(Form->windowHandle(), Qt::RightButton, {}, At);
-  EXPECT_EQ(Offered, Standard + QStringList{QStringLiteral("Characters\u2026")});
+  const QStringList Expected =
+      Standard + QStringList{QStringLiteral("Undo generate \"i\""), QStringLiteral("Redo"),
+                             QStringLiteral("Characters\u2026")};
+  EXPECT_EQ(ChooseInMemoMenu(), Expected);
   ASSERT_NE(Window(), nullptr);
   EXPECT_TRUE(Window()->isVisible());
   EXPECT_EQ(Captions(), QStringList{QStringLiteral("i  105  1 \u00D7 5")});
+}
+
+// The memo menu's undo and redo name the step they take back or do again, a line of Ctrl + T
+// and a delete one step each, and do it as the keys do.
+TEST_F(CharactersWindowTest, MemoMenuUndoesAndRedoesTheStepItNames) {
+  StartOnPage();
+  GenerateBlock(QStringLiteral("i"), kOneLineI);
+  const std::string One = TableText(Form->Characters());
+  Drag({kOneLine5.Left, kOneLine5.Top}, {kOneLine5.Right, kOneLine5.Bottom});
+  Dialogs.Texts = {QStringLiteral("54")};
+  Press(Qt::Key_T, Qt::ControlModifier);
+  const std::string Three = TableText(Form->Characters());
+  ASSERT_EQ(Form->Panels[0]->text(), QStringLiteral("45i"));
+  const auto Offers = [](const QStringList& Offered, const char* Undo, const char* Redo) {
+    EXPECT_TRUE(Offered.contains(QString::fromUtf8(Undo))) << Offered.join(" | ").toStdString();
+    EXPECT_TRUE(Offered.contains(QString::fromUtf8(Redo))) << Offered.join(" | ").toStdString();
+  };
+  auto* RedoEntry = Form->findChild<QAction*>(QStringLiteral("RedoAction"));
+  ASSERT_NE(RedoEntry, nullptr);
+  EXPECT_FALSE(RedoEntry->isEnabled());
+
+  Offers(ChooseInMemoMenu(QStringLiteral("Undo generate \"54\"")), "Undo generate \"54\"", "Redo");
+  EXPECT_EQ(TableText(Form->Characters()), One);
+  Offers(ChooseInMemoMenu(QStringLiteral("Redo generate \"54\"")), "Undo generate \"i\"",
+         "Redo generate \"54\"");
+  EXPECT_EQ(TableText(Form->Characters()), Three);
+
+  Activate(Form.get());
+  Form->ListBox1->setFocus();
+  PressF2();
+  ClickItem(0);
+  Dialogs.Answers = {TBoxAnswer::Yes};
+  Press(Qt::Key_Delete);
+  ASSERT_FALSE(Form->Characters().Used('4'));
+  Activate(Form.get());
+  Offers(ChooseInMemoMenu(QStringLiteral("Undo delete \"4\"")), "Undo delete \"4\"", "Redo");
+  EXPECT_EQ(TableText(Form->Characters()), Three);
+  Offers(ChooseInMemoMenu(QStringLiteral("Redo delete \"4\"")), "Undo generate \"54\"",
+         "Redo delete \"4\"");
+  EXPECT_FALSE(Form->Characters().Used('4'));
+  EXPECT_TRUE(Dialogs.Errors.isEmpty()) << Dialogs.Errors.join(QLatin1Char('\n')).toStdString();
 }
 
 // While open, the window follows "Generate data", its undo and redo, and "Save", which
@@ -296,7 +329,7 @@ TEST_F(CharactersWindowTest, DeleteFreesTheSlotAsOneUndoStep) {
   EXPECT_EQ(Deleted.Memo, Lines.join(QLatin1Char('\n')));
   EXPECT_EQ(Deleted.Panel0, QStringLiteral("4i"));
   EXPECT_EQ(Deleted.Panel1, Before.Panel1);
-  EXPECT_EQ(Deleted.Title, QStringLiteral("Quillmark *"));
+  EXPECT_EQ(Deleted.Title, QStringLiteral("Quillmark*"));
   EXPECT_EQ(Captions(), (QStringList{QStringLiteral("4  52  3 \u00D7 5"),
                                      QStringLiteral("i  105  1 \u00D7 5")}));
 

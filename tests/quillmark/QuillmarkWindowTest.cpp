@@ -130,7 +130,7 @@ TEST_F(WindowTest, ControlsStandWhereTheLayoutPutsThem) {
     EXPECT_EQ(Text, QLatin1String(Row.Text));
   }
   EXPECT_EQ(Form->CharX->parentWidget(), Form->GroupBox2);
-  EXPECT_EQ(Form->windowTitle(), QStringLiteral("Quillmark"));
+  EXPECT_EQ(Caption(), QStringLiteral("Quillmark"));
   EXPECT_EQ(Form->size(), QSize(735, 424));
   EXPECT_EQ(Form->Edit1->maxLength(), 1);
   EXPECT_EQ(Form->CharX->minimum(), INT_MIN);

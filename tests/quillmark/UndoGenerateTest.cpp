@@ -164,21 +164,21 @@ TEST_F(UndoGenerateTest, KeepsMoreThanAHundredSteps) {
 // The title carries an asterisk while the table differs from the one loaded or last saved.
 TEST_F(UndoGenerateTest, TitleMarksATableThatDiffersFromTheSavedOne) {
   StartOnPage();
-  EXPECT_EQ(Form->windowTitle(), QStringLiteral("Quillmark"));
+  EXPECT_EQ(Caption(), QStringLiteral("Quillmark"));
   Drag({1, 1}, {1, 5});
   TypeAndGenerate(QStringLiteral("i"));
-  EXPECT_EQ(Form->windowTitle(), QStringLiteral("Quillmark *"));
+  EXPECT_EQ(Caption(), QStringLiteral("Quillmark*"));
   Press(Qt::Key_S, Qt::ControlModifier);
-  EXPECT_EQ(Form->windowTitle(), QStringLiteral("Quillmark"));
+  EXPECT_EQ(Caption(), QStringLiteral("Quillmark"));
   Form->Edit1->setFocus();
   TypeAndGenerate(QStringLiteral("j"));
-  EXPECT_EQ(Form->windowTitle(), QStringLiteral("Quillmark *"));
+  EXPECT_EQ(Caption(), QStringLiteral("Quillmark*"));
   Undo();
-  EXPECT_EQ(Form->windowTitle(), QStringLiteral("Quillmark"));
+  EXPECT_EQ(Caption(), QStringLiteral("Quillmark"));
   Undo();  // before the saved state
-  EXPECT_EQ(Form->windowTitle(), QStringLiteral("Quillmark *"));
+  EXPECT_EQ(Caption(), QStringLiteral("Quillmark*"));
   Redo();
-  EXPECT_EQ(Form->windowTitle(), QStringLiteral("Quillmark"));
+  EXPECT_EQ(Caption(), QStringLiteral("Quillmark"));
   EXPECT_TRUE(Dialogs.Errors.isEmpty());
 }
 

@@ -7,10 +7,14 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -160,6 +164,36 @@ class WindowTest : public ::testing::Test {
     Form->Edit1->setText(Character);
     QTest::mouseClick(Form->Button2GenerateData, Qt::LeftButton);
   }
+
+  // Right-clicks the middle of the memo and clicks the entry whose text is Entry, or the last
+  // one when Entry is empty; returns the texts of the entries offered, separators left out.
+  QStringList ChooseInMemoMenu(const QString& Entry = {}) {
+    QStringList Offered;
+    // The menu runs its own event loop; the user's click on the entry ends it.
+    QTimer::singleShot(0, [&] {
+      auto* Menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      ASSERT_NE(Menu, nullptr);
+      QAction* Chosen = nullptr;
+      for (QAction* Action : Menu->actions()) {
+        if (Action->isSeparator()) continue;
+        Offered << Action->text();
+        if (Entry.isEmpty() || Action->text() == Entry) Chosen = Action;
+      }
+      if (!Chosen || !Chosen->isEnabled()) {
+        ADD_FAILURE() << "no entry " << Entry.toStdString() << " to click";
+        Menu->close();
+        return;
+      }
+      QTest::mouseClick(Menu, Qt::LeftButton, {}, Menu->actionGeometry(Chosen).center());
+    });
+    QPlainTextEdit* Memo = Form->MemoNeural;
+    QTest::mouseClick(Form->windowHandle(), Qt::RightButton, {},
+                      Memo->mapTo(Form.get(), Memo->rect().center()));
+    return Offered;
+  }
+
+  // The title as the window system shows it, with the modified mark put in.
+  QString Caption() const { return Form->windowHandle()->title(); }
 
   QByteArray Bytes(const char* Name) const {
     QFile File(AppDir.filePath(QString::fromLatin1(Name)));

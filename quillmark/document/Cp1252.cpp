@@ -1,5 +1,7 @@
 #include "Cp1252.h"
 
+#include <QStringList>
+
 namespace {
 
 // Bytes 0x80 to 0x9F; the five bytes the code page leaves undefined keep their C1 control.
@@ -33,4 +35,33 @@ std::string QStringToCp1252(const QString& Text) {
   Bytes.reserve(static_cast<size_t>(Text.size()));
   for (const QChar Ch : Text) Bytes.push_back(static_cast<char>(Cp1252Byte(Ch).value_or('?')));
   return Bytes;
+}
+
+QString VisibleCharacter(uint8_t Code) {
+  const QString Char = Cp1252ToQString(std::string(1, static_cast<char>(Code)));
+  return Char.at(0).isPrint() && !Char.at(0).isSpace() ? Char : QString();
+}
+
+QString CharacterName(uint8_t Code) {
+  const QString Char = VisibleCharacter(Code);
+  if (Char.isEmpty()) return QStringLiteral("(%1)").arg(Code);
+  return QStringLiteral("\"%1\" (%2)").arg(Char).arg(Code);
+}
+
+QString QuotedCharacters(std::string_view Codes) {
+  QStringList Parts;
+  QString Run;
+  for (const char Byte : Codes) {
+    const auto Code = static_cast<uint8_t>(Byte);
+    const QString Char = VisibleCharacter(Code);
+    if (!Char.isEmpty()) {
+      Run += Char;
+      continue;
+    }
+    if (!Run.isEmpty()) Parts << QLatin1Char('"') + Run + QLatin1Char('"');
+    Run.clear();
+    Parts << QStringLiteral("(%1)").arg(Code);
+  }
+  if (!Run.isEmpty()) Parts << QLatin1Char('"') + Run + QLatin1Char('"');
+  return Parts.join(QLatin1Char(' '));
 }
