@@ -8,7 +8,6 @@
 #include <functional>
 
 #include "CharactersWindow.h"
-#include "Cp1252.h"
 #include "PatternText.h"
 #include "Store.h"
 #include "WindowFixture.h"
@@ -66,23 +65,6 @@ TEST(PatternDrawingTest, DrawsInkDarkScaledToFitTheSide) {
     EXPECT_EQ(DrawingText(Drawing), Case.Drawing);
   }
   EXPECT_TRUE(PatternDrawing(TArea(), 64, 64).isNull());
-}
-
-// Codes name their character in the code page; blanks and control characters have only a code.
-TEST(CharacterNameTest, NamesTheCodePagesCharacterOrTheCodeAlone) {
-  struct {
-    uint8_t Code;
-    const char16_t* Name;
-  } const Cases[] = {
-      {'A', u"\"A\" (65)"},
-      {0x80, u"\"\u20AC\" (128)"},
-      {0xE9, u"\"\u00E9\" (233)"},
-      {' ', u"(32)"},
-      {0xA0, u"(160)"},
-      {0, u"(0)"},
-      {0x81, u"(129)"},  // a byte the code page leaves undefined
-  };
-  for (const auto& Case : Cases) EXPECT_EQ(CharacterName(Case.Code), QString::fromUtf16(Case.Name));
 }
 
 class CharactersWindowTest : public WindowTest {

@@ -24,11 +24,8 @@
 #include "CharGrid.h"
 #include "Dialogs.h"
 #include "GenerateRecog.h"
+#include "document/DocumentTestKit.h"
 
-// Failures show texts as text.
-inline void PrintTo(const QString& Text, std::ostream* Out) {
-  *Out << '"' << Text.toStdString() << '"';
-}
 inline void PrintTo(const QRect& Rect, std::ostream* Out) {
   *Out << Rect.x() << "," << Rect.y() << " " << Rect.width() << "x" << Rect.height();
 }
@@ -98,20 +95,6 @@ inline const std::vector<std::string> kOneLinePage = {
     "...............",  //
 };
 inline constexpr TRect kOneLineI{1, 1, 1, 5}, kOneLine5{4, 1, 6, 5}, kOneLine4{9, 1, 11, 5};
-
-// Every used slot with its size and cells, and the counters.
-inline std::string TableText(const TCharacterTable& Table) {
-  std::string Text = "max " + std::to_string(Table.MaxX()) + "x" + std::to_string(Table.MaxY()) +
-                     " count " + std::to_string(Table.CharCount());
-  for (int Code = 0; Code < 256; ++Code) {
-    if (!Table.Used(static_cast<uint8_t>(Code))) continue;
-    const TDynamicData Slot = Table.Slot(static_cast<uint8_t>(Code));
-    Text += " | " + std::to_string(Code) + ": " + std::to_string(Slot.Area.Width()) + "x" +
-            std::to_string(Slot.Area.Height());
-    for (const int32_t Cell : Slot.Area.Cells()) Text += ' ' + std::to_string(Cell);
-  }
-  return Text;
-}
 
 class WindowTest : public ::testing::Test {
  protected:
