@@ -12,27 +12,8 @@
 #include "BigHintWindow.h"
 #include "CharGrid.h"
 #include "CharactersWindow.h"
-#include "Dialogs.h"
 #include "GenerateRecog.h"
-
-namespace {
-
-class TAnsweringDialogs : public TDialogs {
- public:
-  TBoxAnswer Ask(QWidget*, TBoxIcon, TBoxButtons, TBoxAnswer, const QString& Text) override {
-    std::fprintf(stderr, "box: %s\n", qPrintable(Text));
-    return TBoxAnswer::Ignore;
-  }
-  QStringList ChooseFiles(QWidget*, const TOpenDialogSettings&) override { return {}; }
-  std::optional<QString> AskText(QWidget*, const QString&, const QString&) override {
-    return std::nullopt;
-  }
-  void ShowError(QWidget*, const QString& Message) override {
-    std::fprintf(stderr, "error: %s\n", qPrintable(Message));
-  }
-};
-
-}  // namespace
+#include "ScriptedDialogs.h"
 
 int main(int argc, char** argv) {
   QApplication App(argc, argv);
@@ -42,7 +23,10 @@ int main(int argc, char** argv) {
   }
   TBigHintWindow::Install();
   QTemporaryDir AppDir;
-  TAnsweringDialogs Dialogs;
+  // Every box is answered Ignore, so the A of the page replaces the one above.
+  TScriptedDialogs Dialogs;
+  Dialogs.Otherwise = TBoxAnswer::Ignore;
+  Dialogs.Echo = true;
   TFormSettings Settings;
   Settings.AppDir = AppDir.path();
   Settings.Dialogs = &Dialogs;

@@ -17,30 +17,16 @@
 
 #include "CharGrid.h"
 #include "CharactersWindow.h"
-#include "Dialogs.h"
 #include "Generate.h"
 #include "GenerateRecog.h"
 #include "Glyphs.h"
 #include "Picture.h"
+#include "ScriptedDialogs.h"
 
 namespace {
 
 constexpr int kSide = 4000;
 constexpr int kRuns = 5;
-
-class TSilentDialogs : public TDialogs {
- public:
-  TBoxAnswer Ask(QWidget*, TBoxIcon, TBoxButtons, TBoxAnswer, const QString&) override {
-    return TBoxAnswer::Cancel;
-  }
-  QStringList ChooseFiles(QWidget*, const TOpenDialogSettings&) override { return {}; }
-  std::optional<QString> AskText(QWidget*, const QString&, const QString&) override {
-    return std::nullopt;
-  }
-  void ShowError(QWidget*, const QString& Message) override {
-    std::fprintf(stderr, "error: %s\n", qPrintable(Message));
-  }
-};
 
 // A two-colour GIF of rows of letter-sized black blocks on white. The LZW stream holds only
 // 9-bit literal codes with a clear code every 250 pixels, so the table never widens the code.
@@ -163,7 +149,8 @@ int main(int argc, char** argv) {
     }
   }
 
-  TSilentDialogs Dialogs;
+  TScriptedDialogs Dialogs;
+  Dialogs.Echo = true;
   TFormSettings Settings;
   Settings.AppDir = Folder.path();
   Settings.Dialogs = &Dialogs;

@@ -15,59 +15,19 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "CharGrid.h"
-#include "Dialogs.h"
 #include "GenerateRecog.h"
+#include "ScriptedDialogs.h"
 #include "document/DocumentTestKit.h"
 
 inline void PrintTo(const QRect& Rect, std::ostream* Out) {
   *Out << Rect.x() << "," << Rect.y() << " " << Rect.width() << "x" << Rect.height();
 }
-
-class TScriptedDialogs : public TDialogs {
- public:
-  struct TBox {
-    TBoxIcon Icon;
-    TBoxButtons Buttons;
-    QString Text;
-    TBoxAnswer Default;
-  };
-
-  TBoxAnswer Ask(QWidget*, TBoxIcon Icon, TBoxButtons Buttons, TBoxAnswer Default,
-                 const QString& Text) override {
-    Boxes.push_back({Icon, Buttons, Text, Default});
-    if (Answers.empty()) return Buttons == TBoxButtons::Ok ? TBoxAnswer::Ok : TBoxAnswer::Cancel;
-    const TBoxAnswer Answer = Answers.front();
-    Answers.pop_front();
-    return Answer;
-  }
-  QStringList ChooseFiles(QWidget*, const TOpenDialogSettings&) override {
-    ++FileDialogs;
-    return Choice;
-  }
-  void ShowError(QWidget*, const QString& Message) override { Errors << Message; }
-  void Beep() override { ++Beeps; }
-  std::optional<QString> AskText(QWidget*, const QString&, const QString&) override {
-    if (Texts.empty()) return std::nullopt;
-    const std::optional<QString> Text = Texts.front();
-    Texts.pop_front();
-    return Text;
-  }
-
-  std::deque<TBoxAnswer> Answers;  // Cancel (or Ok) once they run out
-  std::vector<TBox> Boxes;
-  QStringList Errors;
-  QStringList Choice;                        // what the file dialog returns; empty is Cancel
-  std::deque<std::optional<QString>> Texts;  // what the text prompts return; none is Cancel
-  int FileDialogs = 0;
-  int Beeps = 0;
-};
 
 // Pictures written as rows of text: '#' black, '.' white, 'g' the (254, 255, 255) almost-white.
 inline QImage PictureOf(const std::vector<std::string>& Rows) {

@@ -1,0 +1,37 @@
+#include "ScriptedDialogs.h"
+
+#include <cstdio>
+
+TBoxAnswer TScriptedDialogs::Ask(QWidget*, TBoxIcon Icon, TBoxButtons Buttons, TBoxAnswer Default,
+                                 const QString& Text) {
+  if (Echo) std::fprintf(stderr, "box: %s\n", qPrintable(Text));
+  Boxes.push_back({Icon, Buttons, Text, Default});
+  if (Answers.empty()) {
+    if (Otherwise) return *Otherwise;
+    return Buttons == TBoxButtons::Ok ? TBoxAnswer::Ok : TBoxAnswer::Cancel;
+  }
+  const TBoxAnswer Answer = Answers.front();
+  Answers.pop_front();
+  return Answer;
+}
+
+QStringList TScriptedDialogs::ChooseFiles(QWidget*, const TOpenDialogSettings&) {
+  ++FileDialogs;
+  return Choice;
+}
+
+void TScriptedDialogs::ShowError(QWidget*, const QString& Message) {
+  if (Echo) std::fprintf(stderr, "error: %s\n", qPrintable(Message));
+  Errors << Message;
+}
+
+std::optional<QString> TScriptedDialogs::AskText(QWidget*, const QString&, const QString&) {
+  if (Texts.empty()) return std::nullopt;
+  const std::optional<QString> Text = Texts.front();
+  Texts.pop_front();
+  return Text;
+}
+
+void TScriptedDialogs::Beep() {
+  ++Beeps;
+}
