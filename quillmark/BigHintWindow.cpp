@@ -46,10 +46,14 @@ class THintFilter : public QObject {
     }
     return false;
   }
+  TBigHintWindow& Window() { return FWindow; }
+
+ private:
   TBigHintWindow FWindow;
 };
 
-QPointer<THintFilter> GFilter;
+// The filter Install put in place; gone with the application.
+QPointer<THintFilter> InstalledFilter;
 
 }  // namespace
 
@@ -98,15 +102,15 @@ void TBigHintWindow::ActivateHint(QPoint At, const QString& Hint) {
 }
 
 void TBigHintWindow::Install() {
-  if (GFilter) return;
-  GFilter = new THintFilter;
-  qApp->installEventFilter(GFilter);
+  if (InstalledFilter) return;
+  InstalledFilter = new THintFilter;
+  qApp->installEventFilter(InstalledFilter);
   // Gone while the application can still tear a widget down.
-  qAddPostRoutine([] { delete GFilter.data(); });
+  qAddPostRoutine([] { delete InstalledFilter.data(); });
 }
 
 TBigHintWindow* TBigHintWindow::Instance() {
-  return GFilter ? &GFilter->FWindow : nullptr;
+  return InstalledFilter ? &InstalledFilter->Window() : nullptr;
 }
 
 void TBigHintWindow::paintEvent(QPaintEvent*) {

@@ -23,7 +23,7 @@ class TCp1252Validator : public QValidator {
 // replaces the character. Enter and Ctrl + Enter (main or keypad) are taken here and go no
 // further, so no button of the window sees them as well; so are Ctrl + Right and Ctrl + Left,
 // which have no words to move through in one character, and Ctrl + Z and Ctrl + Shift + Z,
-// which undo and redo the window's "Generate data" instead of the box's own typing.
+// which undo and redo the steps of the window's history instead of the box's own typing.
 class TCharEdit : public QLineEdit {
  public:
   using QLineEdit::QLineEdit;

@@ -34,8 +34,8 @@ class TCharacterTable {
   TDynamicData Slot(uint8_t Code) const {
     return {FCharacters[Code].Used, FCharacters[Code].Area.Clone()};
   }
-  // Widest and highest pattern generated or loaded since start-up, or since the last freed
-  // slot: freeing one sets them to the largest pattern left, as loading the table would.
+  // At least the width and height of every used pattern: each pattern generated or loaded
+  // raises them, and freeing a slot sets them to the largest pattern left.
   int32_t MaxX() const { return FMaxX; }
   int32_t MaxY() const { return FMaxY; }
   // Slots filled by generation plus records read from the store, less the slots freed; never

@@ -7,11 +7,6 @@
 #include <string>
 #include <string_view>
 
-// Pixel: the three bytes of one 24-bit pixel, in any channel order.
-inline bool IsWhite(const uint8_t* Pixel) {
-  return Pixel[0] == 255 && Pixel[1] == 255 && Pixel[2] == 255;
-}
-
 // Bits HighBit down to 0 of Value as '0' and '1', highest first; empty for a negative HighBit.
 std::string IntToBin(int32_t Value, int32_t HighBit);
 // The low byte of Value as eight binary digits.

@@ -12,8 +12,6 @@
 #include <cstring>
 #include <type_traits>
 
-#include "Encoding.h"
-
 enum class TPixelFormat : uint8_t {
   Rgb24,     // three bytes, in any channel order, opaque
   Rgb32,     // 32-bit words 0xffRRGGBB in the machine's byte order; the top byte is not read
@@ -32,6 +30,11 @@ struct TRasterView {
   TPixelFormat Format = TPixelFormat::Rgb24;
   std::array<bool, 256> WhiteIndex{};  // the indexed formats: which colours are white over white
 };
+
+// Pixel: the three bytes of one 24-bit pixel, in any channel order.
+inline bool IsWhite(const uint8_t* Pixel) {
+  return Pixel[0] == 255 && Pixel[1] == 255 && Pixel[2] == 255;
+}
 
 inline bool IsWhiteOverWhite(uint32_t Argb) {
   const uint32_t A = Argb >> 24;

@@ -11,8 +11,8 @@ namespace {
 constexpr int64_t kHeadBytes = 9;
 // No picture is wider or higher than this, so a larger record is not one we wrote.
 constexpr int64_t kMaxPictureSide = 65535;
-// A record cut short is still sized as the loader always did, but never larger than this:
-// a few damaged bytes must not claim gigabytes.
+// A record cut short still fills its slot at the size its head gives, but only up to this many
+// cells: a few damaged bytes must not claim gigabytes.
 constexpr int64_t kMaxCutCells = int64_t{1} << 24;
 
 int32_t ReadInt32(const unsigned char* Bytes) {

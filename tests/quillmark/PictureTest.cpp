@@ -7,8 +7,8 @@
 
 #include "BigHintWindow.h"
 #include "CommandLine.h"
-#include "Encoding.h"
 #include "Picture.h"
+#include "Raster.h"
 #include "WindowFixture.h"
 
 namespace {
