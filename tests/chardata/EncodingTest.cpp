@@ -5,7 +5,7 @@
 
 namespace {
 
-TEST(EncodingTest, IntToBinWritesTheHighestBitFirst) {
+TEST(PatternsAndCodesAsText, IntToBinWritesTheHighestBitFirst) {
   struct {
     int32_t Value, HighBit;
     const char* Digits;
@@ -25,7 +25,7 @@ TEST(EncodingTest, IntToBinWritesTheHighestBitFirst) {
   EXPECT_EQ(ByteToBin(0x1C9), "11001001");
 }
 
-TEST(EncodingTest, RowsArePaddedToTheWidestPatternWithoutTrailingBlank) {
+TEST(PatternsAndCodesAsText, RowsArePaddedToTheWidestPatternWithoutTrailingBlank) {
   struct {
     std::vector<int32_t> Row;
     int32_t MaxX;
@@ -37,13 +37,13 @@ TEST(EncodingTest, RowsArePaddedToTheWidestPatternWithoutTrailingBlank) {
   for (const auto& Case : Cases) EXPECT_EQ(PatternRowText(Case.Row, Case.MaxX), Case.Text);
 }
 
-TEST(EncodingTest, CodeLineSpacesTheDigitsAndNamesTheCharacter) {
+TEST(PatternsAndCodesAsText, CodeLineSpacesTheDigitsAndNamesTheCharacter) {
   EXPECT_EQ(CodeLineText(67, "C"), "0 1 0 0 0 0 1 1 Actual Ch: C");
   EXPECT_EQ(CodeLineText(0, "L"), "0 0 0 0 0 0 0 0 Actual Ch: L");
   EXPECT_EQ(CodeLineText(0xE9, "\xE9"), "1 1 1 0 1 0 0 1 Actual Ch: \xE9");
 }
 
-TEST(EncodingTest, OnlyPureWhiteIsWhite) {
+TEST(WhitePixels, OnlyPureWhiteIsWhite) {
   const uint8_t White[] = {255, 255, 255}, NearWhite[] = {254, 255, 255},
                 NearWhiteLast[] = {255, 255, 254}, Black[] = {0, 0, 0};
   EXPECT_TRUE(IsWhite(White));
@@ -54,7 +54,7 @@ TEST(EncodingTest, OnlyPureWhiteIsWhite) {
 
 // Every channel value under every alpha, in each of the three channels: white over white exactly
 // when the channel laid over white by the rounded blend comes out 255.
-TEST(EncodingTest, AColourIsWhiteOverWhiteExactlyWhenEachChannelBlendsToPureWhite) {
+TEST(WhitePixels, AColourIsWhiteOverWhiteExactlyWhenEachChannelBlendsToPureWhite) {
   for (uint32_t A = 0; A < 256; ++A)
     for (uint32_t V = 0; V < 256; ++V) {
       const bool Blended = (V * A + 255 * (255 - A) + 127) / 255 == 255;

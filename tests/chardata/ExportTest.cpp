@@ -16,7 +16,7 @@ using fs::perms;
 // L (left column and bottom row) at columns 0-2, T (top row and middle column) at 4-6.
 const TPicture kLT("1 0 0 0 1 1 1 / 1 0 0 0 0 1 0 / 1 0 0 0 0 1 0 / 1 1 1 0 0 1 0");
 
-class ExportTest : public TScratchFolder {
+class SavingCharacters : public TScratchFolder {
  protected:
   void TearDown() override {
     TSafeFile::WriteCall = ::write;
@@ -62,7 +62,7 @@ void FolderInstead(const fs::path& File) {
   fs::create_directories(File / "in the way");
 }
 
-TEST_F(ExportTest, WritesTrainingSetAndMeasures) {
+TEST_F(SavingCharacters, WritesTrainingSetAndMeasures) {
   TSession S;
   S.Generate(kLT, "L", {0, 0, 2, 3});
   S.Generate(kLT, "T", {4, 0, 6, 3});
@@ -74,7 +74,7 @@ TEST_F(ExportTest, WritesTrainingSetAndMeasures) {
   EXPECT_EQ(FileNames(), (std::vector<std::string>{"NEURAL.DAT", "NEURAL.TXT", "ROWCOL.TXT"}));
 }
 
-TEST_F(ExportTest, PadsNarrowAndLowCharactersToTheMaxima) {
+TEST_F(SavingCharacters, PadsNarrowAndLowCharactersToTheMaxima) {
   TSession S;
   S.Generate(kLT, "L", {0, 0, 2, 3});
   S.Generate(kLT, "T", {4, 0, 6, 1});
@@ -90,7 +90,7 @@ TEST_F(ExportTest, PadsNarrowAndLowCharactersToTheMaxima) {
                   "0 0 0 0 0", "0 0 0 0 0", "0 0 0 0 0 0 1 0 Actual Ch: W"}));
 }
 
-TEST_F(ExportTest, RefusesAnEmptyTableAndTouchesNoFile) {
+TEST_F(SavingCharacters, RefusesAnEmptyTableAndTouchesNoFile) {
   TCharacterTable Table;
   EXPECT_EQ(SaveCharacters(Table, Folder), TSaveOutcome::NothingToSave);
   EXPECT_TRUE(FileNames().empty());
@@ -98,7 +98,7 @@ TEST_F(ExportTest, RefusesAnEmptyTableAndTouchesNoFile) {
 
 // Each Save writes the patterns as they stand, then the tracer moves each shape into its
 // corner in the table, so a second Save writes the moved form.
-TEST_F(ExportTest, TheTracerReshapesTheTableForTheNextSave) {
+TEST_F(SavingCharacters, TheTracerReshapesTheTableForTheNextSave) {
   TSession S;
   // X: one piece with a margin; Y: two pieces side by side.
   S.Generate(TPicture("0 0 0 / 0 1 1 / 0 1 0"), "X", {0, 0, 2, 2});
@@ -120,7 +120,7 @@ TEST_F(ExportTest, TheTracerReshapesTheTableForTheNextSave) {
   EXPECT_EQ(PatternText(Reloaded.Slot('X').Area), "1 1 0 / 1 0 0 / 0 0 0");
 }
 
-TEST_F(ExportTest, AnAllWhitePatternKeepsTheEmptyTracerResults) {
+TEST_F(SavingCharacters, AnAllWhitePatternKeepsTheEmptyTracerResults) {
   TSession S;
   S.Generate(TPicture("0 0 / 0 0"), "o", {0, 0, 1, 1});
   ASSERT_EQ(SaveError(S.Table, Folder), "");
@@ -128,7 +128,7 @@ TEST_F(ExportTest, AnAllWhitePatternKeepsTheEmptyTracerResults) {
   EXPECT_EQ(PatternText(S.Table.Slot('o').Area), "0 0 / 0 0");
 }
 
-TEST_F(ExportTest, ALoadedStoreIsSavedWithoutNewCharacters) {
+TEST_F(SavingCharacters, ALoadedStoreIsSavedWithoutNewCharacters) {
   // Two records for L and one cut record for M: four counted, two blocks written.
   const std::string Store =
       Hex("4C 01000000 01000000 01000000 4C 02000000 01000000 00000000 01000000"
@@ -150,10 +150,10 @@ TEST_F(ExportTest, ALoadedStoreIsSavedWithoutNewCharacters) {
 }
 
 // The files of one good Save, to check that failed ones leave them whole.
-class FailingExportTest : public ExportTest {
+class SavingWhenAWriteFails : public SavingCharacters {
  protected:
   void SetUp() override {
-    ExportTest::SetUp();
+    SavingCharacters::SetUp();
     S.Generate(kLT, "L", {0, 0, 2, 3});
     ASSERT_EQ(SaveError(S.Table, Folder), "");
     S.Overwrite = true;
@@ -186,7 +186,7 @@ ssize_t WriteUntilFull(int Fd, const void* Bytes, size_t Count) {
   return ::write(Fd, Bytes, Done);
 }
 
-TEST_F(FailingExportTest, AFullDiskLeavesTheOldFilesWhole) {
+TEST_F(SavingWhenAWriteFails, AFullDiskLeavesTheOldFilesWhole) {
   const size_t Store = 2 * (9 + 4 * 12), Measures = 43, Training = 126;
   struct {
     const char* Name;
@@ -217,7 +217,7 @@ TEST_F(FailingExportTest, AFullDiskLeavesTheOldFilesWhole) {
 // Each obstacle makes one file fail to be created, as an ordinary user meets it. The Save
 // stops there with the error of a failed create naming that file: the store, when it was
 // written before, is the only file replaced, and every obstacle stays as it was.
-TEST_F(FailingExportTest, AFileThatCannotBeCreatedStopsTheSaveAndIsLeftAlone) {
+TEST_F(SavingWhenAWriteFails, AFileThatCannotBeCreatedStopsTheSaveAndIsLeftAlone) {
   const struct {
     const char* Name;
     void (*Block)(const fs::path& Folder);
@@ -282,7 +282,7 @@ TEST_F(FailingExportTest, AFileThatCannotBeCreatedStopsTheSaveAndIsLeftAlone) {
   EXPECT_NE(Text("NEURAL.TXT"), Old["NEURAL.TXT"]);
 }
 
-TEST_F(ExportTest, ReplacedFilesKeepTheirPermissions) {
+TEST_F(SavingCharacters, ReplacedFilesKeepTheirPermissions) {
   using std::filesystem::perms;
   const struct {
     const char* Name;
@@ -318,7 +318,7 @@ ssize_t BlockTrainingSetOnWrite(int Fd, const void* Bytes, size_t Count) {
 }
 
 // NEURAL.TXT is replaced before ROWCOL.TXT, so when it cannot be, both stay as they were.
-TEST_F(FailingExportTest, ATrainingSetThatCannotBeReplacedLeavesTheMeasures) {
+TEST_F(SavingWhenAWriteFails, ATrainingSetThatCannotBeReplacedLeavesTheMeasures) {
   BlockedTrainingSet = Folder / "NEURAL.TXT";
   TSafeFile::WriteCall = BlockTrainingSetOnWrite;
   const std::string Error = SaveError(S.Table, Folder);
@@ -333,7 +333,7 @@ TEST_F(FailingExportTest, ATrainingSetThatCannotBeReplacedLeavesTheMeasures) {
 
 // A file that is a link stays one: the Save replaces the file the link names, in that file's
 // own folder and with its permission bits, and creates it when the link dangles.
-TEST_F(ExportTest, ALinkedFileKeepsItsLinkAndItsTargetGetsTheNewContent) {
+TEST_F(SavingCharacters, ALinkedFileKeepsItsLinkAndItsTargetGetsTheNewContent) {
   TSession Plain;
   Plain.Generate(kLT, "L", {0, 0, 2, 3});
   ASSERT_EQ(SaveError(Plain.Table, Folder), "");
@@ -387,7 +387,7 @@ TEST_F(ExportTest, ALinkedFileKeepsItsLinkAndItsTargetGetsTheNewContent) {
   }
 }
 
-TEST_F(ExportTest, AMissingFolderIsReported) {
+TEST_F(SavingCharacters, AMissingFolderIsReported) {
   TSession S;
   S.Generate(kLT, "L", {0, 0, 2, 3});
   const std::string Error = SaveError(S.Table, Folder / "gone");

@@ -13,7 +13,7 @@ const TRect kL{0, 0, 2, 3}, kT{4, 0, 6, 3}, kI{8, 0, 8, 1};
 
 const char* const kLPattern = "1 0 0 / 1 0 0 / 1 0 0 / 1 1 1";
 
-class FreeSlotTest : public TScratchFolder {
+class DeletingACharacter : public TScratchFolder {
  protected:
   void SetUp() override {
     TScratchFolder::SetUp();
@@ -24,7 +24,7 @@ class FreeSlotTest : public TScratchFolder {
   TSession S;
 };
 
-TEST_F(FreeSlotTest, EmptiesTheSlotAndCountsItOut) {
+TEST_F(DeletingACharacter, EmptiesTheSlotAndCountsItOut) {
   const TCharacterTable::TSlotState Before = S.Table.FreeSlot('L');
   EXPECT_FALSE(S.Table.Used('L'));
   EXPECT_EQ(S.Table.Slot('L').Area.Height(), 0);
@@ -42,7 +42,7 @@ TEST_F(FreeSlotTest, EmptiesTheSlotAndCountsItOut) {
 // Each freed slot sets the maxima to the largest pattern left, the maxima a table loaded from
 // the store that "Save" then writes would have, and "Save" pads to them; the states returned
 // put the earlier maxima back.
-TEST_F(FreeSlotTest, MaximaFallToTheLargestPatternLeft) {
+TEST_F(DeletingACharacter, MaximaFallToTheLargestPatternLeft) {
   const struct {
     uint8_t Code;
     int32_t MaxX, MaxY;
@@ -77,7 +77,7 @@ TEST_F(FreeSlotTest, MaximaFallToTheLargestPatternLeft) {
 }
 
 // What FreeSlot returns is the undo; what restoring it returns is the redo.
-TEST_F(FreeSlotTest, ItsStateBringsTheCharacterBackAndTakesItAgain) {
+TEST_F(DeletingACharacter, ItsStateBringsTheCharacterBackAndTakesItAgain) {
   TCharacterTable::TSlotState Undo = S.Table.FreeSlot('L');
   TCharacterTable::TSlotState Redo = S.Table.RestoreSlotState(std::move(Undo));
   EXPECT_EQ(S.Table.ShowAssignedCharacters(), "ILT");
@@ -89,7 +89,7 @@ TEST_F(FreeSlotTest, ItsStateBringsTheCharacterBackAndTakesItAgain) {
   EXPECT_EQ(S.Table.MaxX(), 3);
 }
 
-TEST_F(FreeSlotTest, AnUnusedSlotAndAZeroCountStayAsTheyAre) {
+TEST_F(DeletingACharacter, AnUnusedSlotAndAZeroCountStayAsTheyAre) {
   S.Table.FreeSlot('Q');
   EXPECT_EQ(S.Table.ShowAssignedCharacters(), "ILT");
   EXPECT_EQ(S.Table.CharCount(), 3);
@@ -104,7 +104,7 @@ TEST_F(FreeSlotTest, AnUnusedSlotAndAZeroCountStayAsTheyAre) {
 }
 
 // "Save" writes the count beside the characters left, and the store holds only those.
-TEST_F(FreeSlotTest, SaveWritesTheCharactersLeftAndTheirCount) {
+TEST_F(DeletingACharacter, SaveWritesTheCharactersLeftAndTheirCount) {
   S.Table.FreeSlot('T');
   ASSERT_EQ(SaveError(S.Table, Folder), "");
   const std::string Text = ReadBytes(Folder / "NEURAL.TXT");

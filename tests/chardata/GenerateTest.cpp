@@ -13,7 +13,7 @@ const TPicture kLIW(
     "0");
 const TRect kL{0, 0, 2, 3}, kI{4, 0, 4, 3}, kW{6, 0, 10, 3};
 
-TEST(GenerateTest, EchoesEachBlockIntoTheMemo) {
+TEST(GeneratingACharacter, EchoesEachBlockIntoTheMemo) {
   TSession S;
   TGenerateResult L = S.Generate(kLIW, "L", kL);
   EXPECT_EQ(L.Outcome, TGenerateOutcome::Stored);
@@ -43,7 +43,7 @@ TEST(GenerateTest, EchoesEachBlockIntoTheMemo) {
   EXPECT_EQ(S.Asked, 0);
 }
 
-TEST(GenerateTest, IgnoreOverwritesAUsedSlotWithoutCountingIt) {
+TEST(GeneratingACharacter, IgnoreOverwritesAUsedSlotWithoutCountingIt) {
   TSession S;
   S.Generate(kLIW, "A", kL);
   S.Overwrite = true;
@@ -57,7 +57,7 @@ TEST(GenerateTest, IgnoreOverwritesAUsedSlotWithoutCountingIt) {
   EXPECT_EQ(S.Memo[S.Memo.size() - 2], "1 0 0");
 }
 
-TEST(GenerateTest, PixelsAreInkUnlessPureWhite) {
+TEST(GeneratingACharacter, PixelsAreInkUnlessPureWhite) {
   TPicture Picture("0 0 0 / 0 0 0");
   Picture.SetPixel(1, 0, 254, 255, 255);
   Picture.SetPixel(2, 1, 255, 255, 254);
@@ -74,7 +74,7 @@ TEST(GenerateTest, PixelsAreInkUnlessPureWhite) {
   EXPECT_EQ(S.Table.ShowAssignedCharacters(), "a\xC9");
 }
 
-TEST(GenerateTest, TypedSizesReadFromTheSelectionsCorner) {
+TEST(GeneratingACharacter, TypedSizesReadFromTheSelectionsCorner) {
   TSession S;
   // Selection I's corner with a typed 3 x 2 size.
   S.GenerateSized(kLIW, "x", kI, 3, 2);
@@ -96,7 +96,7 @@ TEST(GenerateTest, TypedSizesReadFromTheSelectionsCorner) {
   EXPECT_EQ(PatternText(S.Table.Slot('z').Area), "1 1");
 }
 
-TEST(GenerateTest, AnEmptiedMemoGetsAFreshHeader) {
+TEST(GeneratingACharacter, AnEmptiedMemoGetsAFreshHeader) {
   TSession S;
   S.Generate(kLIW, "W", kW);
   S.Memo.clear();
@@ -106,7 +106,7 @@ TEST(GenerateTest, AnEmptiedMemoGetsAFreshHeader) {
 }
 
 // Every refusal leaves the table, the counters and the memo as they were.
-TEST(GenerateTest, RefusalsChangeNothing) {
+TEST(GeneratingACharacter, RefusalsChangeNothing) {
   using enum TGenerateOutcome;
   struct {
     const char* Name;
@@ -170,7 +170,7 @@ TEST(GenerateTest, RefusalsChangeNothing) {
   }
 }
 
-TEST(GenerateTest, MemoLine2AcceptsBlanksAndSigns) {
+TEST(GeneratingACharacter, MemoLine2AcceptsBlanksAndSigns) {
   struct {
     const char* Line2;
     const char* Raised;
@@ -190,7 +190,7 @@ TEST(GenerateTest, MemoLine2AcceptsBlanksAndSigns) {
 }
 
 // Taking a character out lowers a block count above 0 and leaves any other line 2 alone.
-TEST(GenerateTest, LoweredBlockCountTakesOneOffALine2AboveZero) {
+TEST(GeneratingACharacter, LoweredBlockCountTakesOneOffALine2AboveZero) {
   struct {
     std::vector<std::string> Memo;
     std::optional<std::string> Lowered;
@@ -215,7 +215,7 @@ TEST(GenerateTest, LoweredBlockCountTakesOneOffALine2AboveZero) {
 }
 
 // A used slot keeps at least one row and one column whatever a caller does with what it got.
-TEST(GenerateTest, AHandleFromSlotDoesNotReachTheTable) {
+TEST(PatternsStayInTheTable, AHandleFromSlotDoesNotReachTheTable) {
   TSession S;
   S.Generate(kLIW, "L", kL);
   TArea Handle = S.Table.Slot('L').Area;
@@ -224,7 +224,7 @@ TEST(GenerateTest, AHandleFromSlotDoesNotReachTheTable) {
   EXPECT_EQ(PatternText(S.Table.Slot('L').Area), "1 0 0 / 1 0 0 / 1 0 0 / 1 1 1");
 }
 
-TEST(GenerateTest, AMovedFromTableIsEmpty) {
+TEST(PatternsStayInTheTable, AMovedFromTableIsEmpty) {
   TSession S;
   S.Generate(kLIW, "L", kL);
   TCharacterTable Moved = std::move(S.Table);

@@ -88,7 +88,7 @@ std::vector<TPiece> FloodFillPieces(const TRasterView& Raster) {
   return Pieces;
 }
 
-TEST(GlyphsTest, PiecesAreInkConnectedThroughTheirEightNeighbours) {
+TEST(FindingGlyphs, PiecesAreInkConnectedThroughTheirEightNeighbours) {
   struct {
     const char* Name;
     const char* Picture;
@@ -123,7 +123,7 @@ TEST(GlyphsTest, PiecesAreInkConnectedThroughTheirEightNeighbours) {
 
 // Random pictures of every density, with and without row padding and in grey levels, agree
 // with the flood fill piece for piece, in the same order.
-TEST(GlyphsTest, PiecesAgreeWithAFloodFillOnRandomPictures) {
+TEST(FindingGlyphs, PiecesAgreeWithAFloodFillOnRandomPictures) {
   std::mt19937 Random(20261216);
   for (int Round = 0; Round < 3000; ++Round) {
     const int32_t W = std::uniform_int_distribution<int32_t>(1, 40)(Random);
@@ -166,7 +166,7 @@ std::string Rows(const char* Text) {
   return Out;
 }
 
-TEST(GlyphsTest, GlyphsGroupPiecesByLineAndColumnsInReadingOrder) {
+TEST(FindingGlyphs, GlyphsGroupPiecesByLineAndColumnsInReadingOrder) {
   struct {
     const char* Name;
     std::string Picture;
@@ -211,7 +211,7 @@ TEST(GlyphsTest, GlyphsGroupPiecesByLineAndColumnsInReadingOrder) {
 }
 
 // Every ink cell of the page lies in exactly one glyph, the one GlyphAt finds.
-TEST(GlyphsTest, EveryInkCellLiesInExactlyOneGlyph) {
+TEST(FindingGlyphs, EveryInkCellLiesInExactlyOneGlyph) {
   const TTextPicture Picture(Rows(kPage));
   const std::vector<TGlyph> Glyphs = FindGlyphs(Picture.View());
   const std::string Text = Rows(kPage);
@@ -234,7 +234,7 @@ TEST(GlyphsTest, EveryInkCellLiesInExactlyOneGlyph) {
   EXPECT_EQ(GlyphAt(Glyphs, {1, 3}), std::nullopt);
 }
 
-TEST(GlyphsTest, NextGlyphGoesInReadingOrderFromTheSelection) {
+TEST(FindingGlyphs, NextGlyphGoesInReadingOrderFromTheSelection) {
   const std::vector<TGlyph> Glyphs = FindGlyphs(TTextPicture(Rows(kPage)).View());
   ASSERT_EQ(Glyphs.size(), 10u);
   constexpr std::optional<size_t> kNone;

@@ -4,7 +4,7 @@
 
 namespace {
 
-TEST(SelectionTest, ASelectionMovesInsideASmallerGridShrinkingIfItMust) {
+TEST(SelectionsInsideThePicture, ASelectionMovesInsideASmallerGridShrinkingIfItMust) {
   struct {
     const char* Name;
     TRect Sel;
@@ -26,7 +26,7 @@ TEST(SelectionTest, ASelectionMovesInsideASmallerGridShrinkingIfItMust) {
   }
 }
 
-TEST(SelectionTest, ABlockFromTheSelectionsCornerMustLieInsideThePicture) {
+TEST(SelectionsInsideThePicture, ABlockFromTheSelectionsCornerMustLieInsideThePicture) {
   struct {
     const char* Name;
     TRect Sel;

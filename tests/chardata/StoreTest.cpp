@@ -20,7 +20,7 @@ const std::string kStoreT =
         "01000000 01000000 FFFFFFFF"
         "00000000 07000000 00000000");
 
-class StoreTest : public TScratchFolder {
+class ReadingAndWritingTheStore : public TScratchFolder {
  protected:
   TCharacterTable LoadStore(const std::string& Bytes) {
     WriteBytes(Folder / "NEURAL.DAT", Bytes);
@@ -31,7 +31,7 @@ class StoreTest : public TScratchFolder {
   std::string Panel0;
 };
 
-TEST_F(StoreTest, WritesOneRecordPerUsedSlotInCodeOrder) {
+TEST_F(ReadingAndWritingTheStore, WritesOneRecordPerUsedSlotInCodeOrder) {
   TSession S;
   S.Generate(TPicture("1 0 0 / 1 0 0 / 1 0 0 / 1 1 1"), "L", {0, 0, 2, 3});
   WriteStore(S.Table, Folder);
@@ -43,7 +43,7 @@ TEST_F(StoreTest, WritesOneRecordPerUsedSlotInCodeOrder) {
   EXPECT_EQ(ReadBytes(Folder / "NEURAL.DAT"), kStoreL + kStoreT);
 }
 
-TEST_F(StoreTest, LoadsRecordsIntoTheTable) {
+TEST_F(ReadingAndWritingTheStore, LoadsRecordsIntoTheTable) {
   TCharacterTable Table = LoadStore(kStoreT + kStoreL);
   EXPECT_EQ(Panel0, "LT");
   EXPECT_EQ(Table.CharCount(), 2);
@@ -53,7 +53,7 @@ TEST_F(StoreTest, LoadsRecordsIntoTheTable) {
   EXPECT_EQ(PatternText(Table.Slot('T').Area), "1 1 -1 / 0 7 0");
 }
 
-TEST_F(StoreTest, MissingAndEmptyStoresLeaveAnEmptyTable) {
+TEST_F(ReadingAndWritingTheStore, MissingAndEmptyStoresLeaveAnEmptyTable) {
   TCharacterTable Missing;
   EXPECT_EQ(LoadNeuralData(Missing, Folder), "");
   EXPECT_EQ(Missing.CharCount(), 0);
@@ -62,7 +62,7 @@ TEST_F(StoreTest, MissingAndEmptyStoresLeaveAnEmptyTable) {
   EXPECT_EQ(Empty.CharCount(), 0);
 }
 
-TEST_F(StoreTest, ARepeatedCodeKeepsTheLastPatternAndCountsBoth) {
+TEST_F(ReadingAndWritingTheStore, ARepeatedCodeKeepsTheLastPatternAndCountsBoth) {
   TCharacterTable Table = LoadStore(kStoreL + Hex("4C 01000000 01000000 05000000"));
   EXPECT_EQ(Table.CharCount(), 2);
   EXPECT_EQ(PatternText(Table.Slot('L').Area), "5");
@@ -71,7 +71,7 @@ TEST_F(StoreTest, ARepeatedCodeKeepsTheLastPatternAndCountsBoth) {
 
 // Only a plain file, or a link that leads to one, is read as the store. Anything else in the
 // store's place is a store that cannot be opened: the table starts empty, as without a store.
-TEST_F(StoreTest, OnlyAFileIsReadAsTheStore) {
+TEST_F(ReadingAndWritingTheStore, OnlyAFileIsReadAsTheStore) {
   namespace fs = std::filesystem;
   const struct {
     const char* Name;
@@ -111,7 +111,7 @@ TEST_F(StoreTest, OnlyAFileIsReadAsTheStore) {
 
 // A valid store cut at every length: complete records load, the cut one is counted, and its
 // slot is used with zero cells exactly when its 9-byte head was complete.
-TEST_F(StoreTest, AStoreCutAtEveryByteLoadsWhatItHolds) {
+TEST_F(ReadingAndWritingTheStore, AStoreCutAtEveryByteLoadsWhatItHolds) {
   const std::string Full = kStoreL + kStoreT;
   for (size_t Length = 0; Length <= Full.size(); ++Length) {
     SCOPED_TRACE(Length);
@@ -136,7 +136,7 @@ TEST_F(StoreTest, AStoreCutAtEveryByteLoadsWhatItHolds) {
   }
 }
 
-TEST_F(StoreTest, DamagedRecordsAreHandledSafely) {
+TEST_F(ReadingAndWritingTheStore, DamagedRecordsAreHandledSafely) {
   struct {
     const char* Name;
     std::string Bytes;
@@ -180,7 +180,7 @@ TEST_F(StoreTest, DamagedRecordsAreHandledSafely) {
 // Thousands of seeded random stores, from mangled valid records to plain noise: the load
 // never fails, keeps the table's invariant and never holds more cells than the file could
 // describe plus one cut record of bounded size.
-TEST_F(StoreTest, RandomStoresNeverBreakTheLoader) {
+TEST_F(ReadingAndWritingTheStore, RandomStoresNeverBreakTheLoader) {
   std::mt19937 Random(77);
   auto Byte = [&] { return static_cast<char>(Random() & 255); };
   for (int Round = 0; Round < 3000; ++Round) {

@@ -38,7 +38,7 @@ std::string DrawingText(const QImage& Drawing) {
 
 }  // namespace
 
-TEST(PatternDrawingTest, DrawsInkDarkScaledToFitTheSide) {
+TEST(PatternTiles, DrawsInkDarkScaledToFitTheSide) {
   struct {
     const char* Name;
     const char* Pattern;
@@ -67,7 +67,7 @@ TEST(PatternDrawingTest, DrawsInkDarkScaledToFitTheSide) {
   EXPECT_TRUE(PatternDrawing(TArea(), 64, 64).isNull());
 }
 
-class CharactersWindowTest : public WindowTest {
+class CharacterOverview : public MainWindow {
  protected:
   // Shortcuts answer only in the active window. The platform hands activation on later, so
   // any that is still on its way is let through first.
@@ -153,7 +153,7 @@ class CharactersWindowTest : public WindowTest {
 // F2 opens the window whichever of the grid, the character box and the memo has the focus,
 // and changes nothing else; a second F2 brings back the same window, and closing the main
 // window closes it.
-TEST_F(CharactersWindowTest, F2OpensTheWindowFromAnyControl) {
+TEST_F(CharacterOverview, F2OpensTheWindowFromAnyControl) {
   StartOnPage();
   GenerateBlock(QStringLiteral("i"), kOneLineI);
   GenerateBlock(QStringLiteral("5"), kOneLine5);
@@ -182,7 +182,7 @@ TEST_F(CharactersWindowTest, F2OpensTheWindowFromAnyControl) {
 
 // A right-click in the memo shows the text box's own entries, then the undo and redo of the
 // history's steps, and "Characters…" last.
-TEST_F(CharactersWindowTest, MemoMenuOffersCharactersBesideItsOwnEntries) {
+TEST_F(CharacterOverview, MemoMenuOffersCharactersBesideItsOwnEntries) {
   StartOnPage();
   GenerateBlock(QStringLiteral("i"), kOneLineI);
   QStringList Standard;
@@ -203,7 +203,7 @@ TEST_F(CharactersWindowTest, MemoMenuOffersCharactersBesideItsOwnEntries) {
 
 // The memo menu's undo and redo name the step they take back or do again, a line of Ctrl + T
 // and a delete one step each, and do it as the keys do.
-TEST_F(CharactersWindowTest, MemoMenuUndoesAndRedoesTheStepItNames) {
+TEST_F(CharacterOverview, MemoMenuUndoesAndRedoesTheStepItNames) {
   StartOnPage();
   GenerateBlock(QStringLiteral("i"), kOneLineI);
   const std::string One = TableText(Form->Characters());
@@ -244,7 +244,7 @@ TEST_F(CharactersWindowTest, MemoMenuUndoesAndRedoesTheStepItNames) {
 
 // While open, the window follows "Generate data", its undo and redo, and "Save", which
 // reshapes the patterns in the table.
-TEST_F(CharactersWindowTest, FollowsEveryChangeOfTheTable) {
+TEST_F(CharacterOverview, FollowsEveryChangeOfTheTable) {
   StartOnPage();
   GenerateBlock(QStringLiteral("i"), kOneLineI);
   PressF2();
@@ -276,7 +276,7 @@ TEST_F(CharactersWindowTest, FollowsEveryChangeOfTheTable) {
 // Delete asks first: No keeps the character, Yes frees its slot, lowers the count and the
 // memo's block count and refreshes panel 0. Ctrl + Z in the main window brings back exactly
 // what was there; Ctrl + Shift + Z deletes it again.
-TEST_F(CharactersWindowTest, DeleteFreesTheSlotAsOneUndoStep) {
+TEST_F(CharacterOverview, DeleteFreesTheSlotAsOneUndoStep) {
   StartOnPage();
   GenerateBlock(QStringLiteral("i"), kOneLineI);
   GenerateBlock(QStringLiteral("5"), kOneLine5);
@@ -332,7 +332,7 @@ TEST_F(CharactersWindowTest, DeleteFreesTheSlotAsOneUndoStep) {
 // when the b is gone and shrink when a W of 120 x 100 comes. Each tile holds its drawing and
 // its whole caption, however high the drawings reach, however long the caption, and whatever
 // tile the window was opened on.
-TEST_F(CharactersWindowTest, TilesShareOneScaleAndShowTheirCaptionsWhole) {
+TEST_F(CharacterOverview, TilesShareOneScaleAndShowTheirCaptionsWhole) {
   Start();
   Activate(Form.get());
   std::vector<std::string> Rows(125, std::string(120, '.'));
@@ -393,7 +393,7 @@ TEST_F(CharactersWindowTest, TilesShareOneScaleAndShowTheirCaptionsWhole) {
 
 // Right after F2 the first character is selected, so Delete asks about it at once; after a
 // delete the character that takes its place is selected.
-TEST_F(CharactersWindowTest, DeleteActsOnTheCurrentCharacterAtOnce) {
+TEST_F(CharacterOverview, DeleteActsOnTheCurrentCharacterAtOnce) {
   StartOnPage();
   GenerateBlock(QStringLiteral("i"), kOneLineI);
   GenerateBlock(QStringLiteral("5"), kOneLine5);
@@ -413,7 +413,7 @@ TEST_F(CharactersWindowTest, DeleteActsOnTheCurrentCharacterAtOnce) {
 // A delete sets the maxima to the largest pattern left, as a start-up load of the store would:
 // panel 1 shows them and "Save" pads every pattern to them. Undo and redo of the delete, and of
 // a generate after it, bring back the maxima of each state.
-TEST_F(CharactersWindowTest, DeleteSetsTheMaximaToTheLargestPatternLeft) {
+TEST_F(CharacterOverview, DeleteSetsTheMaximaToTheLargestPatternLeft) {
   StartOnPage();
   GenerateBlock(QStringLiteral("i"), kOneLineI);
   GenerateBlock(QStringLiteral("4"), k4WithMargin);
@@ -455,7 +455,7 @@ TEST_F(CharactersWindowTest, DeleteSetsTheMaximaToTheLargestPatternLeft) {
 // After a delete the user may edit the memo: undo and redo of the delete leave the count alone
 // once it is no longer the one the delete wrote, and follow it where the user moved it, while
 // the character goes back and forth.
-TEST_F(CharactersWindowTest, DeleteUndoTouchesOnlyTheCountItWrote) {
+TEST_F(CharacterOverview, DeleteUndoTouchesOnlyTheCountItWrote) {
   const struct {
     const char* Name;
     std::function<void(QPlainTextEdit*)> Edit;

@@ -42,7 +42,7 @@ QString ErrorAsOrdinaryUser(const QStringList& Arguments) {
 
 }  // namespace
 
-TEST(DataDirOptionTest, TakesTheFolderOutOfTheArgumentsOrSaysWhyNot) {
+TEST(DataFolderOption, TakesTheFolderOutOfTheArgumentsOrSaysWhyNot) {
   QTemporaryDir Data;
   const QString Dir = Data.path();
   const QString File = Data.filePath(QStringLiteral("a.gif"));
@@ -100,7 +100,7 @@ TEST(DataDirOptionTest, TakesTheFolderOutOfTheArgumentsOrSaysWhyNot) {
   }
 }
 
-TEST(DataDirOptionTest, RefusesAFolderTheUserMayNotWrite) {
+TEST(DataFolderOption, RefusesAFolderTheUserMayNotWrite) {
   QTemporaryDir Data;
   const QString Dir = Data.path();
   ASSERT_EQ(::chmod(QFile::encodeName(Dir).constData(), 0555), 0);
@@ -112,7 +112,7 @@ TEST(DataDirOptionTest, RefusesAFolderTheUserMayNotWrite) {
 
 // The window started as the command line sets it up saves into the data folder and finds its
 // store there at the next start; the executable's folder stays untouched.
-TEST_F(WindowTest, SavesIntoTheDataFolderAndLoadsFromIt) {
+TEST_F(MainWindow, SavesIntoTheDataFolderAndLoadsFromIt) {
   QTemporaryDir Data;
   const TDataDirOption Option = TakeDataDirOption({QStringLiteral("--data-dir"), Data.path()});
   ASSERT_EQ(Option.Error, QString());

@@ -39,7 +39,7 @@ inline void PrintTo(const TRect& Rect, std::ostream* Out) {
   *Out << "{" << Rect.Left << "," << Rect.Top << "," << Rect.Right << "," << Rect.Bottom << "}";
 }
 
-class GlyphKeysTest : public WindowTest {
+class LabellingGlyphs : public MainWindow {
  protected:
   // Shortcuts answer only in the active window.
   void StartOnPage(const std::vector<std::string>& Page = kPage) {
@@ -84,7 +84,7 @@ class GlyphKeysTest : public WindowTest {
 
 // A double-click on any ink cell of a glyph selects the glyph's rectangle, the size boxes follow
 // at once and the focus goes to the character box; Ctrl adds the glyph to the selection.
-TEST_F(GlyphKeysTest, DoubleClickOnInkSelectsItsGlyph) {
+TEST_F(LabellingGlyphs, DoubleClickOnInkSelectsItsGlyph) {
   StartOnPage();
   struct TCase {
     const char* Name;
@@ -127,7 +127,7 @@ TEST_F(GlyphKeysTest, DoubleClickOnInkSelectsItsGlyph) {
 
 // On a white cell, inside a glyph's rectangle or not, a double-click does what two single
 // clicks do, with or without a modifier.
-TEST_F(GlyphKeysTest, DoubleClickOnWhiteIsTwoClicks) {
+TEST_F(LabellingGlyphs, DoubleClickOnWhiteIsTwoClicks) {
   struct TCase {
     const char* Name;
     TPoint Cell;
@@ -183,7 +183,7 @@ void CtrlKey(Qt::Key Key, Qt::KeyboardModifiers Extra = {}) {
 // Ctrl + Right and Ctrl + Left, from the grid or the character box, select the next or previous
 // glyph in reading order: from the glyph the selection covers, or else from its top-left cell.
 // The size boxes follow and the focus goes to the character box; at the ends nothing changes.
-TEST_F(GlyphKeysTest, CtrlArrowsStepThroughTheGlyphsInReadingOrder) {
+TEST_F(LabellingGlyphs, CtrlArrowsStepThroughTheGlyphsInReadingOrder) {
   StartOnPage();
   struct TStep {
     const char* Name;
@@ -240,7 +240,7 @@ TEST_F(GlyphKeysTest, CtrlArrowsStepThroughTheGlyphsInReadingOrder) {
 }
 
 // The memo keeps its own Ctrl + arrow word moves, and the selection stays.
-TEST_F(GlyphKeysTest, CtrlArrowsInTheMemoMoveByWords) {
+TEST_F(LabellingGlyphs, CtrlArrowsInTheMemoMoveByWords) {
   StartOnPage();
   Form->MemoNeural->setPlainText(QStringLiteral("one two"));
   Form->MemoNeural->setFocus();
@@ -254,7 +254,7 @@ TEST_F(GlyphKeysTest, CtrlArrowsInTheMemoMoveByWords) {
 }
 
 // A glyph far out of view is scrolled into it.
-TEST_F(GlyphKeysTest, CtrlRightScrollsTheGlyphIntoView) {
+TEST_F(LabellingGlyphs, CtrlRightScrollsTheGlyphIntoView) {
   std::vector<std::string> Page(60, std::string(200, '.'));
   for (int y = 50; y < 54; ++y) Page[y].replace(170, 3, "###");
   StartOnPage(Page);
@@ -270,7 +270,7 @@ TEST_F(GlyphKeysTest, CtrlRightScrollsTheGlyphIntoView) {
 // A page labelled with two keys per glyph, the character and Ctrl + Enter (main or keypad), or
 // with one Ctrl + T line per text line, gives the same memo and files, byte for byte, as drags
 // over the same glyphs with the button.
-TEST_F(GlyphKeysTest, CtrlEnterAndCtrlTLabelAPageAsDragsDo) {
+TEST_F(LabellingGlyphs, CtrlEnterAndCtrlTLabelAPageAsDragsDo) {
   const struct {
     TRect Glyph;
     const char* Character;
@@ -342,7 +342,7 @@ TEST_F(GlyphKeysTest, CtrlEnterAndCtrlTLabelAPageAsDragsDo) {
 // Ctrl + T refuses a line with a character that has no code, or with more characters than
 // glyphs are left, with a box that says which, before anything changes; a line it labels is
 // one undo step, and redo brings it back whole.
-TEST_F(GlyphKeysTest, CtrlTRefusesWholeLinesAndUndoesALineAtOnce) {
+TEST_F(LabellingGlyphs, CtrlTRefusesWholeLinesAndUndoesALineAtOnce) {
   StartOnPage();
   Form->DrawGridCharArea->setFocus();
   const struct {
@@ -398,7 +398,7 @@ TEST_F(GlyphKeysTest, CtrlTRefusesWholeLinesAndUndoesALineAtOnce) {
 // Ctrl + Enter runs "Generate data" with its boxes and steps on only when a pattern was stored:
 // not after an error, a declined overwrite (Cancel, the box's default) or a single cell; after
 // an accepted overwrite it does. Plain Enter generates and stays.
-TEST_F(GlyphKeysTest, CtrlEnterStepsOnOnlyWhenAPatternWasStored) {
+TEST_F(LabellingGlyphs, CtrlEnterStepsOnOnlyWhenAPatternWasStored) {
   // No picture yet: the error box, and the selection stays.
   Start();
   QApplication::setActiveWindow(Form.get());
@@ -456,7 +456,7 @@ TEST_F(GlyphKeysTest, CtrlEnterStepsOnOnlyWhenAPatternWasStored) {
 
 // A character whose overwrite question is answered Cancel ends the line there: what the line
 // stored before it stays, the selection stays on its glyph, and one Ctrl + Z takes the rest back.
-TEST_F(GlyphKeysTest, CtrlTStopsAtADeclinedOverwriteAndKeepsWhatItStored) {
+TEST_F(LabellingGlyphs, CtrlTStopsAtADeclinedOverwriteAndKeepsWhatItStored) {
   StartOnPage();
   Form->DrawGridCharArea->setFocus();
   Dialogs.Texts = {QStringLiteral("i5"), QStringLiteral("o5+")};
@@ -473,7 +473,7 @@ TEST_F(GlyphKeysTest, CtrlTStopsAtADeclinedOverwriteAndKeepsWhatItStored) {
 }
 
 // Ctrl + T names its counts in words, one character and one glyph in the singular.
-TEST_F(GlyphKeysTest, CtrlTRefusalCountsInTheSingularForOne) {
+TEST_F(LabellingGlyphs, CtrlTRefusalCountsInTheSingularForOne) {
   StartOnPage();
   const struct {
     TPoint Cell;
@@ -510,7 +510,7 @@ TEST_F(GlyphKeysTest, CtrlTRefusalCountsInTheSingularForOne) {
 // at once and says so in panel 2 with a beep: the character the box held before is not stored
 // in its place. Ctrl + Enter, Enter and the button meet the question for an empty box, whose
 // Cancel stores nothing, and Ctrl + T with its prompt cancelled stores nothing either.
-TEST_F(GlyphKeysTest, ACharacterOutsideTheCodePageEmptiesTheBox) {
+TEST_F(LabellingGlyphs, ACharacterOutsideTheCodePageEmptiesTheBox) {
   StartOnPage();
   const auto Type = [](const QString& Text) {
     QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key(Text[0].unicode()), Text,

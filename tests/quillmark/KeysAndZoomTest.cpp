@@ -25,7 +25,7 @@ struct TRoadResult {
 }  // namespace
 
 // Shortcuts answer only in the active window.
-class KeysTest : public WindowTest {
+class KeysAndZoom : public MainWindow {
  protected:
   void StartActive(TDialogs* With = nullptr) {
     Start(With);
@@ -36,7 +36,7 @@ class KeysTest : public WindowTest {
 
 // One road by the buttons, the same road by the keys: Enter (main and keypad) in the character
 // box generates, Ctrl+S saves wherever the focus is; boxes, memo, panels and files agree.
-TEST_F(KeysTest, EnterAndCtrlSTakeTheButtonsRoad) {
+TEST_F(KeysAndZoom, EnterAndCtrlSTakeTheButtonsRoad) {
   enum TWay { Buttons, Keys };
   TRoadResult Results[2];
   for (const TWay Way : {Buttons, Keys}) {
@@ -107,7 +107,7 @@ void CtrlWheel(TCharGridView* Grid, QPoint At, int Notches) {
 
 // At every size a drag selects the cells under the pointer, and the zoom keeps its anchor cell:
 // the one under the pointer for the wheel, the current one for the keys. Ctrl+0 goes back to 20.
-TEST_F(KeysTest, ZoomKeepsThePointerOnItsCell) {
+TEST_F(KeysAndZoom, ZoomKeepsThePointerOnItsCell) {
   StartActive();
   QImage Page(300, 200, QImage::Format_RGB32);
   Page.fill(Qt::white);
@@ -209,7 +209,7 @@ void EnterInNextBox(int Presses, bool AutoRepeat) {
 
 // Tab and Shift+Tab go round the nine controls in the window's order, from wherever the focus
 // is, and leave the grid's selection, the size boxes and the memo as they were.
-TEST_F(KeysTest, TabAndShiftTabGoRoundTheControlsAndKeepTheSelection) {
+TEST_F(KeysAndZoom, TabAndShiftTabGoRoundTheControlsAndKeepTheSelection) {
   StartActive();
   Pick(Write(QStringLiteral("page.png"), PictureOf({"#...", ".#..", "..#.", "...#"})));
   QTest::keyClicks(Form->MemoNeural, QStringLiteral("typed"));
@@ -257,7 +257,7 @@ TEST_F(KeysTest, TabAndShiftTabGoRoundTheControlsAndKeepTheSelection) {
 
 // After Enter has generated a character the box's text is selected, so the next key replaces it
 // and the next Enter generates that one.
-TEST_F(KeysTest, AfterEnterTheNextKeyReplacesTheCharacter) {
+TEST_F(KeysAndZoom, AfterEnterTheNextKeyReplacesTheCharacter) {
   StartActive();
   Pick(Sample("LT-small.gif"));
   Drag({2, 2}, {4, 5});
@@ -274,7 +274,7 @@ TEST_F(KeysTest, AfterEnterTheNextKeyReplacesTheCharacter) {
 
 // With the real boxes: Enter pressed again, or held, on a character that is already stored
 // meets the warning box, whose default is Cancel, so the stored character stays.
-TEST_F(KeysTest, EnterAgainOrHeldDoesNotOverwriteAStoredCharacter) {
+TEST_F(KeysAndZoom, EnterAgainOrHeldDoesNotOverwriteAStoredCharacter) {
   struct TCase {
     const char* Name;
     int BoxPresses;  // presses that reach the box: the second Enter, or a held key's repeats
@@ -309,7 +309,7 @@ TEST_F(KeysTest, EnterAgainOrHeldDoesNotOverwriteAStoredCharacter) {
 }
 
 // A real box pressed with Enter answers the default button that the window asked for.
-TEST(RealBoxes, EnterPressesTheDefaultButton) {
+TEST(MessageBoxes, EnterPressesTheDefaultButton) {
   struct TCase {
     TBoxButtons Buttons;
     TBoxAnswer Default;
@@ -335,7 +335,7 @@ TEST(RealBoxes, EnterPressesTheDefaultButton) {
 // A size box that the user empties, or leaves with a lone minus sign, counts as 0 and brings
 // the size refusal, whether the button or Enter in the character box runs "Generate data"; a
 // number typed into it is the block's size.
-TEST_F(KeysTest, ATypedSizeThatIsNotANumberCountsAsZero) {
+TEST_F(KeysAndZoom, ATypedSizeThatIsNotANumberCountsAsZero) {
   const QString kBadSize = QStringLiteral("The character's width and height must be 1 or more!");
   struct TCase {
     const char* Name;

@@ -80,7 +80,7 @@ TEST(Samples, LoadAsTheirFirstFrameOverWhite) {
   }
 }
 
-TEST(WorkRaster, TransparencyBecomesWhiteWhateverTheFormat) {
+TEST(PictureFormats, TransparencyBecomesWhiteWhateverTheFormat) {
   QImage Argb(3, 1, QImage::Format_ARGB32);
   Argb.setPixel(0, 0, qRgba(0, 0, 0, 0));
   Argb.setPixel(1, 0, qRgba(10, 20, 30, 255));
@@ -102,7 +102,7 @@ TEST(WorkRaster, TransparencyBecomesWhiteWhateverTheFormat) {
 // from white exactly as the plain 24-bit conversion does, whatever format the picture comes in:
 // the formats read as they lie, each as the decoders give it too, and the formats converted
 // first. Random pictures, with long white stretches and colours at the edge of white.
-TEST(WorkRaster, InkIsTheSameAsAtTwentyFourBitsInEveryFormat) {
+TEST(PictureFormats, InkIsTheSameAsAtTwentyFourBitsInEveryFormat) {
   struct TCase {
     const char* Name;
     QImage::Format Format;
@@ -244,7 +244,7 @@ TEST(WorkRaster, InkIsTheSameAsAtTwentyFourBitsInEveryFormat) {
 
 // The grid's model tells ink by the raster it holds; cells past the raster's edge, and every
 // cell before a raster is set, are not ink.
-TEST(GridModel, InkIsEveryPixelButPureWhite) {
+TEST(GridCells, InkIsEveryPixelButPureWhite) {
   TCharGridModel Model;
   Model.SetSize(3, 4);
   auto Ink = [&](int Row, int Col) {
@@ -264,7 +264,7 @@ TEST(GridModel, InkIsEveryPixelButPureWhite) {
   EXPECT_FALSE(Ink(0, 0));
 }
 
-TEST(BigHint, WrapsAtAQuarterOfTheScreen) {
+TEST(LongHints, WrapsAtAQuarterOfTheScreen) {
   TBigHintWindow Hint;
   const QFontMetrics Metrics(Hint.font());
   const QString Long = QStringLiteral(
@@ -297,7 +297,7 @@ TEST(BigHint, WrapsAtAQuarterOfTheScreen) {
   EXPECT_GT(Hint.CalcHintRect(0, Word, 1024).width(), 256 + 6);
 }
 
-TEST_F(WindowTest, EveryHintShowsInTheBigHintWindow) {
+TEST_F(MainWindow, EveryHintShowsInTheBigHintWindow) {
   TBigHintWindow::Install();
   Start();
   TBigHintWindow* Window = TBigHintWindow::Instance();
@@ -311,7 +311,7 @@ TEST_F(WindowTest, EveryHintShowsInTheBigHintWindow) {
   EXPECT_FALSE(Window->isVisible());
 }
 
-TEST(CommandLine, PicturesAndFoldersReplaceTheDefaultFolders) {
+TEST(ProgramArguments, PicturesAndFoldersReplaceTheDefaultFolders) {
   QTemporaryDir Folder;
   TScriptedDialogs Dialogs;
   const TFormSettings None = SettingsFromArguments({}, QStringLiteral("/app"), &Dialogs);

@@ -60,7 +60,7 @@ void TypeText(QWidget* W, const QString& Text) {
 
 }  // namespace
 
-TEST_F(WindowTest, ControlsStandWhereTheLayoutPutsThem) {
+TEST_F(MainWindow, ControlsStandWhereTheLayoutPutsThem) {
   Start();
   struct TRow {
     const char* Name;
@@ -150,7 +150,7 @@ TEST_F(WindowTest, ControlsStandWhereTheLayoutPutsThem) {
   EXPECT_TRUE(Form->OpenDialog1().DefaultExt.isEmpty());
 }
 
-TEST_F(WindowTest, FocusStartsInTheListAndTabVisitsTheControlsInOrder) {
+TEST_F(MainWindow, FocusStartsInTheListAndTabVisitsTheControlsInOrder) {
   Start();
   EXPECT_EQ(Form->focusWidget(), Form->ListBox1);
   const QWidget* Expected[] = {Form->ListBox1,
@@ -174,7 +174,7 @@ TEST_F(WindowTest, FocusStartsInTheListAndTabVisitsTheControlsInOrder) {
   EXPECT_EQ(Visited, std::vector<const QWidget*>(std::begin(Expected), std::end(Expected)));
 }
 
-TEST_F(WindowTest, OnlyTheStatusBarFollowsAResize) {
+TEST_F(MainWindow, OnlyTheStatusBarFollowsAResize) {
   Start();
   Form->resize(900, 600);
   QApplication::processEvents();
@@ -189,7 +189,7 @@ TEST_F(WindowTest, OnlyTheStatusBarFollowsAResize) {
 }
 
 // The road of two characters from a sample picture to the three files, and back at restart.
-TEST_F(WindowTest, TwoCharactersTravelFromASampleToTheFilesAndBack) {
+TEST_F(MainWindow, TwoCharactersTravelFromASampleToTheFilesAndBack) {
   Start();
   Pick(Sample("LT-small.gif"));
   ASSERT_TRUE(Dialogs.Errors.isEmpty()) << Dialogs.Errors.join(QLatin1Char('\n')).toStdString();
@@ -230,7 +230,7 @@ TEST_F(WindowTest, TwoCharactersTravelFromASampleToTheFilesAndBack) {
   EXPECT_EQ(std::vector<int32_t>(Loaded.Cells().begin(), Loaded.Cells().end()), T);
 }
 
-TEST_F(WindowTest, GenerateAndSaveRefuseWithTheirBoxes) {
+TEST_F(MainWindow, GenerateAndSaveRefuseWithTheirBoxes) {
   const QString Pic = Write(QStringLiteral("pic.png"), PictureOf({"#..", "##.", "..."}));
   struct TCase {
     const char* Name;
@@ -298,7 +298,7 @@ TEST_F(WindowTest, GenerateAndSaveRefuseWithTheirBoxes) {
 }
 
 // Errors that end a handler reach the standard error box and the window carries on.
-TEST_F(WindowTest, HandlerErrorsGoToTheErrorBox) {
+TEST_F(MainWindow, HandlerErrorsGoToTheErrorBox) {
   Start();
   const QString Pic = Write(QStringLiteral("pic.png"), PictureOf({"#..", "##."}));
   Pick(Pic);
@@ -323,7 +323,7 @@ TEST_F(WindowTest, HandlerErrorsGoToTheErrorBox) {
 
 // The refusals that the window words: its own error boxes for a block it cannot read, and the
 // standard error box for a memo count it cannot raise, quoting line 2 as the memo shows it.
-TEST_F(WindowTest, GenerateRefusalsShowTheirTexts) {
+TEST_F(MainWindow, GenerateRefusalsShowTheirTexts) {
   const QString Pic = Write(QStringLiteral("pic.png"), PictureOf({"#..", "##.", "..."}));
   struct TCase {
     const char* Name;
@@ -374,7 +374,7 @@ TEST_F(WindowTest, GenerateRefusalsShowTheirTexts) {
   }
 }
 
-TEST(WindowTexts, PanelOneRightAlignsTheMaximaInBlanks) {
+TEST(StatusTexts, PanelOneRightAlignsTheMaximaInBlanks) {
   const struct {
     int MaxY, MaxX;
     const char* Text;
@@ -386,7 +386,7 @@ TEST(WindowTexts, PanelOneRightAlignsTheMaximaInBlanks) {
   for (const auto& Case : Cases) EXPECT_EQ(MaxText(Case.MaxY, Case.MaxX), QLatin1String(Case.Text));
 }
 
-TEST_F(WindowTest, ExitAsksOnlyWithTwoOrMoreCharacters) {
+TEST_F(MainWindow, ExitAsksOnlyWithTwoOrMoreCharacters) {
   struct TCase {
     int Stored;
     TBoxAnswer Answer;
@@ -429,7 +429,7 @@ TEST_F(WindowTest, ExitAsksOnlyWithTwoOrMoreCharacters) {
   }
 }
 
-TEST_F(WindowTest, SelectFilesReplacesTheListAndKeepsTheGrid) {
+TEST_F(MainWindow, SelectFilesReplacesTheListAndKeepsTheGrid) {
   Start();
   Form->ListBox1->addItem(QStringLiteral("/found/at/start.gif"));
   Pick(Write(QStringLiteral("shown.png"), PictureOf({"#.#.", "...."})));
@@ -455,7 +455,7 @@ TEST_F(WindowTest, SelectFilesReplacesTheListAndKeepsTheGrid) {
 }
 
 // However the user moves the list's selection, the grid shows the entry selected at the end.
-TEST_F(WindowTest, EverySelectionInTheListPicksItsEntry) {
+TEST_F(MainWindow, EverySelectionInTheListPicksItsEntry) {
   enum TGesture { Click, DownKeys, Drag };
   struct TCase {
     const char* Name;
@@ -503,7 +503,7 @@ TEST_F(WindowTest, EverySelectionInTheListPicksItsEntry) {
   }
 }
 
-TEST_F(WindowTest, StartUpListsPicturesFromTheSearchFoldersRecursively) {
+TEST_F(MainWindow, StartUpListsPicturesFromTheSearchFoldersRecursively) {
   ASSERT_TRUE(QDir(Pictures.path()).mkpath(QStringLiteral("deep/er")));
   for (const char* Name : {"deep/er/x.gif", "b.GIF", "skip.png"}) {
     QFile File(Pictures.filePath(QLatin1String(Name)));
@@ -526,7 +526,7 @@ TEST_F(WindowTest, StartUpListsPicturesFromTheSearchFoldersRecursively) {
   EXPECT_TRUE(Dialogs.Errors.isEmpty());
 }
 
-TEST_F(WindowTest, APickSizesTheGridToThePicture) {
+TEST_F(MainWindow, APickSizesTheGridToThePicture) {
   Start();
   EXPECT_EQ(Form->DrawGridCharArea->model()->columnCount(), 200);
   EXPECT_EQ(Form->DrawGridCharArea->model()->rowCount(), 12);
@@ -573,7 +573,7 @@ TEST_F(WindowTest, APickSizesTheGridToThePicture) {
   EXPECT_EQ(Form->DrawGridCharArea->Selection(), (TRect{1, 0, 2, 1}));
 }
 
-TEST_F(WindowTest, APickThatFailsKeepsThePreviousPicture) {
+TEST_F(MainWindow, APickThatFailsKeepsThePreviousPicture) {
   Start();
   QFile Damaged(Pictures.filePath(QStringLiteral("damaged.gif")));
   ASSERT_TRUE(Damaged.open(QIODevice::WriteOnly));
@@ -612,7 +612,7 @@ TEST_F(WindowTest, APickThatFailsKeepsThePreviousPicture) {
   }
 }
 
-TEST_F(WindowTest, DraggingSetsTheSizeBoxesAndHandsTheFocusToTheCharacterBox) {
+TEST_F(MainWindow, DraggingSetsTheSizeBoxesAndHandsTheFocusToTheCharacterBox) {
   Start();
   QImage White(20, 20, QImage::Format_RGB32);
   White.fill(Qt::white);
@@ -643,7 +643,7 @@ TEST_F(WindowTest, DraggingSetsTheSizeBoxesAndHandsTheFocusToTheCharacterBox) {
   }
 }
 
-TEST_F(WindowTest, PanelTwoShowsTheCellUnderThePointer) {
+TEST_F(MainWindow, PanelTwoShowsTheCellUnderThePointer) {
   Start();
   QImage Wide(1300, 20, QImage::Format_RGB32);
   Wide.fill(Qt::white);
@@ -670,7 +670,7 @@ TEST_F(WindowTest, PanelTwoShowsTheCellUnderThePointer) {
   EXPECT_EQ(Form->Panels[2]->text(), QStringLiteral("X:  -1, Y:  -1"));
 }
 
-TEST_F(WindowTest, InkCellsArePaintedPureRed) {
+TEST_F(MainWindow, InkCellsArePaintedPureRed) {
   Start();
   TCharGridView* Grid = Form->DrawGridCharArea;
   auto CellColour = [&](int Col, int Row) {
@@ -709,7 +709,7 @@ TEST_F(WindowTest, InkCellsArePaintedPureRed) {
 
 // "Generate data" replaces line 2 and adds its block after the last line; every other line keeps
 // what the user typed, characters outside the code page and a final line break included.
-TEST_F(WindowTest, GenerateLeavesTheUsersLinesAsTyped) {
+TEST_F(MainWindow, GenerateLeavesTheUsersLinesAsTyped) {
   const QString Typed = QStringLiteral("note: \u0151 \u4e2d \u20ac");
   struct TCase {
     const char* Name;
@@ -756,7 +756,7 @@ TEST_F(WindowTest, GenerateLeavesTheUsersLinesAsTyped) {
 
 // The status panels stand at 0, 500 and 600 in the bar, 500 and 100 wide and the third to the
 // end, each with its own frame; the group box's top line passes above its labels and boxes.
-TEST_F(WindowTest, PanelsAndTheGroupBoxFrameStandWhereTheLayoutPutsThem) {
+TEST_F(MainWindow, PanelsAndTheGroupBoxFrameStandWhereTheLayoutPutsThem) {
   Start();
   for (const int Width : {735, 900}) {
     SCOPED_TRACE(Width);

@@ -9,7 +9,7 @@
 
 #include "WindowFixture.h"
 
-class UndoGenerateTest : public WindowTest {
+class UndoAndRedo : public MainWindow {
  protected:
   // Shortcuts answer only in the active window.
   void StartOnPage() {
@@ -56,7 +56,7 @@ class UndoGenerateTest : public WindowTest {
 
 // Three generates, one of them overwriting a character with a wider pattern, taken back one by
 // one to the first state and brought back again, from the character box and from the list.
-TEST_F(UndoGenerateTest, UndoRestoresEachEarlierStateAndRedoEachLaterOne) {
+TEST_F(UndoAndRedo, UndoRestoresEachEarlierStateAndRedoEachLaterOne) {
   StartOnPage();
   Drag({1, 1}, {1, 5});
   std::vector<TShown> States{Shown()};
@@ -103,7 +103,7 @@ TEST_F(UndoGenerateTest, UndoRestoresEachEarlierStateAndRedoEachLaterOne) {
 }
 
 // A generate after an undo starts a new line of history: what was undone cannot come back.
-TEST_F(UndoGenerateTest, GenerateAfterUndoDropsTheRedoSteps) {
+TEST_F(UndoAndRedo, GenerateAfterUndoDropsTheRedoSteps) {
   StartOnPage();
   Drag({1, 1}, {1, 5});
   TypeAndGenerate(QStringLiteral("i"));
@@ -122,7 +122,7 @@ TEST_F(UndoGenerateTest, GenerateAfterUndoDropsTheRedoSteps) {
 }
 
 // The memo and the size boxes keep Ctrl + Z for their own typing while they have the focus.
-TEST_F(UndoGenerateTest, TextBoxesKeepTheirOwnUndo) {
+TEST_F(UndoAndRedo, TextBoxesKeepTheirOwnUndo) {
   StartOnPage();
   Drag({1, 1}, {1, 5});
   TypeAndGenerate(QStringLiteral("i"));
@@ -140,7 +140,7 @@ TEST_F(UndoGenerateTest, TextBoxesKeepTheirOwnUndo) {
 }
 
 // Far more steps than a user takes back in a row, each to its own character.
-TEST_F(UndoGenerateTest, KeepsMoreThanAHundredSteps) {
+TEST_F(UndoAndRedo, KeepsMoreThanAHundredSteps) {
   StartOnPage();
   Drag({4, 1}, {6, 5});
   constexpr int kSteps = 130;
@@ -162,7 +162,7 @@ TEST_F(UndoGenerateTest, KeepsMoreThanAHundredSteps) {
 }
 
 // The title carries an asterisk while the table differs from the one loaded or last saved.
-TEST_F(UndoGenerateTest, TitleMarksATableThatDiffersFromTheSavedOne) {
+TEST_F(UndoAndRedo, TitleMarksATableThatDiffersFromTheSavedOne) {
   StartOnPage();
   EXPECT_EQ(Caption(), QStringLiteral("Quillmark"));
   Drag({1, 1}, {1, 5});
@@ -198,7 +198,7 @@ void TypeInMemo(QPlainTextEdit* Memo, const TKeys& Keys, const QString& Text = {
 // Text the user typed onto the echo's last line, or into the count, makes the echo the user's:
 // both keys leave the memo as the user left it while the table goes back and forth. A line of
 // the user's after the echo stays where it is, and the echo comes off and back around it.
-TEST_F(UndoGenerateTest, UndoAndRedoTouchOnlyTheEchoAsItWasWritten) {
+TEST_F(UndoAndRedo, UndoAndRedoTouchOnlyTheEchoAsItWasWritten) {
   struct TCase {
     const char* Name;
     TKeys Keys;
@@ -262,7 +262,7 @@ TEST_F(UndoGenerateTest, UndoAndRedoTouchOnlyTheEchoAsItWasWritten) {
 
 // A line labelled with Ctrl + T goes back and comes back as one step; when the user typed onto
 // the echo of its last character, the memo stays as the user left it, for the whole line.
-TEST_F(UndoGenerateTest, ATranscriptWhoseEchoTheUserEditedLeavesTheMemoAlone) {
+TEST_F(UndoAndRedo, ATranscriptWhoseEchoTheUserEditedLeavesTheMemoAlone) {
   StartOnPage();
   Dialogs.Texts = {QStringLiteral("i54")};
   Press(Qt::Key_T, Qt::ControlModifier);
@@ -285,7 +285,7 @@ TEST_F(UndoGenerateTest, ATranscriptWhoseEchoTheUserEditedLeavesTheMemoAlone) {
 
 // After an undo the user may go on typing in the memo: the redo puts the echo back on lines of
 // its own after what was typed at the end, and leaves alone a memo that the user began anew.
-TEST_F(UndoGenerateTest, RedoPutsTheEchoBackOnLinesOfItsOwn) {
+TEST_F(UndoAndRedo, RedoPutsTheEchoBackOnLinesOfItsOwn) {
   StartOnPage();
   Drag({1, 1}, {1, 5});
   TypeAndGenerate(QStringLiteral("i"), Qt::ControlModifier);

@@ -56,7 +56,7 @@ inline const std::vector<std::string> kOneLinePage = {
 };
 inline constexpr TRect kOneLineI{1, 1, 1, 5}, kOneLine5{4, 1, 6, 5}, kOneLine4{9, 1, 11, 5};
 
-class WindowTest : public ::testing::Test {
+class MainWindow : public ::testing::Test {
  protected:
   // The window asks Dialogs, or With when given (the real boxes, say).
   void Start(TDialogs* With = nullptr) {

@@ -39,7 +39,7 @@ void ExpectUndoAndRedoThrough(TCharacterDocument& Document, const std::vector<TS
 
 }  // namespace
 
-TEST(DocumentSteps, GenerateTakesBackAndBringsBackTheSlotTheCountersAndTheEcho) {
+TEST(UndoHistory, GenerateTakesBackAndBringsBackTheSlotTheCountersAndTheEcho) {
   TCharacterDocument Document;
   std::vector<TSnapshot> States{SnapshotOf(Document)};
   ASSERT_TRUE(GenerateBlock(Document, kPage, 'i', kI).Generated());
@@ -59,7 +59,7 @@ TEST(DocumentSteps, GenerateTakesBackAndBringsBackTheSlotTheCountersAndTheEcho) 
   ExpectUndoAndRedoThrough(Document, States);
 }
 
-TEST(DocumentSteps, ADeleteIsOneStepAndLowersTheCountItWrote) {
+TEST(UndoHistory, ADeleteIsOneStepAndLowersTheCountItWrote) {
   TCharacterDocument Document;
   GenerateBlock(Document, kPage, 'i', kI);
   GenerateBlock(Document, kPage, '5', kFive);
@@ -79,7 +79,7 @@ TEST(DocumentSteps, ADeleteIsOneStepAndLowersTheCountItWrote) {
 
 // A line of a transcript is one step, whatever it stored; a line that stored nothing keeps the
 // history as it was, the steps that can be redone included.
-TEST(DocumentSteps, ALineIsOneStepAndALineThatStoredNothingLeavesTheHistory) {
+TEST(UndoHistory, ALineIsOneStepAndALineThatStoredNothingLeavesTheHistory) {
   TCharacterDocument Document;
   const TSnapshot Empty = SnapshotOf(Document);
   GenerateBlock(Document, kPage, 'i', kI);
@@ -110,7 +110,7 @@ TEST(DocumentSteps, ALineIsOneStepAndALineThatStoredNothingLeavesTheHistory) {
 // Text the user typed onto an echo makes it the user's: undo and redo leave the memo as the user
 // left it while the table goes back and forth. A line of the user's after the echo stays, and
 // the echo comes off and back around it; in a line, one edited echo keeps all of the line's.
-TEST(DocumentSteps, TheMemoChangesOnlyWhereItHoldsWhatTheStepWrote) {
+TEST(UndoHistory, TheMemoChangesOnlyWhereItHoldsWhatTheStepWrote) {
   struct TCase {
     const char* Name;
     bool InALine;
@@ -149,7 +149,7 @@ TEST(DocumentSteps, TheMemoChangesOnlyWhereItHoldsWhatTheStepWrote) {
 
 // The history is clean at the state loaded or last saved; a step after an undo past the saved
 // state leaves no state clean.
-TEST(DocumentSteps, SaveMarksTheHistoryCleanWhereItStands) {
+TEST(UndoHistory, SaveMarksTheHistoryCleanWhereItStands) {
   QTemporaryDir Folder;
   const std::filesystem::path Path = Folder.path().toStdString();
   TCharacterDocument Document;
@@ -181,7 +181,7 @@ TEST(DocumentSteps, SaveMarksTheHistoryCleanWhereItStands) {
 
 // A step's selection goes back and forth with it through the view's exchange: undo shows the
 // block the step read, redo the selection shown when it was undone.
-TEST(DocumentSteps, SelectionsGoBackAndForthWithTheirSteps) {
+TEST(UndoHistory, SelectionsGoBackAndForthWithTheirSteps) {
   TCharacterDocument Document;
   TRect Shown = kI;
   Document.ExchangeSelection = [&](const TRect& Selection) {

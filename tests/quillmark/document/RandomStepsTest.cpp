@@ -445,7 +445,7 @@ class TRandomRun {
 
 }  // namespace
 
-TEST(RandomSteps, UndoAndRedoKeepTheTableTheHistoryAndTheUsersMemo) {
+TEST(UndoHistoryOnRandomRuns, UndoAndRedoKeepTheTableTheHistoryAndTheUsersMemo) {
   for (const unsigned Seed : {1u, 2u, 3u, 4u}) {
     SCOPED_TRACE("seed " + std::to_string(Seed));
     TRandomRun Run(Seed, Seed % 2 == 0);
