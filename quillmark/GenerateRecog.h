@@ -105,7 +105,6 @@ class TForm1 : public QWidget {
   void ShowAssignedCharacters();
 
   const TCharacterTable& Characters() const { return FDocument.Characters(); }
-  TCharacterDocument& Document() { return FDocument; }
   const QString& AppDir() const { return FAppDir; }
   const QImage& WorkBitmap() const { return FWorkBitmap; }
   // The glyphs of the picked picture in reading order; found once per pick.
