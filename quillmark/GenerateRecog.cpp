@@ -44,10 +44,13 @@ TForm1::TForm1(const TFormSettings& Settings, QWidget* Parent)
 }
 
 TForm1::~TForm1() {
-  // The characters window reads the table and the memo shows the document's text, both of
-  // which go before the window's children do.
+  // The document goes before the window's children do: its history, cleared as it goes, tells
+  // the window no more; the characters window reads its table and the memo shows its text.
+  FDocument.Steps().disconnect(this);
   delete FCharactersWindow;
+  FCharactersWindow = nullptr;
   delete MemoNeural;
+  MemoNeural = nullptr;
   FormDestroy();
 }
 
