@@ -4,13 +4,19 @@
 #include "Interrupt.h"
 #include "LearnerFile.h"
 #include "SafeFile.h"
+#include "Strength.h"
 
 namespace {
 
 class tConsoleView : public tTrainerView {
  public:
   explicit tConsoleView(std::ostream& out) : Out(out) {}
-  void WriteConsole(const std::string& text) override { Out << text << std::flush; }
+  void WriteConsole(const std::string& text) override {
+    Out << text << std::flush;
+    if (Measured) Out << AfterConsoleText(*Measured, text) << std::flush;
+  }
+  // With --strength, the trainer whose strength follows each score line.
+  const tTrainer* Measured = nullptr;
 
  private:
   std::ostream& Out;
@@ -69,6 +75,7 @@ int RunConsole(const tOptions& options, const std::string& program, std::ostream
 
   tConsoleView view(out);
   tTrainer trainer(view);
+  if (options.Strength) view.Measured = &trainer;
   if (start.Loaded) {
     view.WriteConsole("Loading " + *options.Load + "...");
     trainer.Restore(*start.Loaded);

@@ -60,6 +60,7 @@ std::string SeedsConflict(const tOptions& options, bool complete) {
   if (options.Seed) return "--seeds and --seed cannot be used together";
   if (options.Load) return "--seeds and --load cannot be used together";
   if (options.Save) return "--seeds and --save cannot be used together";
+  if (options.Strength) return "--seeds and --strength cannot be used together";
   if (complete && !options.NoWindow) return "--seeds needs --no-window";
   if (complete && !options.Cycles) return "--seeds needs --cycles";
   return {};
@@ -70,7 +71,7 @@ std::string SeedsConflict(const tOptions& options, bool complete) {
 std::string OptionsUsage(const std::string& program) {
   return "Usage: " + program +
          " [--seed N] [--cycles N] [--load FILE] [--save FILE] [--no-window] [--seeds A-B] "
-         "[--paused] [--help]\n"
+         "[--paused] [--strength] [--help]\n"
          "  --seed N    seed the random generator with N (0 to 4294967295), so that the same N\n"
          "              gives the same network, games and score lines; without it, the clock\n"
          "  --cycles N  end the program after cycle N (0 or more), as if its window were closed\n"
@@ -83,6 +84,9 @@ std::string OptionsUsage(const std::string& program) {
          "              to B on all cores and print, per seed, the cycle of its first test\n"
          "              without a loss and its losses, then a summary\n"
          "  --paused    open the window with its training paused\n"
+         "  --strength  after each score line, the learner's strength: the lines of a perfect\n"
+         "              opponent it loses, the lines of any opponent it loses, and its loss\n"
+         "              rate against a random opponent, each counted over every game\n"
          "  --help      print this help and exit\n";
 }
 
@@ -100,8 +104,10 @@ tOptions ParseOptions(const std::vector<std::string>& args) {
       options.Help = true;
       return options;
     }
-    if ((name == "--no-window" || name == "--paused") && !value) {
-      bool& flag = name == "--no-window" ? options.NoWindow : options.Paused;
+    if ((name == "--no-window" || name == "--paused" || name == "--strength") && !value) {
+      bool& flag = name == "--no-window" ? options.NoWindow
+                   : name == "--paused"  ? options.Paused
+                                         : options.Strength;
       if (flag) {
         options.Error = name + " given twice";
         return options;
@@ -111,6 +117,7 @@ tOptions ParseOptions(const std::vector<std::string>& args) {
         options.Error = "--paused needs a window, not --no-window";
         return options;
       }
+      if (options.Error = SeedsConflict(options, false); !options.Error.empty()) return options;
       continue;
     }
     if (name != "--seed" && name != "--cycles" && name != "--load" && name != "--save" &&

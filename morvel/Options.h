@@ -8,7 +8,7 @@
 #include <vector>
 
 // Morvel's command line: --seed N, --cycles N, --load FILE, --save FILE, --no-window,
-// --seeds A-B, --paused, --help.
+// --seeds A-B, --paused, --strength, --help.
 struct tOptions {
   // Without a seed the generator is seeded from the clock.
   std::optional<std::uint32_t> Seed;
@@ -26,6 +26,8 @@ struct tOptions {
   bool NoWindow = false;
   // The window opens with its training paused, so that a new learner can be played at once.
   bool Paused = false;
+  // Each score line is followed by a line of the learner's strength, measured exactly.
+  bool Strength = false;
   bool Help = false;
   // One line; empty when the arguments are good.
   std::string Error;

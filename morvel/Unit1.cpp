@@ -16,6 +16,7 @@
 #include "LearnerFile.h"
 #include "LearningCurve.h"
 #include "PlayWindow.h"
+#include "Strength.h"
 
 namespace {
 
@@ -414,4 +415,5 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::WriteConsole(const std::string& text) {
   Console << text << std::flush;
+  if (ShowStrength && Training) Console << AfterConsoleText(*Training, text) << std::flush;
 }

@@ -94,6 +94,8 @@ class TForm1 : public QWidget, public tTrainerView {
   void ShowCycle(std::int64_t cycle) override;
   void ShowScore(const std::string& text) override;
   void WriteConsole(const std::string& text) override;
+  // With --strength: each score line on the console is followed by the learner's strength.
+  void SetShowStrength(bool on) { ShowStrength = on; }
 
  protected:
   // A right-click anywhere in the window: a menu with "Learning curve", "Save learner…",
@@ -133,6 +135,7 @@ class TForm1 : public QWidget, public tTrainerView {
   std::uint32_t Seed;
   std::optional<tLoadedLearner> StartLearner;  // until the form is created
   std::ostream& Console;
+  bool ShowStrength = false;
   std::unique_ptr<tTrainer> Training;
   QTimer Idle;
   // The cycle count is set on LCycle at most once per frame; the newest count waits here.

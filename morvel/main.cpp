@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
   TForm1 Form1(start.Seed, std::cout, nullptr, std::move(loaded));
   if (options.Cycles) Form1.EndAfterCycle(*options.Cycles);
   if (options.Paused) Form1.SetTrainingPaused(true);
+  Form1.SetShowStrength(options.Strength);
   QApplication::setWindowIcon(Form1.windowIcon());
   // Ctrl-C or SIGTERM closes the window between two cycles, as its close box does.
   QTimer interrupts;

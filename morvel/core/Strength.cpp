@@ -1,5 +1,6 @@
 #include "Strength.h"
 
+#include <cstdio>
 #include <stdexcept>
 #include <vector>
 
@@ -110,4 +111,18 @@ tStrength Strength(const tTrainer& learner) {
   tTrainer copy(quiet);
   copy.Restore(learner.Snapshot());
   return MeasureStrength([&copy](const TBoard& board) { return copy.PolicyChoice(board); });
+}
+
+std::string StrengthLine(const tStrength& strength) {
+  char random[32];
+  std::snprintf(random, sizeof random, "%.1f", 100 * strength.RandomLoss);
+  return "Strength: loses " + std::to_string(strength.PerfectLost) + " of " +
+         std::to_string(strength.PerfectLines) + " perfect lines, " +
+         std::to_string(strength.Lost) + " of " + std::to_string(strength.Lines) +
+         " lines, random opponent " + random + " %";
+}
+
+std::string AfterConsoleText(const tTrainer& learner, const std::string& text) {
+  return text.rfind("Total score in 10 games: ", 0) == 0 ? StrengthLine(Strength(learner)) + "\n"
+                                                        : std::string();
 }

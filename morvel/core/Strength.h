@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "Board.h"
 
@@ -29,3 +30,10 @@ struct tStrength {
 tStrength MeasureStrength(const tPolicy& policy);
 // The trainer's test-game policy, asked of a copy: the trainer and its generator stay as they are.
 tStrength Strength(const tTrainer& learner);
+
+// "Strength: loses N of M perfect lines, N2 of M2 lines, random opponent R %", R with one
+// decimal, without a line break.
+std::string StrengthLine(const tStrength& strength);
+// What follows a piece of console text when strength is shown: after a score line, the
+// learner's strength line; nothing after anything else.
+std::string AfterConsoleText(const tTrainer& learner, const std::string& text);

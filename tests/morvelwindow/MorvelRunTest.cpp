@@ -35,6 +35,7 @@
 #include "LearningCurve.h"
 #include "Options.h"
 #include "PlayWindow.h"
+#include "Strength.h"
 #include "WindowFixture.h"
 
 namespace {
@@ -164,10 +165,10 @@ TEST(MorvelOptions, HelpAndErrorsEndTheProgramBeforeAnyWindow) {
   const tCase cases[] = {
       {"--help", 0,
        "Usage: morvel [--seed N] [--cycles N] [--load FILE] [--save FILE] [--no-window] [--seeds "
-       "A-B] [--paused] [--help]"},
+       "A-B] [--paused] [--strength] [--help]"},
       {"--seed 3 --help --bogus", 0,
        "Usage: morvel [--seed N] [--cycles N] [--load FILE] [--save FILE] [--no-window] [--seeds "
-       "A-B] [--paused] [--help]"},
+       "A-B] [--paused] [--strength] [--help]"},
       // Not whole numbers.
       {"--seed x", 2, "morvel: --seed needs a whole number from 0 to 4294967295, not \"x\""},
       {"--seed 1.5", 2, "morvel: --seed needs a whole number from 0 to 4294967295, not \"1.5\""},
@@ -224,6 +225,9 @@ TEST(MorvelOptions, HelpAndErrorsEndTheProgramBeforeAnyWindow) {
       {"--save a --seeds 1-2", 2, "morvel: --seeds and --save cannot be used together"},
       {"--seeds 1-2 --seeds 1-2", 2, "morvel: --seeds given twice"},
       {"--paused --paused", 2, "morvel: --paused given twice"},
+      {"--strength --strength", 2, "morvel: --strength given twice"},
+      {"--no-window --cycles 9 --seeds 1-2 --strength", 2,
+       "morvel: --seeds and --strength cannot be used together"},
       {"--paused --no-window", 2, "morvel: --paused needs a window, not --no-window"},
       {"--no-window --paused", 2, "morvel: --paused needs a window, not --no-window"},
   };
@@ -336,7 +340,8 @@ TEST_F(MorvelRun, ConsoleProgramRefusesWhatTheWindowProgramRefuses) {
     EXPECT_EQ(run.Out, "");
     EXPECT_EQ(FirstLine(run.Err.toStdString()), c.FirstLine);
     EXPECT_NE(run.Err.indexOf("Usage: morvel_headless [--seed N] [--cycles N] [--load FILE] "
-                              "[--save FILE] [--no-window] [--seeds A-B] [--paused] [--help]"),
+                              "[--save FILE] [--no-window] [--seeds A-B] [--paused] [--strength] "
+                              "[--help]"),
               -1);
   }
 }
@@ -517,6 +522,39 @@ TEST_F(MorvelRun, RunsThatCannotEndWellAreRefusedAtTheStart) {
             seeds.Out);
   EXPECT_EQ(RunMorvel({"250", "--seed", "3"}, MORVEL_HEADLESS_EXECUTABLE).Out,
             RunMorvel({"--no-window", "--cycles", "250", "--seed", "3"}).Out);
+}
+
+// With --strength each score line is followed by the learner's strength at that test, in both
+// programs; the other lines are the run's own.
+TEST_F(MorvelRun, StrengthFollowsEachScoreLine) {
+  const tRun plain = RunMorvel({"--no-window", "--seed", "7", "--cycles", "600"});
+  tTrainerView view;
+  tTrainer trainer(view);
+  trainer.Start(7);
+  while (trainer.TestLosses().empty()) trainer.RunCycle();
+  const std::string first = StrengthLine(Strength(trainer));
+  for (const char* window : {"--no-window", ""}) {
+    QStringList args = {"--seed", "7", "--cycles", "600", "--strength"};
+    if (*window) args << window;
+    SCOPED_TRACE(args.join(' ').toStdString());
+    const tRun run = RunMorvel(args);
+    EXPECT_EQ(run.Status, 0);
+    std::istringstream lines(run.Out.toStdString());
+    std::string line, previous, others;
+    std::vector<std::string> strengths;
+    while (std::getline(lines, line)) {
+      if (line.rfind("Strength: ", 0) == 0) {
+        EXPECT_EQ(previous.rfind("Total score in 10 games: 0 - ", 0), 0u) << line;
+        strengths.push_back(line);
+      } else {
+        others += line + "\n";
+      }
+      previous = line;
+    }
+    EXPECT_EQ(others, plain.Out.toStdString());
+    ASSERT_EQ(strengths.size(), 4u);
+    EXPECT_EQ(strengths[0], first);
+  }
 }
 
 // The run ends after the given cycle with a close, as the close box ends it.
