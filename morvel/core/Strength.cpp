@@ -124,5 +124,5 @@ std::string StrengthLine(const tStrength& strength) {
 
 std::string AfterConsoleText(const tTrainer& learner, const std::string& text) {
   return text.rfind("Total score in 10 games: ", 0) == 0 ? StrengthLine(Strength(learner)) + "\n"
-                                                        : std::string();
+                                                         : std::string();
 }

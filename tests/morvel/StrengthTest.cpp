@@ -89,7 +89,7 @@ std::vector<tNamedPolicy> Policies() {
       TBoard trial = board;
       if (trial[CellToIndex(cell)] != MarkEmpty) continue;
       trial[CellToIndex(cell)] = MarkLearner;
-      const double value = CheckBoard(trial) == GameOn ? opponent->MaxScore(trial)
+      const double value = CheckBoard(trial) == GameOn        ? opponent->MaxScore(trial)
                            : CheckBoard(trial) == LearnerLine ? -10
                                                               : 0;
       if (value < best) {
