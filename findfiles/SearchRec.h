@@ -24,9 +24,9 @@ class TSearchSpec {
   }
   static TSearchSpec All() { return FromBits(0x7F); }
   static TSearchSpec FromBits(std::uint8_t Value) {
-    TSearchSpec Spec;
-    Spec.FBits = Value & 0x7F;
-    return Spec;
+    TSearchSpec Set;
+    Set.FBits = Value & 0x7F;
+    return Set;
   }
 
   bool Contains(TSearchAttr Member) const { return (FBits & Bit(Member)) != 0; }
