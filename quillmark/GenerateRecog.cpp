@@ -305,7 +305,7 @@ void TForm1::ActionGenerateNeuralDataExecute() {
 
 void TForm1::ButtonSaveClick() {
   Guard([this] {
-    if (FDocument.Save(ToPath(FAppDir)) == TSaveOutcome::NothingToSave)
+    if (FDocument.Save(ToPath(FAppDir)).Table == TSaveOutcome::NothingToSave)
       ShowErrorBox(BoxText(kNothingToSave));
   });
   // A Save reshapes the patterns in place, a failed one those it came to.

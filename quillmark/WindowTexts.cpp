@@ -30,6 +30,7 @@ std::optional<TRefusalText> RefusalText(const TGenerateResult& Result) {
       return TRefusalText{true, Quoted + QStringLiteral(" is too large a block count")};
     case TGenerateOutcome::Stored:
     case TGenerateOutcome::Replaced:
+    case TGenerateOutcome::Kept:
     case TGenerateOutcome::Cancelled:
     case TGenerateOutcome::SingleCell:
       break;

@@ -93,11 +93,15 @@ TLineResult ParseLine(std::string_view Line, int32_t Width, int32_t Height) {
 
 }  // namespace
 
-std::string BoxFileText(std::span<const TLabel> Labels, int32_t Height) {
+bool IsBoxFileText(std::string_view Text) {
+  return !Text.empty() && Text.find_first_of(" \t\r\n\v\f") == std::string_view::npos;
+}
+
+std::string BoxFileText(std::span<const TLabel> Labels, int32_t Height,
+                        std::span<const std::string> Others) {
   std::string Out;
   for (const TLabel& Label : Labels) {
-    if (Label.Text.empty() || Label.Text.find_first_of(" \t\r\n\v\f") != std::string::npos)
-      throw std::invalid_argument("a label's text must be one word");
+    if (!IsBoxFileText(Label.Text)) throw std::invalid_argument("a label's text must be one word");
     const TRect& Box = Label.Box;
     Out += Label.Text;
     for (const int64_t Edge : {int64_t{Box.Left}, int64_t{Height} - Box.Bottom - 1,
@@ -105,6 +109,7 @@ std::string BoxFileText(std::span<const TLabel> Labels, int32_t Height) {
       Out += ' ' + std::to_string(Edge);
     Out += '\n';
   }
+  for (const std::string& Line : Others) Out += Line + '\n';
   return Out;
 }
 
@@ -120,10 +125,12 @@ TBoxFileContents ParseBoxFile(std::string_view Text, int32_t Width, int32_t Heig
     Text.remove_prefix(End == std::string_view::npos ? Text.size() : End + 1);
     if (Line.ends_with('\r')) Line.remove_suffix(1);
     TLineResult Result = ParseLine(Line, Width, Height);
-    if (Result.Label)
+    if (Result.Label) {
       Out.Labels.push_back(std::move(*Result.Label));
-    else if (!Result.Problem.empty())
-      Out.Problems.push_back({LineNumber, std::move(Result.Problem)});
+      continue;
+    }
+    if (!Result.Problem.empty()) Out.Problems.push_back({LineNumber, std::move(Result.Problem)});
+    if (!Line.empty()) Out.Others.emplace_back(Line);
   }
   return Out;
 }
@@ -135,9 +142,9 @@ std::filesystem::path BoxFilePath(const std::filesystem::path& Picture,
   return LabelsDir ? *LabelsDir / Name : Picture.parent_path() / Name;
 }
 
-void WriteBoxFile(const std::filesystem::path& File, std::span<const TLabel> Labels,
-                  int32_t Height) {
-  SaveFile(File, BoxFileText(Labels, Height));
+void WriteBoxFile(const std::filesystem::path& File, std::span<const TLabel> Labels, int32_t Height,
+                  std::span<const std::string> Others) {
+  SaveFile(File, BoxFileText(Labels, Height, Others));
 }
 
 TBoxFileContents ReadBoxFile(const std::filesystem::path& File, int32_t Width, int32_t Height) {

@@ -26,8 +26,14 @@ struct TLabel {
   friend bool operator==(const TLabel&, const TLabel&) = default;
 };
 
-// The box file's text of Labels, in the order given, for a picture Height rows high.
-std::string BoxFileText(std::span<const TLabel> Labels, int32_t Height);
+// Whether Text can be a label's text in a box file: one word, without blanks or line ends.
+bool IsBoxFileText(std::string_view Text);
+
+// The box file's text of Labels, in the order given, for a picture Height rows high, followed
+// by the lines Others as they are (see TBoxFileContents). Throws std::invalid_argument for a
+// label whose text IsBoxFileText refuses.
+std::string BoxFileText(std::span<const TLabel> Labels, int32_t Height,
+                        std::span<const std::string> Others = {});
 
 // A line of a box file that was not taken, numbered from 1, and why.
 struct TBoxFileProblem {
@@ -39,6 +45,10 @@ struct TBoxFileProblem {
 struct TBoxFileContents {
   std::vector<TLabel> Labels;
   std::vector<TBoxFileProblem> Problems;
+  // The lines that are no label, empty ones aside, as they stand without their line ends: the
+  // problems' and those passed over. Written back after the labels, so that a Save loses none
+  // of another tool's lines nor a line the user still has to mend.
+  std::vector<std::string> Others;
 };
 
 // The labels of a box file's Text for a picture of Width x Height pixels. A line that cannot
@@ -57,8 +67,8 @@ std::filesystem::path BoxFilePath(const std::filesystem::path& Picture,
 inline constexpr std::size_t kLargestBoxFile = std::size_t{64} << 20;
 
 // Writes Labels to File whole or not at all (see SafeFile.h); throws std::system_error.
-void WriteBoxFile(const std::filesystem::path& File, std::span<const TLabel> Labels,
-                  int32_t Height);
+void WriteBoxFile(const std::filesystem::path& File, std::span<const TLabel> Labels, int32_t Height,
+                  std::span<const std::string> Others = {});
 
 // The labels in File, or none when there is no such file; throws std::system_error when File
 // exists but cannot be read.

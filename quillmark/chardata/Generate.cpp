@@ -45,7 +45,8 @@ TGenerateResult GenerateNeuralData(TCharacterTable& Table, const TGenerateInput&
   const bool HasChar = !In.CharText.empty();
   const uint8_t Code = HasChar ? static_cast<uint8_t>(In.CharText[0]) : 0;
   const bool WasUsed = HasChar && Table.Used(Code);
-  if (!HasChar || WasUsed) {
+  const bool Keep = WasUsed && In.KeepStored;
+  if (!HasChar || (WasUsed && !Keep)) {
     const bool Overwrite = In.AskOverwrite && In.AskOverwrite();
     // With no character there is no slot to fill, whatever the answer.
     if (!Overwrite || !HasChar) return Refuse(TGenerateOutcome::Cancelled);
@@ -60,6 +61,10 @@ TGenerateResult GenerateNeuralData(TCharacterTable& Table, const TGenerateInput&
   if (Width <= 0 || Height <= 0) return Refuse(TGenerateOutcome::BadSize);
   if (!BlockInside(Sel, Width, Height, In.Raster.Width, In.Raster.Height)) {
     return Refuse(TGenerateOutcome::PastEdge);
+  }
+  if (Keep) {
+    Out.Code = Code;
+    return Refuse(TGenerateOutcome::Kept);
   }
   int32_t BlockCount = 0;
   const bool EchoEmpty = In.EchoLines.empty();

@@ -24,6 +24,9 @@ struct TGenerateInput {
   // Asked when the box is empty or its character is stored already: true overwrites (the
   // user chose Ignore), false leaves everything as it was.
   std::function<bool()> AskOverwrite;
+  // When the table holds the character already, keep its pattern without asking: only the
+  // block is checked, and the outcome is Kept.
+  bool KeepStored = false;
   // The echo's lines so far (the memo's); an empty echo has none. Line 2 holds the count
   // of blocks echoed.
   std::span<const std::string> EchoLines;
@@ -32,6 +35,7 @@ struct TGenerateInput {
 enum class TGenerateOutcome {
   Stored,    // an unused slot was filled
   Replaced,  // a used slot was overwritten, the user having chosen to
+  Kept,      // the table holds the character already and keeps it (KeepStored); nothing changed
   // Refusals; each leaves the table as it was.
   NoPicture,        // no picture has been picked
   Cancelled,        // the overwrite question was declined, or the box holds no character
@@ -59,6 +63,8 @@ struct TGenerateResult {
   bool Generated() const {
     return Outcome == TGenerateOutcome::Stored || Outcome == TGenerateOutcome::Replaced;
   }
+  // The block holds the character: stored now or kept from before.
+  bool Labelled() const { return Generated() || Outcome == TGenerateOutcome::Kept; }
 };
 
 // Checks the input in the order the user meets the questions, asks before overwriting, and

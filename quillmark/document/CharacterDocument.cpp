@@ -1,10 +1,14 @@
 #include "CharacterDocument.h"
 
+#include <exception>
 #include <utility>
 
+#include "Cp1252.h"
 #include "DeleteCommand.h"
 #include "GenerateCommand.h"
+#include "LabelCommand.h"
 #include "LineCommand.h"
+#include "PageLabels.h"
 #include "Store.h"
 
 TCharacterDocument::TCharacterDocument() = default;
@@ -20,26 +24,131 @@ void TCharacterDocument::Load(const std::filesystem::path& Folder) {
   FSteps.clear();
 }
 
-TSaveOutcome TCharacterDocument::Save(const std::filesystem::path& Folder) {
-  const TSaveOutcome Outcome = SaveCharacters(FCharacters, Folder);
-  if (Outcome == TSaveOutcome::Saved) FSteps.setClean();
-  return Outcome;
+TDocumentSaved TCharacterDocument::Save(const std::filesystem::path& Folder) {
+  TDocumentSaved Out;
+  // Each box file on its own: one that fails keeps its page's labels unsaved, not the others.
+  for (auto& [Picture, Page] : FPages) {
+    if (Page.Labels == Page.Saved) continue;
+    const std::filesystem::path File = BoxFilePath(Picture, LabelsDir);
+    try {
+      WriteBoxFile(File, Page.Labels, Page.Height, Page.Others);
+      Page.Saved = Page.Labels;
+      Out.BoxFiles.push_back(File);
+    } catch (const std::exception& Error) {
+      Out.Failed.push_back({File, Error.what()});
+    }
+  }
+  Out.Table = SaveCharacters(FCharacters, Folder);
+  if (Out.Table == TSaveOutcome::Saved && Out.Failed.empty()) FSteps.setClean();
+  return Out;
 }
 
 TGenerateResult TCharacterDocument::Generate(TGenerateInput In) {
   const std::vector<std::string> Lines = FMemo.Lines();
   In.EchoLines = Lines;
-  TCharacterTable::TSlotState Before;
-  if (!In.CharText.empty()) Before = FCharacters.SlotState(static_cast<uint8_t>(In.CharText[0]));
+  TGenerateStep Step;
+  if (!In.CharText.empty())
+    Step.Before = FCharacters.SlotState(static_cast<uint8_t>(In.CharText[0]));
   TGenerateResult Out = GenerateNeuralData(FCharacters, In);
-  if (!Out.Generated()) return Out;
+  if (!Out.Labelled()) return Out;
+  Step.Codes = In.CharText.substr(0, 1);
+  Step.Selection = In.Selection;
+  if (Out.Generated())
+    Step.Echo = Out.Echo;
+  else
+    Step.Before.reset();
+  std::string Text = Cp1252ToQString(Step.Codes).toUtf8().toStdString();
+  if (FOpenPicture && IsBoxFileText(Text)) {
+    const TRect Box = InkBounds(In.Raster, BlockOf(In.Selection, In.CharX, In.CharY));
+    Step.Label = TLabelEdit{*FOpenPicture, 0, {Box, std::move(Text)}, false};
+  }
+  if (!Step.Before && !Step.Label) return Out;
+  PushStep(std::move(Step));
+  return Out;
+}
+
+bool TCharacterDocument::AddLabel(const TRect& Box, std::string Text) {
+  if (!FOpenPicture || !IsBoxFileText(Text)) return false;
+  TGenerateStep Step;
+  Step.Codes = QStringToCp1252(QString::fromStdString(Text));
+  Step.Selection = Box;
+  Step.Label = TLabelEdit{*FOpenPicture, 0, {Box, std::move(Text)}, false};
+  PushStep(std::move(Step));
+  return true;
+}
+
+void TCharacterDocument::PushStep(TGenerateStep Step) {
+  // The label goes at the end of its page's labels before the step is made, which finds it
+  // there.
+  if (Step.Label) {
+    Step.Label->Index = FPages[Step.Label->Picture].Labels.size();
+    SwapLabel(*Step.Label);
+  }
   if (FLineOpen) {
     if (!FLine) FLine = std::make_unique<TLineCommand>(*this);
-    FLine->Add(std::move(Before), Out.Echo, In.Selection);
+    FLine->Add(std::move(Step));
   } else {
-    FSteps.push(new TGenerateCommand(*this, std::move(Before), Out.Echo, In.Selection));
+    FSteps.push(new TGenerateCommand(*this, std::move(Step)));
   }
+}
+
+TOpenedPage TCharacterDocument::OpenPage(const std::filesystem::path& Picture, int32_t Width,
+                                         int32_t Height) {
+  TOpenedPage Out;
+  Out.BoxFile = BoxFilePath(Picture, LabelsDir);
+  FOpenPicture = Picture;
+  const auto [Place, New] = FPages.try_emplace(Picture);
+  TPage& Page = Place->second;
+  Page.Width = Width;
+  Page.Height = Height;
+  if (New) {
+    Out.Read = true;
+    try {
+      TBoxFileContents Contents = ReadBoxFile(Out.BoxFile, Width, Height);
+      Page.Labels = std::move(Contents.Labels);
+      Page.Saved = Page.Labels;
+      Page.Others = std::move(Contents.Others);
+      Out.Problems = std::move(Contents.Problems);
+    } catch (const std::exception& Error) {
+      Out.Error = Error.what();
+    }
+  }
+  LabelsChanged();
   return Out;
+}
+
+void TCharacterDocument::ClosePage() {
+  if (!FOpenPicture) return;
+  FOpenPicture.reset();
+  LabelsChanged();
+}
+
+std::span<const TLabel> TCharacterDocument::Labels() const {
+  if (!FOpenPicture) return {};
+  return FPages.at(*FOpenPicture).Labels;
+}
+
+bool TCharacterDocument::RemoveLabel(size_t Index) {
+  if (!FOpenPicture) return false;
+  const std::vector<TLabel>& Labels = FPages.at(*FOpenPicture).Labels;
+  if (Index >= Labels.size()) return false;
+  FSteps.push(
+      new TRemoveLabelCommand(*this, TLabelEdit{*FOpenPicture, Index, Labels[Index], true}));
+  return true;
+}
+
+void TCharacterDocument::SwapLabel(TLabelEdit& Edit) {
+  std::vector<TLabel>& Labels = FPages[Edit.Picture].Labels;
+  if (Edit.In)
+    Labels.erase(Labels.begin() + static_cast<std::ptrdiff_t>(Edit.Index));
+  else
+    Labels.insert(Labels.begin() + static_cast<std::ptrdiff_t>(Edit.Index), Edit.Label);
+  Edit.In = !Edit.In;
+  LabelsChanged();
+}
+
+void TCharacterDocument::LabelsChanged() {
+  if (OnLabelsChanged) OnLabelsChanged();
 }
 
 bool TCharacterDocument::Delete(uint8_t Code) {

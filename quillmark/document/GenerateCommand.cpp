@@ -6,15 +6,17 @@
 #include "CharacterDocument.h"
 #include "Cp1252.h"
 
-TGenerateCommand::TGenerateCommand(TCharacterDocument& Document, TCharacterTable::TSlotState Before,
-                                   TEcho Echo, const TRect& Selection, QUndoCommand* Parent)
+TGenerateCommand::TGenerateCommand(TCharacterDocument& Document, TGenerateStep Step,
+                                   QUndoCommand* Parent)
     : QUndoCommand(Parent),
       FDocument(Document),
-      FSlot(std::move(Before)),
-      FSelection(Selection),
-      FUnwritten(std::move(Echo)) {
-  setText(QStringLiteral("generate ") +
-          QuotedCharacters(std::string(1, static_cast<char>(FSlot.Code))));
+      FCodes(std::move(Step.Codes)),
+      FSlot(std::move(Step.Before)),
+      FLabel(std::move(Step.Label)),
+      FSelection(Step.Selection),
+      FUnwritten(std::move(Step.Echo)) {
+  setText((FSlot ? QStringLiteral("generate ") : QStringLiteral("label ")) +
+          QuotedCharacters(FCodes));
 }
 
 void TGenerateCommand::undo() {
@@ -24,8 +26,9 @@ void TGenerateCommand::undo() {
 }
 
 void TGenerateCommand::redo() {
-  if (FUnwritten) {
-    FEchoEdits = FDocument.WriteEcho(*FUnwritten);
+  // The first redo() finds the step done but for its echo.
+  if (std::exchange(FFirstRedo, false)) {
+    if (FUnwritten) FEchoEdits = FDocument.WriteEcho(*FUnwritten);
     FUnwritten.reset();
     return;
   }
@@ -35,6 +38,7 @@ void TGenerateCommand::redo() {
 }
 
 void TGenerateCommand::Exchange() {
-  FSlot = FDocument.Table().RestoreSlotState(std::move(FSlot));
+  if (FSlot) FSlot = FDocument.Table().RestoreSlotState(std::move(*FSlot));
+  if (FLabel) FDocument.SwapLabel(*FLabel);
   FSelection = FDocument.SwapSelection(FSelection);
 }

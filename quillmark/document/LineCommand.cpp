@@ -8,11 +8,11 @@
 
 TLineCommand::TLineCommand(TCharacterDocument& Document) : FDocument(Document) {}
 
-void TLineCommand::Add(TCharacterTable::TSlotState Before, TEcho Echo, const TRect& Selection) {
-  auto* Step = new TGenerateCommand(FDocument, std::move(Before), std::move(Echo), Selection, this);
-  Step->redo();
-  FSteps.push_back(Step);
-  FCodes += static_cast<char>(Step->Code());
+void TLineCommand::Add(TGenerateStep Step) {
+  auto* Command = new TGenerateCommand(FDocument, std::move(Step), this);
+  Command->redo();
+  FSteps.push_back(Command);
+  FCodes += Command->Codes();
   setText(QStringLiteral("generate ") + QuotedCharacters(FCodes));
 }
 

@@ -5,11 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "CharTable.h"
-#include "Generate.h"
+#include "GenerateCommand.h"
 
 class TCharacterDocument;
-class TGenerateCommand;
 
 // A macro: a TGenerateCommand child for each character the line stored, each made and done as
 // the line goes; the line reaches the history when it ends, done. Undo takes the children's
@@ -19,8 +17,9 @@ class TLineCommand : public QUndoCommand {
  public:
   explicit TLineCommand(TCharacterDocument& Document);
 
-  // The step of a pattern that the table stored, after those before it; see TGenerateCommand.
-  void Add(TCharacterTable::TSlotState Before, TEcho Echo, const TRect& Selection);
+  // The step of a pattern that the table stored or a label put on a page, after those before
+  // it; see TGenerateCommand.
+  void Add(TGenerateStep Step);
 
   void undo() override;
   void redo() override;

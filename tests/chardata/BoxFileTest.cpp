@@ -47,6 +47,12 @@ TEST(BoxFiles, ABadLineIsNamedByItsNumberAndTheRestIsKept) {
   EXPECT_EQ(Lines, (std::vector<int>{7, 8, 9, 10, 11, 12, 13, 14}));
   EXPECT_EQ(Read.Problems[1].Message, "\"x\" is not a whole number");
   EXPECT_EQ(Read.Problems[3].Message, "the rectangle leaves the 4 x 4 picture");
+  // Every line but the labels and the empty one is kept as it stands, for writing back.
+  ASSERT_EQ(Read.Others.size(), 11u);
+  EXPECT_EQ(Read.Others.front(), "  1 0 2 1 0");
+  EXPECT_EQ(Read.Others.back(), "\xC0\xAF 0 0 1 1 0");
+  EXPECT_EQ(BoxFileText(Kept, 4, std::vector<std::string>{"q 0 0 1 1 3"}),
+            "a 0 0 1 1 0\nb 0 0 1 1 0\ni 3 3 4 4 0\nq 0 0 1 1 3\n");
 }
 
 TEST(BoxFiles, TheFileLiesBesideThePictureOrInTheLabelsFolder) {

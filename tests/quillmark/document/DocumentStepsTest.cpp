@@ -153,11 +153,11 @@ TEST(UndoHistory, SaveMarksTheHistoryCleanWhereItStands) {
   QTemporaryDir Folder;
   const std::filesystem::path Path = Folder.path().toStdString();
   TCharacterDocument Document;
-  EXPECT_EQ(Document.Save(Path), TSaveOutcome::NothingToSave);
+  EXPECT_EQ(Document.Save(Path).Table, TSaveOutcome::NothingToSave);
   EXPECT_TRUE(std::filesystem::is_empty(Path));
   GenerateBlock(Document, kPage, 'i', kI);
   EXPECT_FALSE(Document.Steps().isClean());
-  ASSERT_EQ(Document.Save(Path), TSaveOutcome::Saved);
+  ASSERT_EQ(Document.Save(Path).Table, TSaveOutcome::Saved);
   EXPECT_TRUE(Document.Steps().isClean());
   GenerateBlock(Document, kPage, '5', kFive);
   const bool CleanAt[] = {false, true, false};

@@ -394,12 +394,12 @@ class TRandomRun {
     const QString Memo = FDocument.Memo().toPlainText();
     const std::filesystem::path Folder = FFolder.path().toStdString();
     if (Current().CharCount == 0) {
-      EXPECT_EQ(FDocument.Save(Folder), TSaveOutcome::NothingToSave);
+      EXPECT_EQ(FDocument.Save(Folder).Table, TSaveOutcome::NothingToSave);
       return;
     }
     // The store holds the patterns; its maxima are those of the patterns it holds.
     const std::string Written = Current().Text().substr(Current().Text().find(" count"));
-    ASSERT_EQ(FDocument.Save(Folder), TSaveOutcome::Saved);
+    ASSERT_EQ(FDocument.Save(Folder).Table, TSaveOutcome::Saved);
     TCharacterTable Stored;
     ReadStore(Stored, Folder);
     const std::string Read = TableText(Stored);

@@ -1,0 +1,31 @@
+#pragma once
+// Labels of a page put on and taken off as steps of the undo history.
+
+#include <QUndoCommand>
+#include <cstddef>
+#include <filesystem>
+
+#include "BoxFile.h"
+
+class TCharacterDocument;
+
+// A label that a step puts onto a page or takes off it; undo and redo swap it.
+struct TLabelEdit {
+  std::filesystem::path Picture;
+  size_t Index = 0;  // its place among the page's labels
+  TLabel Label;
+  bool In = false;  // whether the page holds it now
+};
+
+// "Remove label": its redo() takes the label off its page, its undo() puts it back in its place.
+class TRemoveLabelCommand : public QUndoCommand {
+ public:
+  TRemoveLabelCommand(TCharacterDocument& Document, TLabelEdit Edit);
+
+  void undo() override;
+  void redo() override;
+
+ private:
+  TCharacterDocument& FDocument;
+  TLabelEdit FEdit;
+};
