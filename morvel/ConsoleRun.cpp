@@ -1,6 +1,7 @@
 #include "ConsoleRun.h"
 
 #include "Experiment.h"
+#include "Explain.h"
 #include "Interrupt.h"
 #include "LearnerFile.h"
 #include "SafeFile.h"
@@ -70,6 +71,15 @@ int RunConsole(const tOptions& options, const std::string& program, std::ostream
                std::ostream& err) {
   CatchInterrupts();
   if (options.Seeds) return RunSeedsOnConsole(options, out);
+  std::optional<TBoard> explained;
+  if (options.Explain) {
+    std::string error;
+    explained = ReadBoardArgument(*options.Explain, error);
+    if (!explained) {
+      err << program << ": --explain: " << error << std::endl;
+      return 2;
+    }
+  }
   tRunStart start;
   if (int status = PrepareRun(options, program, err, start); status >= 0) return status;
 
@@ -84,8 +94,13 @@ int RunConsole(const tOptions& options, const std::string& program, std::ostream
   } else {
     trainer.Start(start.Seed);
   }
-  while ((!options.Cycles || trainer.Cycle() < *options.Cycles) && !Interrupted())
-    trainer.RunCycle();
+  // An explanation without a cycle limit is of the learner as it starts.
+  const std::optional<std::int64_t> last = options.Cycles ? options.Cycles
+                                           : explained
+                                               ? std::optional<std::int64_t>(trainer.Cycle())
+                                               : std::nullopt;
+  while ((!last || trainer.Cycle() < *last) && !Interrupted()) trainer.RunCycle();
+  if (explained) out << tExplainer(trainer.Snapshot()).Text(*explained) << std::flush;
   try {
     if (options.Save) SaveLearner(trainer, *options.Save);
   } catch (const tLearnerFileError& error) {

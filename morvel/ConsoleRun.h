@@ -24,7 +24,8 @@ int PrepareRun(const tOptions& options, const std::string& program, std::ostream
 
 // With --seeds, runs the experiment over those seeds and prints each seed's line as soon as it
 // and the seeds before it have ended, then the summary. Otherwise runs the trainer with no window
-// up to --cycles or for ever, then saves it to --save; the console lines go to out and the errors,
+// up to --cycles or for ever (with --explain, to --cycles or not at all), prints the explanation
+// of --explain, then saves it to --save; the console lines go to out and the errors,
 // preceded by program and ": ", to err. Ctrl-C or SIGTERM ends either at the next cycle, with what
 // was done printed or saved. Returns the exit status: 2 for what PrepareRun refuses, 1 for a
 // learner that cannot be saved, 128 plus the signal's number when one ended the run, else 0.

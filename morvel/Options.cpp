@@ -61,6 +61,7 @@ std::string SeedsConflict(const tOptions& options, bool complete) {
   if (options.Load) return "--seeds and --load cannot be used together";
   if (options.Save) return "--seeds and --save cannot be used together";
   if (options.Strength) return "--seeds and --strength cannot be used together";
+  if (options.Explain) return "--seeds and --explain cannot be used together";
   if (complete && !options.NoWindow) return "--seeds needs --no-window";
   if (complete && !options.Cycles) return "--seeds needs --cycles";
   return {};
@@ -71,7 +72,7 @@ std::string SeedsConflict(const tOptions& options, bool complete) {
 std::string OptionsUsage(const std::string& program) {
   return "Usage: " + program +
          " [--seed N] [--cycles N] [--load FILE] [--save FILE] [--no-window] [--seeds A-B] "
-         "[--paused] [--strength] [--help]\n"
+         "[--paused] [--strength] [--explain BOARD] [--help]\n"
          "  --seed N    seed the random generator with N (0 to 4294967295), so that the same N\n"
          "              gives the same network, games and score lines; without it, the clock\n"
          "  --cycles N  end the program after cycle N (0 or more), as if its window were closed\n"
@@ -87,6 +88,11 @@ std::string OptionsUsage(const std::string& program) {
          "  --strength  after each score line, the learner's strength: the lines of a perfect\n"
          "              opponent it loses, the lines of any opponent it loses, and its loss\n"
          "              rate against a random opponent, each counted over every game\n"
+         "  --explain BOARD\n"
+         "              on the console, no window: after the run (the --load learner, or a new\n"
+         "              one up to --cycles), the learner's score for each empty cell of BOARD,\n"
+         "              nine of '.', 'C', 'A' by board index (down the left column, then the\n"
+         "              middle, then the right), and the subjects behind the cell it takes\n"
          "  --help      print this help and exit\n";
 }
 
@@ -117,11 +123,15 @@ tOptions ParseOptions(const std::vector<std::string>& args) {
         options.Error = "--paused needs a window, not --no-window";
         return options;
       }
+      if (options.Explain && options.Paused) {
+        options.Error = "--paused needs a window, not --explain";
+        return options;
+      }
       if (options.Error = SeedsConflict(options, false); !options.Error.empty()) return options;
       continue;
     }
     if (name != "--seed" && name != "--cycles" && name != "--load" && name != "--save" &&
-        name != "--seeds") {
+        name != "--seeds" && name != "--explain") {
       options.Error = "unknown option \"" + args[i] + "\"";
       return options;
     }
@@ -133,11 +143,12 @@ tOptions ParseOptions(const std::vector<std::string>& args) {
       }
       value = args[++i];
     }
-    const bool given = name == "--seed"     ? options.Seed.has_value()
-                       : name == "--cycles" ? options.Cycles.has_value()
-                       : name == "--load"   ? options.Load.has_value()
-                       : name == "--seeds"  ? options.Seeds.has_value()
-                                            : options.Save.has_value();
+    const bool given = name == "--seed"      ? options.Seed.has_value()
+                       : name == "--cycles"  ? options.Cycles.has_value()
+                       : name == "--load"    ? options.Load.has_value()
+                       : name == "--seeds"   ? options.Seeds.has_value()
+                       : name == "--explain" ? options.Explain.has_value()
+                                             : options.Save.has_value();
     if (given) {
       options.Error = name + " given twice";
       return options;
@@ -148,6 +159,8 @@ tOptions ParseOptions(const std::vector<std::string>& args) {
       options.Cycles = Count<std::int64_t>(name, *value, options.Error);
     else if (name == "--seeds")
       options.Seeds = SeedRange(*value, options.Error);
+    else if (name == "--explain")
+      options.Explain = *value;
     else if (value->empty())
       options.Error = name + " needs a file name";
     else
@@ -156,6 +169,10 @@ tOptions ParseOptions(const std::vector<std::string>& args) {
     // A loaded learner brings its own generator state.
     if (options.Seed && options.Load) {
       options.Error = "--seed and --load cannot be used together";
+      return options;
+    }
+    if (options.Explain && options.Paused) {
+      options.Error = "--paused needs a window, not --explain";
       return options;
     }
     if (options.Error = SeedsConflict(options, false); !options.Error.empty()) return options;

@@ -8,7 +8,7 @@
 #include <vector>
 
 // Morvel's command line: --seed N, --cycles N, --load FILE, --save FILE, --no-window,
-// --seeds A-B, --paused, --strength, --help.
+// --seeds A-B, --paused, --strength, --explain BOARD, --help.
 struct tOptions {
   // Without a seed the generator is seeded from the clock.
   std::optional<std::uint32_t> Seed;
@@ -28,6 +28,9 @@ struct tOptions {
   bool Paused = false;
   // Each score line is followed by a line of the learner's strength, measured exactly.
   bool Strength = false;
+  // A board, nine characters of '.', 'C' and 'A' in board-index order: after the run on the
+  // console, the learner's scores on it and the subjects behind them. Runs without a window.
+  std::optional<std::string> Explain;
   bool Help = false;
   // One line; empty when the arguments are good.
   std::string Error;

@@ -17,7 +17,8 @@ int main(int argc, char** argv) {
   const tOptions options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (int status = ReportOptions(options, std::cout, std::cerr); status >= 0) return status;
   // Decided before any application object, so that no window system is looked for.
-  if (options.NoWindow) return RunConsole(options, "morvel", std::cout, std::cerr);
+  if (options.NoWindow || options.Explain)
+    return RunConsole(options, "morvel", std::cout, std::cerr);
 
   // A bad learner file or a --save that cannot be written ends the program before any window,
   // as a bad argument does.

@@ -31,6 +31,7 @@
 
 #include "../morvel/PlaySearch.h"
 #include "Experiment.h"
+#include "Explain.h"
 #include "LearnerFile.h"
 #include "LearningCurve.h"
 #include "Options.h"
@@ -165,10 +166,10 @@ TEST(MorvelOptions, HelpAndErrorsEndTheProgramBeforeAnyWindow) {
   const tCase cases[] = {
       {"--help", 0,
        "Usage: morvel [--seed N] [--cycles N] [--load FILE] [--save FILE] [--no-window] [--seeds "
-       "A-B] [--paused] [--strength] [--help]"},
+       "A-B] [--paused] [--strength] [--explain BOARD] [--help]"},
       {"--seed 3 --help --bogus", 0,
        "Usage: morvel [--seed N] [--cycles N] [--load FILE] [--save FILE] [--no-window] [--seeds "
-       "A-B] [--paused] [--strength] [--help]"},
+       "A-B] [--paused] [--strength] [--explain BOARD] [--help]"},
       // Not whole numbers.
       {"--seed x", 2, "morvel: --seed needs a whole number from 0 to 4294967295, not \"x\""},
       {"--seed 1.5", 2, "morvel: --seed needs a whole number from 0 to 4294967295, not \"1.5\""},
@@ -230,6 +231,12 @@ TEST(MorvelOptions, HelpAndErrorsEndTheProgramBeforeAnyWindow) {
        "morvel: --seeds and --strength cannot be used together"},
       {"--paused --no-window", 2, "morvel: --paused needs a window, not --no-window"},
       {"--no-window --paused", 2, "morvel: --paused needs a window, not --no-window"},
+      {"--explain", 2, "morvel: --explain needs a value"},
+      {"--explain C........ --explain C........", 2, "morvel: --explain given twice"},
+      {"--explain C........ --paused", 2, "morvel: --paused needs a window, not --explain"},
+      {"--paused --explain C........", 2, "morvel: --paused needs a window, not --explain"},
+      {"--no-window --cycles 9 --seeds 1-2 --explain .........", 2,
+       "morvel: --seeds and --explain cannot be used together"},
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.Args);
@@ -454,8 +461,7 @@ TEST_F(MorvelRun, InterruptedRunsSaveTheirLearner) {
     const tLearnerState saved = LoadLearner(file.toStdString());
     EXPECT_GE(saved.Run.LossHistory.size(), 1u);
     // The file holds the run as far as it went: its score lines are those printed.
-    EXPECT_EQ(saved.Run.LossHistory,
-              ConsoleLosses(run.Out.toStdString()));
+    EXPECT_EQ(saved.Run.LossHistory, ConsoleLosses(run.Out.toStdString()));
   }
   // A window opened paused runs no cycle.
   QFile::remove(file);
@@ -555,6 +561,39 @@ TEST_F(MorvelRun, StrengthFollowsEachScoreLine) {
     ASSERT_EQ(strengths.size(), 4u);
     EXPECT_EQ(strengths[0], first);
   }
+}
+
+// --explain prints, after the run's own lines, what the explainer says of the learner at its end,
+// whether the learner was trained in the run or loaded; a bad board ends the program before it
+// runs.
+TEST_F(MorvelRun, ExplainPrintsTheLearnersScoresAfterTheRun) {
+  const std::string board = "C...A...C";
+  tTrainerView view;
+  tTrainer trainer(view);
+  trainer.Start(7);
+  while (trainer.Cycle() < 600) trainer.RunCycle();
+  std::string error;
+  const std::string explanation =
+      tExplainer(trainer.Snapshot()).Text(*ReadBoardArgument(board, error));
+  const tRun plain = RunMorvel({"--no-window", "--seed", "7", "--cycles", "600"});
+
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("seven.mvl"));
+  const tRun trained = RunMorvel({"--explain", QString::fromStdString(board), "--seed", "7",
+                                  "--cycles", "600", "--save", file});
+  EXPECT_EQ(trained.Status, 0);
+  EXPECT_EQ(trained.Out.toStdString(), plain.Out.toStdString() + explanation);
+  const tRun loaded = RunMorvel({"--load", file, "--explain", QString::fromStdString(board)});
+  EXPECT_EQ(loaded.Status, 0);
+  EXPECT_EQ(loaded.Out.toStdString(), "Loading " + file.toStdString() + "...Done!\n" + explanation);
+  EXPECT_NE(explanation.find("Most hopeful"), std::string::npos);
+
+  const tRun bad = RunMorvel({"--explain", "CCC......", "--seed", "7"});
+  EXPECT_EQ(bad.Status, 2);
+  EXPECT_EQ(bad.Out, "");
+  EXPECT_EQ(bad.Err.toStdString(),
+            "morvel: --explain: no game has the learner to move on \"CCC......\": 3 C against 0 "
+            "A\n");
 }
 
 // The run ends after the given cycle with a close, as the close box ends it.
