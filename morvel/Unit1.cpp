@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QFileDialog>
@@ -7,12 +8,20 @@
 #include <QFontDatabase>
 #include <QFrame>
 #include <QIcon>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLayout>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <exception>
+#include <limits>
 #include <utility>
 
+#include "ExplainPanel.h"
 #include "LearnerFile.h"
 #include "LearningCurve.h"
 #include "PlayWindow.h"
@@ -93,6 +102,15 @@ TForm1::TForm1(std::uint32_t seed, std::ostream& console, QWidget* parent,
     // Wide enough for either mark from the start: a cell never resizes while a test is shown.
     Cells[n]->ReserveWidth(QStringLiteral("AI"));
   }
+  QFont scoreFont = DesignFont(9);
+  for (int n = 0; n < 9; ++n) {
+    // Along the foot of the cell's bevel, below where a mark stands.
+    CellScores[n] = new QLabel(CellBevels[n]);
+    CellScores[n]->setObjectName(QStringLiteral("Score%1").arg(n));
+    CellScores[n]->setFont(scoreFont);
+    CellScores[n]->setAlignment(Qt::AlignCenter);
+    CellScores[n]->setGeometry(1, 35, 47, 12);
+  }
 
   Idle.setInterval(0);
   connect(&Idle, &QTimer::timeout, this, &TForm1::IdleTick);
@@ -104,6 +122,10 @@ TForm1::TForm1(std::uint32_t seed, std::ostream& console, QWidget* parent,
   WatchPause.setTimerType(Qt::PreciseTimer);
   WatchPause.setInterval(kWatchMoveMs);
   connect(&WatchPause, &QTimer::timeout, this, &TForm1::WatchPauseEnd);
+
+  // The run's keys work in each of the program's windows, the play window too; not in a dialog
+  // or an open menu, whose keys they are there.
+  qApp->installEventFilter(this);
 
   FormCreate();
 }
@@ -119,12 +141,17 @@ void TForm1::FormCreate() {
     StartLearner.reset();
   } else {
     Training->Start(Seed);
+    GrownFrom = Seed;
   }
   StartIdle();
 }
 
 void TForm1::TakeLearner(const tLoadedLearner& loaded) {
   Watched.Clear();
+  HideScores();
+  PauseAtCycle.reset();
+  GrownFrom.reset();
+  LoadedName = loaded.Name;
   WriteConsole("Loading " + loaded.Name + "...");
   Training->Restore(loaded.State);
   WriteConsole("Done!\n");
@@ -138,6 +165,7 @@ void TForm1::TakeLearner(const tLoadedLearner& loaded) {
 }
 
 void TForm1::FormDestroy() {
+  qApp->removeEventFilter(this);
   if (tPlayWindow* play = std::exchange(Playing, nullptr)) {
     play->Closed = nullptr;
     delete play;
@@ -166,6 +194,7 @@ void TForm1::StopIdle() {
 
 void TForm1::SetWatchTests(bool on) {
   Watching = on;
+  if (!on) HideScores();
   if (on || (!Watched.Waiting() && !Watched.Pausing())) return;
   // The watching ends at once: the newest position is shown and the cycles go on.
   const bool running = IdleRunning();
@@ -174,6 +203,8 @@ void TForm1::SetWatchTests(bool on) {
 }
 
 void TForm1::SetTrainingPaused(bool paused) {
+  // A pause of the user's ends a run to a cycle.
+  if (paused) PauseAtCycle.reset();
   if (paused == Paused) return;
   Paused = paused;
   // While the play window is open no cycle runs either way; its close starts them if due.
@@ -195,11 +226,97 @@ void TForm1::WatchPauseEnd() {
 }
 
 void TForm1::ShowBoardLabels(const tWatchQueue::tPosition& position) {
+  ShowWatchedScores(position);
   for (int label = 0; label < 9; ++label) {
     tAutoSizeLabel* cell = Cells[label];
     const std::string& text = position[label];
     if (cell->SetCaption(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()))))
       cell->repaint();
+  }
+}
+
+void TForm1::ShowWatchedScores(const tWatchQueue::tPosition& position) {
+  // The positions shown are those of the last cycle, so the trainer is still in their game, and
+  // the tables are those the learner's next move reads: they change only once a game has ended.
+  TBoard board{};
+  int opponent = 0, learner = 0;
+  for (int n = 0; n < 9; ++n) {
+    std::uint8_t& mark = board[CellToIndex(n)];
+    if (position[n] == MarkText(MarkOpponent)) mark = MarkOpponent, ++opponent;
+    if (position[n] == MarkText(MarkLearner)) mark = MarkLearner, ++learner;
+  }
+  // The opponent opens the odd test games.
+  const bool learnerToMove = Watching && Training && Training->UsePolicy() &&
+                             CheckBoard(board) == GameOn &&
+                             opponent == learner + (Training->TestGame() % 2 == 1 ? 1 : 0);
+  if (!learnerToMove) {
+    HideScores();
+    return;
+  }
+  ScoredBy.emplace(Training->Snapshot());
+  ScoredBoard = board;
+  const auto scores = ScoredBy->Scores(board);
+  const int chosen = ScoredBy->Chosen(board);
+  const auto [lowest, highest] = ScoreRange(scores);
+  for (int n = 0; n < 9; ++n) {
+    const auto& score = scores[static_cast<std::size_t>(n)];
+    QFrame* bevel = CellBevels[n];
+    bevel->setAutoFillBackground(score.has_value());
+    if (score) {
+      QPalette palette = bevel->palette();
+      palette.setColor(QPalette::Window, ScoreShade(*score, lowest, highest));
+      bevel->setPalette(palette);
+    }
+    QFont font = CellScores[n]->font();
+    font.setBold(n == chosen);
+    CellScores[n]->setFont(font);
+    CellScores[n]->setText(
+        score ? ScoreText(*score) + (n == chosen ? QStringLiteral("*") : QString()) : QString());
+    bevel->repaint();
+  }
+  if (Explaining && Explaining->isVisible() && chosen >= 0)
+    Explaining->Explain(*ScoredBy, ScoredBoard, chosen);
+}
+
+void TForm1::HideScores() {
+  if (!ScoredBy) return;
+  ScoredBy.reset();
+  for (int n = 0; n < 9; ++n) {
+    CellScores[n]->clear();
+    CellBevels[n]->setAutoFillBackground(false);
+    CellBevels[n]->repaint();
+  }
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+  const auto* key = static_cast<QKeyEvent*>(event);
+  if (key->modifiers() & ~Qt::KeypadModifier) return false;
+  if (key->key() != Qt::Key_Space && key->key() != Qt::Key_Period) return false;
+  const QWidget* window = static_cast<QWidget*>(watched)->window();
+  if (window != this && window != Curve && window != Playing && window != Explaining) return false;
+  // A held space toggles the pause once; a held period steps once per repeat.
+  if (key->key() == Qt::Key_Space && !key->isAutoRepeat()) SetTrainingPaused(!Paused);
+  if (key->key() == Qt::Key_Period) StepCycle();
+  return true;
+}
+
+void TForm1::mousePressEvent(QMouseEvent* event) {
+  QWidget::mousePressEvent(event);
+  if (event->button() != Qt::LeftButton || !ScoredBy) return;
+  for (int n = 0; n < 9; ++n) {
+    if (!CellBevels[n]->geometry().contains(event->position().toPoint()) ||
+        ScoredBoard[CellToIndex(n)] != MarkEmpty)
+      continue;
+    if (!Explaining) {
+      Explaining = new tExplainPanel(this, Qt::Window);
+      Explaining->setAttribute(Qt::WA_QuitOnClose, false);
+      Explaining->layout()->setContentsMargins(9, 9, 9, 9);
+    }
+    Explaining->Explain(*ScoredBy, ScoredBoard, n);
+    Explaining->show();
+    Explaining->raise();
+    return;
   }
 }
 
@@ -218,6 +335,106 @@ bool TForm1::CycleLimitReached() const {
   return LastCycle && Training && Training->Cycle() >= *LastCycle;
 }
 
+bool TForm1::PauseCycleReached() {
+  if (!PauseAtCycle || !Training || Training->Cycle() < *PauseAtCycle) return false;
+  SetTrainingPaused(true);
+  ShowWatchedNow();
+  return true;
+}
+
+void TForm1::ShowWatchedNow() {
+  if (const auto newest = Watched.Flush()) ShowBoardLabels(*newest);
+}
+
+void TForm1::StepCycle() {
+  if (!Training || InCycle) return;
+  SetTrainingPaused(true);
+  bool done = true;
+  try {
+    if (!CycleLimitReached()) OnIdle(done);
+  } catch (const std::exception& error) {
+    QMessageBox::critical(this, windowTitle(), QString::fromLocal8Bit(error.what()));
+  }
+  ShowWatchedNow();
+  if (CycleLimitReached()) close();
+}
+
+void TForm1::RunToCycle(std::int64_t cycle) {
+  if (!Training) return;
+  if (cycle <= Training->Cycle()) {
+    ShowLearnerError(QStringLiteral("Cycle %1 has passed: the learner is at cycle %2.")
+                         .arg(cycle)
+                         .arg(Training->Cycle()));
+    return;
+  }
+  SetTrainingPaused(false);
+  PauseAtCycle = cycle;
+}
+
+void TForm1::RunToCycleAsked() {
+  if (!Training) return;
+  const bool running = IdleRunning();
+  StopIdle();
+  const auto cycle = AskWholeNumber(
+      QStringLiteral("Run to cycle"), QStringLiteral("Run the training to cycle:"),
+      Training->Cycle() + tTrainer::kTestEvery, std::numeric_limits<std::int64_t>::max());
+  if (running) StartIdle();
+  if (cycle) RunToCycle(*cycle);
+}
+
+void TForm1::Restart(std::uint32_t seed) {
+  if (!Training || InCycle) return;
+  const bool running = IdleRunning();
+  StopIdle();
+  Watched.Clear();
+  HideScores();
+  PauseAtCycle.reset();
+  Training = std::make_unique<tTrainer>(*this);
+  Seed = seed;
+  GrownFrom = seed;
+  LoadedName.clear();
+  Lscore->SetCaption(QStringLiteral("0"));
+  if (Curve) Curve->SetLosses({});
+  for (int label = 0; label < 9; ++label) ShowCell(label, label == 0 ? "" : " ");
+  Training->Start(seed);
+  ShowCycle(0);
+  if (running) StartIdle();
+}
+
+void TForm1::RestartAsked() {
+  if (!Training) return;
+  const bool running = IdleRunning();
+  StopIdle();
+  const auto seed = AskWholeNumber(
+      QStringLiteral("Restart with seed"), QStringLiteral("Grow a new learner from seed:"),
+      GrownFrom.value_or(0), std::numeric_limits<std::uint32_t>::max());
+  if (running) StartIdle();
+  if (seed) Restart(static_cast<std::uint32_t>(*seed));
+}
+
+std::optional<std::int64_t> TForm1::AskWholeNumber(const QString& title, const QString& label,
+                                                   std::int64_t initial, std::int64_t most) {
+  const QString text = AskNumber(title, label, QString::number(initial));
+  if (text.isNull()) return std::nullopt;
+  bool good = false;
+  const qlonglong value = text.trimmed().toLongLong(&good);
+  if (!good || value < 0 || value > most) {
+    ShowLearnerError(QStringLiteral("%1 needs a whole number from 0 to %2, not \"%3\".")
+                         .arg(title)
+                         .arg(most)
+                         .arg(text));
+    return std::nullopt;
+  }
+  return value;
+}
+
+QString TForm1::AskNumber(const QString& title, const QString& label, const QString& initial) {
+  bool accepted = false;
+  const QString text =
+      QInputDialog::getText(this, title, label, QLineEdit::Normal, initial, &accepted);
+  return accepted ? text : QString();
+}
+
 void TForm1::IdleTick() {
   // A turn of the event loop costs more than a cycle, so a turn runs cycles for a short slice
   // of time: input and timers still wait no longer than the slice, and every position of a test
@@ -228,12 +445,14 @@ void TForm1::IdleTick() {
   try {
     do {
       // Checked before the cycle too, so that a limit of 0 runs none.
+      if (PauseCycleReached()) return;
       if (!CycleLimitReached()) OnIdle(done);
       if (CycleLimitReached()) {
         StopIdle();
         close();
         return;
       }
+      if (PauseCycleReached()) return;
     } while (!done && !Watched.Waiting() && slice.nsecsElapsed() < kIdleSliceNs);
   } catch (const std::exception& error) {
     // The message box runs an event loop of its own; no cycle runs until it is closed.
@@ -348,10 +567,26 @@ void TForm1::contextMenuEvent(QContextMenuEvent* event) {
   watch->setCheckable(true);
   watch->setChecked(Watching);
   connect(watch, &QAction::triggered, this, &TForm1::SetWatchTests);
-  QAction* pause = menu->addAction(QStringLiteral("Pause training"));
+  menu->addSeparator();
+  // The keys stand after a tab, where a menu shows an entry's key; they are the window's own
+  // shortcuts, so that they work with the menu closed.
+  QAction* pause = menu->addAction(QStringLiteral("Pause training\tSpace"));
   pause->setCheckable(true);
   pause->setChecked(Paused);
   connect(pause, &QAction::triggered, this, &TForm1::SetTrainingPaused);
+  QAction* step = menu->addAction(QStringLiteral("Step one cycle\t."));
+  connect(step, &QAction::triggered, this, &TForm1::StepCycle);
+  QAction* runTo = menu->addAction(QStringLiteral("Run to cycle\u2026"));
+  connect(runTo, &QAction::triggered, this, &TForm1::RunToCycleAsked);
+  QAction* restart = menu->addAction(QStringLiteral("Restart with seed\u2026"));
+  connect(restart, &QAction::triggered, this, &TForm1::RestartAsked);
+  menu->addSeparator();
+  // Where the learner came from, so that a run seeded from the clock can be run again.
+  QAction* origin = menu->addAction(
+      GrownFrom ? QStringLiteral("Seed %1").arg(*GrownFrom)
+                : QStringLiteral("Loaded from %1").arg(QString::fromLocal8Bit(LoadedName)));
+  origin->setObjectName(QStringLiteral("Origin"));
+  origin->setEnabled(false);
   // Not modal: training goes on while the menu is open.
   menu->popup(event->globalPos());
   event->accept();
@@ -403,8 +638,9 @@ void TForm1::LoadLearnerAsked() {
 void TForm1::closeEvent(QCloseEvent* event) {
   // No cycle runs after the close, nor a watched move's pause ends in one.
   StopIdle();
-  // The curve is a window of its own; it goes with the main window.
+  // The curve is a window of its own; it goes with the main window, as the explanation does.
   if (Curve) Curve->close();
+  if (Explaining) Explaining->close();
   // So is the play window, and no cycle runs after its close.
   if (tPlayWindow* play = std::exchange(Playing, nullptr)) {
     play->Closed = nullptr;

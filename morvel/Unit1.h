@@ -10,10 +10,13 @@
 #include <string>
 
 #include "AutoSizeLabel.h"
+#include "Explain.h"
 #include "Trainer.h"
 #include "WatchQueue.h"
 
 class QFrame;
+class QLabel;
+class tExplainPanel;
 class tLearningCurve;
 class tPlayWindow;
 
@@ -65,6 +68,18 @@ class TForm1 : public QWidget, public tTrainerView {
   // pause, so that training runs again only once neither holds it.
   void SetTrainingPaused(bool paused);
   bool TrainingPaused() const { return Paused; }
+  // The menu's "Step one cycle" (the period key): training pauses, if it ran, and one cycle
+  // runs; the board shows the position the cycle left.
+  void StepCycle();
+  // The menu's "Run to cycle…": training runs until the cycle asked for and pauses there.
+  void RunToCycleAsked();
+  void RunToCycle(std::int64_t cycle);
+  // The menu's "Restart with seed…": a new learner grown from the seed asked for, in place of
+  // the running one, as a run started with that seed; paused or not as before.
+  void RestartAsked();
+  void Restart(std::uint32_t seed);
+  // The seed the running learner was grown from; none for a loaded learner.
+  std::optional<std::uint32_t> RunSeed() const { return GrownFrom; }
 
   // The trainer that the idle cycles run; nullptr once the form is destroyed.
   const tTrainer* Trainer() const { return Training.get(); }
@@ -88,6 +103,8 @@ class TForm1 : public QWidget, public tTrainerView {
   void ShowPlayWindow();
   // The open play window, or nullptr.
   tPlayWindow* PlayWindow() const { return Playing; }
+  // The window that explains a cell of a watched test, or nullptr before a first click on one.
+  tExplainPanel* ExplainWindow() const { return Explaining; }
 
   void ShowCell(int label, const char* text) override;
   void ShowSubjects(int count) override;
@@ -103,9 +120,16 @@ class TForm1 : public QWidget, public tTrainerView {
   void contextMenuEvent(QContextMenuEvent* event) override;
   // The learner file to save to or load from, by a file dialog; empty when cancelled.
   virtual QString AskLearnerFile(bool forSave);
-  // A learner file's error, in a message box.
+  // A learner file's error, or a number the menu refused, in a message box.
   virtual void ShowLearnerError(const QString& text);
+  // A whole number typed into a dialog, as its text; a null string when cancelled.
+  virtual QString AskNumber(const QString& title, const QString& label, const QString& initial);
   void closeEvent(QCloseEvent* event) override;
+  // A click on a cell that shows a score explains it in a window of its own.
+  void mousePressEvent(QMouseEvent* event) override;
+  // The space bar and the period in any of the program's windows: "Pause training" and "Step one
+  // cycle".
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   // The pause after a watched test move; kWatchMoveMs unless a test shortens it.
   QTimer WatchPause;
@@ -122,6 +146,9 @@ class TForm1 : public QWidget, public tTrainerView {
   tAutoSizeLabel* Lscore;
   QFrame* CellBevels[9];     // Bevel4 to Bevel12
   tAutoSizeLabel* Cells[9];  // Label4 to Label12: cell number n on Cells[n]
+  // While the tests are watched and the learner is to move, each empty cell's score, the cell it
+  // takes marked with a star; empty otherwise.
+  QLabel* CellScores[9];
 
  private:
   void IdleTick();
@@ -132,7 +159,22 @@ class TForm1 : public QWidget, public tTrainerView {
   void CycleFrameEnd();
   bool CycleLimitReached() const;
 
+  // Whether the cycle asked for by "Run to cycle…" has been reached; then training pauses.
+  bool PauseCycleReached();
+  // The number typed for title, from 0 to most; an error is shown and nothing is returned.
+  std::optional<std::int64_t> AskWholeNumber(const QString& title, const QString& label,
+                                             std::int64_t initial, std::int64_t most);
+  // Shows the newest position that watched cycles left waiting, at once.
+  void ShowWatchedNow();
+  // The scores of the learner on a watched position where it is to move in a test game; none
+  // on any other.
+  void ShowWatchedScores(const tWatchQueue::tPosition& position);
+  void HideScores();
+
   std::uint32_t Seed;
+  std::optional<std::uint32_t> GrownFrom;
+  std::string LoadedName;  // the file of a loaded learner
+  std::optional<std::int64_t> PauseAtCycle;
   std::optional<tLoadedLearner> StartLearner;  // until the form is created
   std::ostream& Console;
   bool ShowStrength = false;
@@ -152,4 +194,8 @@ class TForm1 : public QWidget, public tTrainerView {
   bool InCycle = false;  // a cycle of the trainer runs
   // Positions shown by watched cycles, waiting for their turn on the board labels.
   tWatchQueue Watched;
+  // The learner and the board whose scores the cells show.
+  std::optional<tExplainer> ScoredBy;
+  TBoard ScoredBoard{};
+  tExplainPanel* Explaining = nullptr;  // owned as a child window
 };

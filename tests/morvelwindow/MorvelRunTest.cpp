@@ -348,7 +348,7 @@ TEST_F(MorvelRun, ConsoleProgramRefusesWhatTheWindowProgramRefuses) {
     EXPECT_EQ(FirstLine(run.Err.toStdString()), c.FirstLine);
     EXPECT_NE(run.Err.indexOf("Usage: morvel_headless [--seed N] [--cycles N] [--load FILE] "
                               "[--save FILE] [--no-window] [--seeds A-B] [--paused] [--strength] "
-                              "[--help]"),
+                              "[--explain BOARD] [--help]"),
               -1);
   }
 }
@@ -632,13 +632,14 @@ TEST_F(MorvelLearningCurve, RightClickAnywhereOffersTheCurveAndLeavesTheWindowAs
     QMenu* menu = RightClick(form, target);
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(menu->isVisible());
-    ASSERT_EQ(menu->actions().size(), 6);
-    EXPECT_EQ(menu->actions()[0]->text(), "Learning curve");
-    EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("Save learner\u2026"));
-    EXPECT_EQ(menu->actions()[2]->text(), QStringLiteral("Load learner\u2026"));
-    EXPECT_EQ(menu->actions()[3]->text(), "Play against the learner");
-    EXPECT_EQ(menu->actions()[4]->text(), "Watch the tests");
-    EXPECT_EQ(menu->actions()[5]->text(), "Pause training");
+    QStringList texts;
+    for (const QAction* action : menu->actions()) texts << action->text();
+    EXPECT_EQ(texts, QStringList({"Learning curve", QStringLiteral("Save learner\u2026"),
+                                  QStringLiteral("Load learner\u2026"), "Play against the learner",
+                                  "Watch the tests", "", "Pause training\tSpace",
+                                  "Step one cycle\t.", QStringLiteral("Run to cycle\u2026"),
+                                  QStringLiteral("Restart with seed\u2026"), "",
+                                  QStringLiteral("Seed %1").arg(kSeed)}));
     // A closed menu is deleted, so the next right-click finds only its own.
     menu->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

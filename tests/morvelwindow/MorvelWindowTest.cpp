@@ -128,9 +128,11 @@ TEST_F(MorvelWindow, ControlsStandWhereDesignedWithTheirFirstTexts) {
     EXPECT_GE(cell->width(), cell->fontMetrics().horizontalAdvance("AI"));
     EXPECT_LE(cell->x() + cell->width(), cell->x() - 8 + 48);
   }
-  // Bevels and labels, the only controls: Lsubjects is the 27th.
-  EXPECT_EQ(form.findChildren<QLabel*>().size(), 15);
-  EXPECT_EQ(form.findChildren<QFrame*>().size(), 27);
+  // Bevels and labels, the only controls: Lsubjects is the 27th. Beside them only the cells'
+  // scores, empty unless the tests are watched.
+  for (const QLabel* score : form.CellScores) EXPECT_EQ(score->text(), QString());
+  EXPECT_EQ(form.findChildren<QLabel*>().size(), 15 + 9);
+  EXPECT_EQ(form.findChildren<QFrame*>().size(), 27 + 9);
 }
 
 TEST_F(MorvelWindow, WindowKeepsItsSizeAndCarriesASmallIcon) {
@@ -317,7 +319,7 @@ TEST_F(MorvelWindow, WatchTheTestsIsAMenuEntryWhoseCheckShowsTheState) {
   EXPECT_FALSE(form.IdleRunning());
 }
 
-const QString kPause = QStringLiteral("Pause training");
+const QString kPause = QStringLiteral("Pause training\tSpace");
 
 // Whether the form's menu shows "Pause training" checked.
 bool PauseChecked(TForm1& form) {

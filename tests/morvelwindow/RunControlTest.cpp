@@ -1,0 +1,226 @@
+// The window's run control: the pause and step keys, "Run to cycle…" and "Restart with seed…".
+// Each leaves the console and the learner as a run that nobody controlled leaves them.
+#include <QMenu>
+#include <QPushButton>
+#include <QStringList>
+#include <deque>
+#include <sstream>
+#include <string>
+
+#include "LearnerFile.h"
+#include "PlayWindow.h"
+#include "WindowFixture.h"
+
+namespace {
+
+using MorvelRunControl = tMorvelWindowTest;
+
+const QString kPause = QStringLiteral("Pause training\tSpace");
+const QString kStep = QStringLiteral("Step one cycle\t.");
+const QString kRunTo = QStringLiteral("Run to cycle\u2026");
+const QString kRestart = QStringLiteral("Restart with seed\u2026");
+
+// The form with its number dialogs answered from a script and its error boxes kept.
+class tScriptedForm : public TForm1 {
+ public:
+  tScriptedForm(std::uint32_t seed, std::ostream& console) : TForm1(seed, console) {}
+  QString AskNumber(const QString& title, const QString&, const QString& initial) override {
+    Asked << title + ": " + initial;
+    if (Answers.empty()) return QString();
+    const QString answer = Answers.front();
+    Answers.pop_front();
+    return answer;
+  }
+  void ShowLearnerError(const QString& text) override { Errors << text; }
+  std::deque<QString> Answers;
+  QStringList Asked, Errors;
+};
+
+// The console and learner file of a run from seed that nobody controlled, up to cycle.
+struct tPlainRun {
+  std::string Console;
+  std::string Learner;
+};
+tPlainRun PlainRun(std::uint32_t seed, std::int64_t cycle) {
+  std::ostringstream console;
+  TForm1 plain(seed, console);
+  plain.StopIdle();
+  RunCycles(plain, cycle);
+  return {console.str(), EncodeLearner(plain.Trainer()->Snapshot())};
+}
+
+std::int64_t CycleOf(const TForm1& form) {
+  return form.Trainer()->Cycle();
+}
+
+QString OriginEntry(TForm1& form) {
+  QMenu* menu = RightClick(form, &form);
+  QString text;
+  for (QAction* action : menu->actions())
+    if (action->objectName() == QStringLiteral("Origin")) text = action->text();
+  menu->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return text;
+}
+
+// Space pauses and resumes, a held space toggles once, the period steps one cycle (held, once per
+// repeat), and "Run to cycle…" runs on and pauses at the cycle typed, refusing what is no cycle
+// ahead. Then the console and the learner are those of a plain run to the same cycle.
+TEST_F(MorvelRunControl, KeysAndRunToCycleLeaveTheRunAsAnUncontrolledOne) {
+  tScriptedForm& form = Open<tScriptedForm>();
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  QTest::qWait(20);
+  QTest::keyClick(&form, Qt::Key_Space);
+  ASSERT_TRUE(form.TrainingPaused());
+  EXPECT_FALSE(form.IdleRunning());
+  const std::int64_t paused = CycleOf(form);
+  QTest::qWait(30);
+  EXPECT_EQ(CycleOf(form), paused);
+
+  for (int k = 0; k < 3; ++k) QTest::keyClick(&form, Qt::Key_Period);
+  EXPECT_EQ(CycleOf(form), paused + 3);
+  // A held period: the press and its repeats, one step each.
+  for (bool repeat : {false, true, true, true}) {
+    QTest::simulateEvent(&form, true, Qt::Key_Period, {}, QStringLiteral("."), repeat);
+    EXPECT_TRUE(form.TrainingPaused());
+  }
+  QTest::simulateEvent(&form, false, Qt::Key_Period, {}, QStringLiteral("."), false);
+  EXPECT_EQ(CycleOf(form), paused + 7);
+  // A held space resumes once; its repeats leave training running.
+  for (bool repeat : {false, true, true, true, true}) {
+    QTest::simulateEvent(&form, true, Qt::Key_Space, {}, QStringLiteral(" "), repeat);
+    EXPECT_FALSE(form.TrainingPaused());
+  }
+  QTest::simulateEvent(&form, false, Qt::Key_Space, {}, QStringLiteral(" "), false);
+  EXPECT_TRUE(form.IdleRunning());
+  QTest::qWait(20);
+  QTest::keyClick(&form, Qt::Key_Space);
+  ASSERT_TRUE(form.TrainingPaused());
+
+  const std::int64_t target = CycleOf(form) + 2 * tTrainer::kTestEvery + 7;
+  const struct {
+    QString Answer;
+    QString Error;  // empty for none
+  } answers[] = {
+      {QStringLiteral("12x"),
+       QStringLiteral("Run to cycle needs a whole number from 0 to 9223372036854775807, not "
+                      "\"12x\".")},
+      {QStringLiteral("-5"),
+       QStringLiteral("Run to cycle needs a whole number from 0 to 9223372036854775807, not "
+                      "\"-5\".")},
+      {QStringLiteral("3"),
+       QStringLiteral("Cycle 3 has passed: the learner is at cycle %1.").arg(CycleOf(form))},
+      {QString(), QString()},  // cancelled
+  };
+  for (const auto& a : answers) {
+    form.Answers = {a.Answer};
+    form.Errors.clear();
+    Choose(form, kRunTo);
+    EXPECT_EQ(form.Errors, a.Error.isEmpty() ? QStringList() : QStringList{a.Error});
+    EXPECT_TRUE(form.TrainingPaused());
+  }
+  EXPECT_EQ(form.Asked.back(),
+            QStringLiteral("Run to cycle: %1").arg(CycleOf(form) + tTrainer::kTestEvery));
+  form.Answers = {QStringLiteral(" %1 ").arg(target)};
+  Choose(form, kRunTo);
+  EXPECT_FALSE(form.TrainingPaused());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form.TrainingPaused(); }, 20000));
+  EXPECT_EQ(CycleOf(form), target);
+  EXPECT_FALSE(form.IdleRunning());
+  Choose(form, kStep);
+  EXPECT_EQ(CycleOf(form), target + 1);
+
+  const tPlainRun plain = PlainRun(kSeed, target + 1);
+  EXPECT_EQ(Console.str(), plain.Console);
+  EXPECT_TRUE(EncodeLearner(form.Trainer()->Snapshot()) == plain.Learner);
+  EXPECT_EQ(OriginEntry(form), QStringLiteral("Seed %1").arg(kSeed));
+}
+
+// A restart grows a new learner from the seed typed, paused or running as before; the console from
+// the restart on and the learner are those of a plain run from that seed, and the learner can be
+// played at once.
+TEST_F(MorvelRunControl, RestartWithSeedRunsAsARunStartedWithThatSeed) {
+  constexpr std::uint32_t kOther = 77;
+  tScriptedForm& form = Open<tScriptedForm>();
+  ASSERT_TRUE(ShowStopped());
+  RunCycles(form, 150);
+  const std::string before = Console.str();
+  QTest::keyClick(&form, Qt::Key_Space);
+  ASSERT_TRUE(form.TrainingPaused());
+
+  form.Answers = {QStringLiteral("4294967296")};
+  Choose(form, kRestart);
+  EXPECT_EQ(form.Errors, QStringList{QStringLiteral(
+                             "Restart with seed needs a whole number from 0 to 4294967295, not "
+                             "\"4294967296\".")});
+  EXPECT_EQ(CycleOf(form), 150);
+  form.Answers = {QString::number(kOther)};
+  Choose(form, kRestart);
+  EXPECT_EQ(form.Asked.back(), QStringLiteral("Restart with seed: %1").arg(kSeed));
+  EXPECT_EQ(CycleOf(form), 0);
+  EXPECT_TRUE(form.TrainingPaused());
+  EXPECT_FALSE(form.IdleRunning());
+  EXPECT_EQ(form.Lscore->text(), QStringLiteral("0"));
+  EXPECT_EQ(OriginEntry(form), QStringLiteral("Seed %1").arg(kOther));
+
+  // The new learner, untrained, is played at once: it takes the first empty cell.
+  Choose(form, QStringLiteral("Play against the learner"));
+  tPlayWindow* play = form.PlayWindow();
+  ASSERT_NE(play, nullptr);
+  QTest::mouseClick(play->Cells[4], Qt::LeftButton);
+  EXPECT_EQ(play->Cells[0]->text(), QStringLiteral("AI"));
+  play->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(form.TrainingPaused());
+
+  form.Answers = {QStringLiteral("400")};
+  Choose(form, kRunTo);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form.TrainingPaused(); }, 20000));
+  ASSERT_EQ(CycleOf(form), 400);
+  const tPlainRun plain = PlainRun(kOther, 400);
+  EXPECT_EQ(Console.str(), before + plain.Console);
+  EXPECT_TRUE(EncodeLearner(form.Trainer()->Snapshot()) == plain.Learner);
+}
+
+// The keys meet the play window and an open menu: in the play window they work the training as
+// in the main window and leave the game alone; with the menu open they are the menu's.
+TEST_F(MorvelRunControl, KeysInThePlayWindowAndWithTheMenuOpen) {
+  tScriptedForm& form = Open<tScriptedForm>();
+  ASSERT_TRUE(ShowStopped());
+  RunCycles(form, 130);
+  Choose(form, QStringLiteral("Play against the learner"));
+  tPlayWindow* play = form.PlayWindow();
+  ASSERT_NE(play, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(play));
+  QTest::mouseClick(play->Cells[4], Qt::LeftButton);
+  const QString status = play->Status->text();
+  QTest::keyClick(play, Qt::Key_Space);
+  EXPECT_TRUE(form.TrainingPaused());
+  QTest::keyClick(play, Qt::Key_Period);
+  EXPECT_EQ(CycleOf(form), 131);
+  EXPECT_EQ(play->Status->text(), status);
+  EXPECT_EQ(play->Game().Game(), 1);
+  QTest::keyClick(play, Qt::Key_Space);
+  EXPECT_FALSE(form.TrainingPaused());
+  EXPECT_FALSE(form.IdleRunning());  // the play window still holds training
+  play->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  form.StopIdle();
+
+  QMenu* menu = RightClick(form, &form);
+  ASSERT_NE(menu, nullptr);
+  const std::int64_t cycle = CycleOf(form);
+  QTest::keyClick(menu, Qt::Key_Period);
+  QTest::keyClick(menu, Qt::Key_Space);
+  EXPECT_EQ(CycleOf(form), cycle);
+  EXPECT_FALSE(form.TrainingPaused());
+  if (menu) menu->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  const tPlainRun plain = PlainRun(kSeed, cycle);
+  EXPECT_EQ(Console.str(), plain.Console);
+  EXPECT_TRUE(EncodeLearner(form.Trainer()->Snapshot()) == plain.Learner);
+}
+
+}  // namespace
