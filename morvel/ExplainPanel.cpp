@@ -13,9 +13,9 @@
 
 namespace {
 
-// Room for the widest lines of an explanation, a subject's items, without scrolling sideways.
-constexpr int kTextColumns = 92;
-constexpr int kTextRows = 24;
+// Room for a subject's line with its items; longer lines, the formulas, wrap.
+constexpr int kTextColumns = 100;
+constexpr int kTextRows = 26;
 
 }  // namespace
 
@@ -64,7 +64,7 @@ tExplainPanel::tExplainPanel(QWidget* parent, Qt::WindowFlags flags) : QWidget(p
   TextView = new QPlainTextEdit(this);
   TextView->setObjectName(QStringLiteral("ExplainText"));
   TextView->setReadOnly(true);
-  TextView->setLineWrapMode(QPlainTextEdit::NoWrap);
+  TextView->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   TextView->setFocusPolicy(Qt::NoFocus);
   const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   TextView->setFont(fixed);

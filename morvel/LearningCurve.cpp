@@ -35,15 +35,20 @@ tLearningCurve::tLearningCurve(QWidget* parent) : QWidget(parent, Qt::Window) {
   // Closing this window alone never ends the program; the main window does.
   setAttribute(Qt::WA_QuitOnClose, false);
   // Tall enough for the eleven loss labels above the legend; at 320 pixels they are cut to "…".
-  resize(480, 360);
+  resize(560, 380);
 
   LossLine = new QLineSeries;
   LossLine->setName(QStringLiteral("Games lost of 10"));
   MeanLine = new QLineSeries;
   MeanLine->setName(QStringLiteral("Mean of the last %1 tests").arg(kMeanTests));
+  StrengthLine = new QLineSeries;
+  StrengthLine->setName(QStringLiteral("Perfect lines lost (%)"));
+  // Points only at the tests where the strength was measured, so each is marked.
+  StrengthLine->setPointsVisible(true);
   Chart = new QChart;
   Chart->addSeries(LossLine);
   Chart->addSeries(MeanLine);
+  Chart->addSeries(StrengthLine);
   Chart->legend()->setAlignment(Qt::AlignBottom);
   Chart->setTitle(QStringLiteral("Games lost in each test of 10 games"));
 
@@ -57,12 +62,22 @@ tLearningCurve::tLearningCurve(QWidget* parent) : QWidget(parent, Qt::Window) {
   LossValueAxis->setLabelFormat(QStringLiteral("%d"));
   LossValueAxis->setRange(0, 10);
   LossValueAxis->setTickCount(11);
+  // Eleven ticks, as on the loss axis, so that both share their grid lines.
+  StrengthValueAxis = new QValueAxis;
+  StrengthValueAxis->setTitleText(QStringLiteral("Perfect lines lost (%)"));
+  StrengthValueAxis->setLabelFormat(QStringLiteral("%d"));
+  StrengthValueAxis->setRange(0, 100);
+  StrengthValueAxis->setTickCount(11);
+  StrengthValueAxis->setGridLineVisible(false);
   Chart->addAxis(LinearTestAxis, Qt::AlignBottom);
   Chart->addAxis(LossValueAxis, Qt::AlignLeft);
+  Chart->addAxis(StrengthValueAxis, Qt::AlignRight);
   LossLine->attachAxis(LinearTestAxis);
   LossLine->attachAxis(LossValueAxis);
   MeanLine->attachAxis(LinearTestAxis);
   MeanLine->attachAxis(LossValueAxis);
+  StrengthLine->attachAxis(LinearTestAxis);
+  StrengthLine->attachAxis(StrengthValueAxis);
   // Kept by this window while the chart shows the linear axis.
   LogAxis = new QLogValueAxis(this);
   LogAxis->setTitleText(LinearTestAxis->titleText());
@@ -115,6 +130,16 @@ void tLearningCurve::SetLosses(const std::vector<int>& losses) {
   FitTestAxis();
 }
 
+void tLearningCurve::SetStrengths(const QList<QPointF>& points) {
+  PendingStrengths.clear();
+  StrengthLine->replace(points);
+}
+
+void tLearningCurve::AddStrength(const QPointF& point) {
+  PendingStrengths.append(point);
+  ScheduleDraw();
+}
+
 void tLearningCurve::AddLosses(int losses) {
   Losses.push_back(losses);
   Pending.append(QPointF(static_cast<double>(Losses.size()), losses));
@@ -138,12 +163,14 @@ void tLearningCurve::ScheduleDraw() {
 
 void tLearningCurve::DrawPending() {
   DrawTimer.stop();
-  if (Pending.isEmpty()) return;
+  if (Pending.isEmpty() && PendingStrengths.isEmpty()) return;
   QElapsedTimer clock;
   clock.start();
   // Each line is replaced whole: the chart lays out and strokes the whole line again for every
   // point appended, so a batch appended point by point costs its size times the line's length.
-  for (auto [line, added] : {std::pair{LossLine, &Pending}, std::pair{MeanLine, &PendingMeans}}) {
+  for (auto [line, added] : {std::pair{LossLine, &Pending}, std::pair{MeanLine, &PendingMeans},
+                             std::pair{StrengthLine, &PendingStrengths}}) {
+    if (added->isEmpty()) continue;
     QList<QPointF> points = line->points();
     points.append(*added);
     line->replace(points);
@@ -266,14 +293,12 @@ void tLearningCurve::SetLogTestAxis(bool on) {
   ShowWholeTestAxis();
   QAbstractAxis* shown = ShownTestAxis();
   QAbstractAxis* next = on ? static_cast<QAbstractAxis*>(LogAxis) : LinearTestAxis;
-  LossLine->detachAxis(shown);
-  MeanLine->detachAxis(shown);
+  for (QLineSeries* line : {LossLine, MeanLine, StrengthLine}) line->detachAxis(shown);
   Chart->removeAxis(shown);
   // The chart hands a removed axis back; this window keeps it for the next switch.
   shown->setParent(this);
   Chart->addAxis(next, Qt::AlignBottom);
-  LossLine->attachAxis(next);
-  MeanLine->attachAxis(next);
+  for (QLineSeries* line : {LossLine, MeanLine, StrengthLine}) line->attachAxis(next);
   LogOn = on;
 }
 

@@ -20,7 +20,9 @@ class QValueAxis;
 
 // A window with the losses of every test so far as a line: x the test's number from 1, y the
 // games lost of ten; a second line gives the mean of the last kMeanTests tests' losses (of the
-// tests so far while there are fewer). One point is added to each line per test. Tests can end a
+// tests so far while there are fewer). One point is added to each line per test. A third line,
+// on an axis of its own at the right, gives the share of perfect lines that the learner lost at
+// the tests where its strength was measured. Tests can end a
 // hundred times a second, and a redraw costs more the more points there are, so new points wait and
 // are drawn together: after at least kFirstDrawMs, and otherwise 50 times the time the last drawing
 // took, which keeps the chart's share of the time near 2 %; but never later than kLastDrawMs, so
@@ -45,12 +47,18 @@ class tLearningCurve : public QWidget {
   void SetLosses(const std::vector<int>& losses);
   // The losses of the next test; drawn with the next batch.
   void AddLosses(int losses);
+  // The strength measured at some tests: x the test's number, y the per cent of perfect lines
+  // lost; replacing what the chart shows, or the next one, drawn with the next batch.
+  void SetStrengths(const QList<QPointF>& points);
+  void AddStrength(const QPointF& point);
   // Draws the points that wait at once.
   void DrawPending();
   int PendingPoints() const { return static_cast<int>(Pending.size()); }
 
   QLineSeries* Series() const { return LossLine; }
   QLineSeries* MeanSeries() const { return MeanLine; }
+  QLineSeries* StrengthSeries() const { return StrengthLine; }
+  QValueAxis* StrengthAxis() const { return StrengthValueAxis; }
   QChartView* View() const { return ChartView; }
 
   // Writes the losses of every test so far as CSV (CurveCsv). Both saves write the file whole
@@ -110,6 +118,8 @@ class tLearningCurve : public QWidget {
   QValueAxis* LinearTestAxis;
   QValueAxis* LossValueAxis;
   QLineSeries* MeanLine;
+  QLineSeries* StrengthLine;
+  QValueAxis* StrengthValueAxis;
   QLogValueAxis* LogAxis;
   bool LogOn = false;
   // Set once the user picked an axis or it turned logarithmic by itself; then it stays as it is.
@@ -125,6 +135,7 @@ class tLearningCurve : public QWidget {
   std::vector<int> Losses;
   QList<QPointF> Pending;
   QList<QPointF> PendingMeans;
+  QList<QPointF> PendingStrengths;
   QTimer DrawTimer;
   // Time the last batch took to append, lay out and paint.
   qint64 WorkNs = 0;

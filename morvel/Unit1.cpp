@@ -158,7 +158,8 @@ void TForm1::TakeLearner(const tLoadedLearner& loaded) {
   const std::vector<int>& losses = Training->TestLosses();
   Lscore->SetCaption(losses.empty() ? QStringLiteral("0")
                                     : QStringLiteral("0/%1").arg(losses.back()));
-  if (Curve) Curve->SetLosses(losses);
+  Strengths.clear();
+  if (Curve) Curve->SetLosses(losses), Curve->SetStrengths({});
   ShowCycle(Training->Cycle());
   for (int label = 0; label < 9; ++label) ShowCell(label, " ");
   Training->ShowBoard();
@@ -394,7 +395,8 @@ void TForm1::Restart(std::uint32_t seed) {
   GrownFrom = seed;
   LoadedName.clear();
   Lscore->SetCaption(QStringLiteral("0"));
-  if (Curve) Curve->SetLosses({});
+  Strengths.clear();
+  if (Curve) Curve->SetLosses({}), Curve->SetStrengths({});
   for (int label = 0; label < 9; ++label) ShowCell(label, label == 0 ? "" : " ");
   Training->Start(seed);
   ShowCycle(0);
@@ -522,15 +524,32 @@ void TForm1::CycleFrameEnd() {
 
 void TForm1::ShowScore(const std::string& text) {
   Lscore->SetCaption(QString::fromStdString(text));
-  if (Curve) Curve->AddLosses(Training->TestLosses().back());
+  if (!Curve) return;
+  Curve->AddLosses(Training->TestLosses().back());
+  if (Curve->isVisible()) MeasureStrengthForCurve();
+}
+
+void TForm1::MeasureStrengthForCurve() {
+  if (!Training || Training->TestLosses().empty()) return;
+  const auto test = static_cast<double>(Training->TestLosses().size());
+  if (!Strengths.isEmpty() && Strengths.back().x() == test) return;
+  const tStrength strength = Strength(*Training);
+  const double lost = strength.PerfectLines == 0
+                          ? 0
+                          : 100.0 * static_cast<double>(strength.PerfectLost) /
+                                static_cast<double>(strength.PerfectLines);
+  Strengths.append(QPointF(test, lost));
+  if (Curve) Curve->AddStrength(Strengths.back());
 }
 
 void TForm1::ShowLearningCurve() {
   if (!Curve) {
     Curve = new tLearningCurve(this);
     if (Training) Curve->SetLosses(Training->TestLosses());
+    Curve->SetStrengths(Strengths);
   }
   Curve->show();
+  MeasureStrengthForCurve();
   Curve->raise();
   Curve->activateWindow();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QList>
+#include <QPointF>
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
@@ -93,7 +95,9 @@ class TForm1 : public QWidget, public tTrainerView {
 
   // Ends the run after the given cycle: the window closes as by its close box.
   void EndAfterCycle(std::int64_t cycle);
-  // Opens the learning-curve window (made on first use) and brings it to the front.
+  // Opens the learning-curve window (made on first use) and brings it to the front. While it is
+  // shown, the learner's strength is measured at each test's end, and once when it opens, for
+  // the curve's strength line.
   void ShowLearningCurve();
   // The learning-curve window, or nullptr before it was first opened.
   tLearningCurve* LearningCurve() const { return Curve; }
@@ -164,6 +168,8 @@ class TForm1 : public QWidget, public tTrainerView {
   // The number typed for title, from 0 to most; an error is shown and nothing is returned.
   std::optional<std::int64_t> AskWholeNumber(const QString& title, const QString& label,
                                              std::int64_t initial, std::int64_t most);
+  // Measures the learner's strength at its last test for the curve, unless it was.
+  void MeasureStrengthForCurve();
   // Shows the newest position that watched cycles left waiting, at once.
   void ShowWatchedNow();
   // The scores of the learner on a watched position where it is to move in a test game; none
@@ -186,7 +192,9 @@ class TForm1 : public QWidget, public tTrainerView {
   std::int64_t ShownCycle = 0;
   std::optional<std::int64_t> LastCycle;
   tLearningCurve* Curve = nullptr;  // owned as a child window
-  tPlayWindow* Playing = nullptr;   // a child window that deletes itself once closed
+  // The strengths measured: the test's number and the per cent of perfect lines lost.
+  QList<QPointF> Strengths;
+  tPlayWindow* Playing = nullptr;  // a child window that deletes itself once closed
   // The idle cycles ran, or only the user's pause held them, when the play window opened.
   bool ResumeAfterPlay = false;
   bool Paused = false;  // by the user

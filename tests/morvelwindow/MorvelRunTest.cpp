@@ -693,6 +693,61 @@ TEST_F(MorvelLearningCurve, PointsAreTheLossesOfEveryTestSoFar) {
   expectPoints();
 }
 
+// The learner's strength, measured at each test while the curve is shown and once when it opens,
+// is a third line on an axis of its own; measuring it changes nothing of the run.
+TEST_F(MorvelLearningCurve, StrengthLineGivesThePerfectLinesLostAtTheTestsWhileShown) {
+  // The strength at each test of a plain run, measured as the test ends.
+  struct tStrengthLog : tTrainerView {
+    void ShowScore(const std::string&) override {
+      const tStrength s = Strength(*Learner);
+      Lost.push_back(100.0 * static_cast<double>(s.PerfectLost) /
+                     static_cast<double>(s.PerfectLines));
+    }
+    void WriteConsole(const std::string& text) override { Console += text; }
+    const tTrainer* Learner = nullptr;
+    std::vector<double> Lost;
+    std::string Console;
+  } log;
+  tTrainer plain(log);
+  log.Learner = &plain;
+  plain.Start(kSeed);
+
+  TForm1& form = Open();
+  ASSERT_TRUE(ShowStopped());
+  RunTests(form, 2);  // before the curve opens: no strength
+  while (plain.TestLosses().size() < 2) plain.RunCycle();
+  Choose(form, QStringLiteral("Learning curve"));
+  tLearningCurve* curve = form.LearningCurve();
+  ASSERT_NE(curve, nullptr);
+  RunTests(form, 5);
+  curve->close();
+  RunTests(form, 7);  // hidden: none
+  form.ShowLearningCurve();
+  RunTests(form, 8);
+  while (plain.TestLosses().size() < 8) plain.RunCycle();
+  curve->DrawPending();
+
+  const std::vector<int> measured = {2, 3, 4, 5, 7, 8};
+  QLineSeries* line = curve->StrengthSeries();
+  ASSERT_EQ(line->count(), static_cast<int>(measured.size()));
+  for (std::size_t k = 0; k < measured.size(); ++k) {
+    const int test = measured[k];
+    EXPECT_EQ(line->at(static_cast<int>(k)),
+              QPointF(test, log.Lost[static_cast<std::size_t>(test - 1)]))
+        << test;
+  }
+  ASSERT_EQ(line->attachedAxes().size(), 2);
+  EXPECT_EQ(line->attachedAxes()[1], curve->StrengthAxis());
+  EXPECT_EQ(curve->StrengthAxis()->alignment(), Qt::AlignRight);
+  EXPECT_EQ(curve->StrengthAxis()->max(), 100);
+  // The run is the plain run, its console too, up to the same cycle.
+  while (plain.Cycle() < form.Trainer()->Cycle()) plain.RunCycle();
+  EXPECT_EQ(Console.str(), log.Console);
+  EXPECT_TRUE(EncodeLearner(form.Trainer()->Snapshot()) == EncodeLearner(plain.Snapshot()));
+  curve->SetLogTestAxis(true);
+  EXPECT_EQ(line->attachedAxes().size(), 2);
+}
+
 // Tests that end fast on a long line are on the chart within a second: all along, the test axis
 // reaches every test that ended a second before, and the last test a second after it ended.
 TEST_F(MorvelLearningCurve, NewestTestIsOnTheAxisWithinASecond) {
