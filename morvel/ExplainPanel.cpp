@@ -78,7 +78,13 @@ tExplainPanel::tExplainPanel(QWidget* parent, Qt::WindowFlags flags) : QWidget(p
 void tExplainPanel::Explain(const tExplainer& explainer, const TBoard& board, int cell) {
   ExplainedCell = cell;
   Explanation = QString::fromStdString(explainer.Text(board, cell));
-  Title->setText(QStringLiteral("Why the learner scores cell %1 so").arg(cell));
+  const auto score = explainer.Scores(board)[static_cast<std::size_t>(cell)];
+  Title->setText((cell == explainer.Chosen(board)
+                      ? QStringLiteral("Cell %1, the learner's move, scores %2")
+                      : QStringLiteral("Cell %1 scores %2"))
+                     .arg(cell)
+                     .arg(ScoreText(score.value_or(0))) +
+                 (ClickHint.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(ClickHint)));
   TextView->setPlainText(Explanation);
   CopyButton->setEnabled(true);
 }

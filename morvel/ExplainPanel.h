@@ -33,6 +33,8 @@ class tExplainPanel : public QWidget {
   const QString& Text() const { return Explanation; }
   // The cell explained, or -1.
   int Cell() const { return ExplainedCell; }
+  // How the window around the panel has another cell explained, shown beside the title.
+  void SetClickHint(const QString& hint) { ClickHint = hint; }
 
   QLabel* Title;
   QPlainTextEdit* TextView;
@@ -42,5 +44,6 @@ class tExplainPanel : public QWidget {
   void Copy();
 
   QString Explanation;
+  QString ClickHint;
   int ExplainedCell = -1;
 };

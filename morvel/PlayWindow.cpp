@@ -78,6 +78,7 @@ tPlayWindow::tPlayWindow(const tLearnerState& learner, QWidget* parent)
   connect(NewGameButton, &QPushButton::clicked, this, &tPlayWindow::StartNewGame);
   layout->addWidget(NewGameButton);
   Panel = new tExplainPanel(this);
+  Panel->SetClickHint(QStringLiteral("a right-click on a cell explains it"));
   layout->addWidget(Panel);
   // The status line spans the window, so its least width makes the window wide enough for the
   // title bar to show the whole title.

@@ -312,6 +312,7 @@ void TForm1::mousePressEvent(QMouseEvent* event) {
     if (!Explaining) {
       Explaining = new tExplainPanel(this, Qt::Window);
       Explaining->setAttribute(Qt::WA_QuitOnClose, false);
+      Explaining->SetClickHint(QStringLiteral("a click on a cell explains it"));
       Explaining->layout()->setContentsMargins(9, 9, 9, 9);
     }
     Explaining->Explain(*ScoredBy, ScoredBoard, n);

@@ -1,10 +1,13 @@
 // Saves Morvel's window in the middle of a test game: screenshot_morvel OUTPUT.png; and beside it,
-// as OUTPUT-play.png, the play window in the middle of a game against that learner.
+// as OUTPUT-play.png, the play window in the middle of a game against that learner, its scores on
+// the cells and the explanation of its move; as OUTPUT-curve.png, the learning curve of the
+// same run some tests later, with the learner's strength at each.
 #include <QApplication>
 #include <QPixmap>
 #include <QPushButton>
 #include <cstdio>
 
+#include "LearningCurve.h"
 #include "PlayWindow.h"
 #include "Unit1.h"
 
@@ -14,6 +17,19 @@ int Marks(const TBoard& board) {
   int marks = 0;
   for (auto mark : board) marks += mark != MarkEmpty;
   return marks;
+}
+
+// OUTPUT.png with the suffix put before ".png".
+QString Beside(const char* output, const QString& suffix) {
+  QString file = QString::fromLocal8Bit(output);
+  file.insert(file.endsWith(QStringLiteral(".png")) ? file.size() - 4 : file.size(), suffix);
+  return file;
+}
+
+bool Save(QWidget& window, const QString& file) {
+  if (window.grab().save(file)) return true;
+  std::fprintf(stderr, "screenshot_morvel: cannot write %s\n", qPrintable(file));
+  return false;
 }
 
 }  // namespace
@@ -60,12 +76,15 @@ int main(int argc, char** argv) {
       break;
     }
   QApplication::processEvents();
-  QString playFile = QString::fromLocal8Bit(argv[1]);
-  playFile.insert(playFile.endsWith(QStringLiteral(".png")) ? playFile.size() - 4 : playFile.size(),
-                  QStringLiteral("-play"));
-  if (!play.grab().save(playFile)) {
-    std::fprintf(stderr, "screenshot_morvel: cannot write %s\n", qPrintable(playFile));
-    return 1;
-  }
+  if (!Save(play, Beside(argv[1], QStringLiteral("-play")))) return 1;
+  play.close();
+
+  // The curve open while some tests more run, so that the strength is measured at each.
+  form.ShowLearningCurve();
+  tLearningCurve& curve = *form.LearningCurve();
+  while (trainer.TestLosses().size() < 60) form.OnIdle(done);
+  curve.DrawPending();
+  QApplication::processEvents();
+  if (!Save(curve, Beside(argv[1], QStringLiteral("-curve")))) return 1;
   return 0;
 }

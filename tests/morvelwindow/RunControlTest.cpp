@@ -1,9 +1,14 @@
 // The window's run control: the pause and step keys, "Run to cycle…" and "Restart with seed…".
 // Each leaves the console and the learner as a run that nobody controlled leaves them.
+#include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
+#include <QTimer>
 #include <deque>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -135,6 +140,20 @@ TEST_F(MorvelRunControl, KeysAndRunToCycleLeaveTheRunAsAnUncontrolledOne) {
   EXPECT_EQ(Console.str(), plain.Console);
   EXPECT_TRUE(EncodeLearner(form.Trainer()->Snapshot()) == plain.Learner);
   EXPECT_EQ(OriginEntry(form), QStringLiteral("Seed %1").arg(kSeed));
+
+  // Stepped to a cycle, the learner of that cycle is played, and training stays paused there.
+  tPlayGame expected(form.Trainer()->Snapshot());
+  expected.Play(4);
+  Choose(form, QStringLiteral("Play against the learner"));
+  tPlayWindow* play = form.PlayWindow();
+  ASSERT_NE(play, nullptr);
+  QTest::mouseClick(play->Cells[4], Qt::LeftButton);
+  EXPECT_EQ(play->Game().Board(), expected.Board());
+  play->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(form.TrainingPaused());
+  EXPECT_FALSE(form.IdleRunning());
+  EXPECT_EQ(CycleOf(form), target + 1);
 }
 
 // A restart grows a new learner from the seed typed, paused or running as before; the console from
@@ -221,6 +240,51 @@ TEST_F(MorvelRunControl, KeysInThePlayWindowAndWithTheMenuOpen) {
   const tPlainRun plain = PlainRun(kSeed, cycle);
   EXPECT_EQ(Console.str(), plain.Console);
   EXPECT_TRUE(EncodeLearner(form.Trainer()->Snapshot()) == plain.Learner);
+}
+
+// Runs act on the next modal dialog once it is open, as a user at the keyboard would.
+void WhenModal(std::function<void(QWidget*)> act, int triesLeft = 500) {
+  QTimer::singleShot(10, [act = std::move(act), triesLeft]() mutable {
+    if (QWidget* dialog = QApplication::activeModalWidget())
+      act(dialog);
+    else if (triesLeft > 0)
+      WhenModal(std::move(act), triesLeft - 1);
+  });
+}
+
+// The keys meet the real number dialog and the error box: typed into the dialog they are its
+// text, and in the error box the space presses its default button; training stays as it was.
+TEST_F(MorvelRunControl, KeysInTheNumberDialogAndTheErrorBoxAreTheirs) {
+  TForm1& form = Open();
+  ASSERT_TRUE(ShowStopped());
+  RunCycles(form, 50);
+  QTest::keyClick(&form, Qt::Key_Space);
+  ASSERT_TRUE(form.TrainingPaused());
+  QString typed;
+  bool boxClosedBySpace = false;
+  WhenModal([&](QWidget* dialog) {
+    auto* box = dialog->findChild<QLineEdit*>();
+    ASSERT_NE(box, nullptr);
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("1. 2."));
+    typed = box->text();
+    // The number refused shows an error box, which the space bar closes by its OK button.
+    WhenModal([&](QWidget* error) {
+      ASSERT_NE(qobject_cast<QMessageBox*>(error), nullptr);
+      QTest::keyClick(error->focusWidget() ? error->focusWidget() : error, Qt::Key_Space);
+      boxClosedBySpace = !error->isVisible();
+      if (error->isVisible()) static_cast<QDialog*>(error)->reject();
+    });
+    QTest::keyClick(box, Qt::Key_Return);
+  });
+  Choose(form, kRunTo);
+  EXPECT_EQ(typed, QStringLiteral("1. 2."));
+  EXPECT_TRUE(boxClosedBySpace);
+  EXPECT_TRUE(form.TrainingPaused());
+  EXPECT_EQ(CycleOf(form), 50);
+  // Back in the window the keys are the run's again.
+  QTest::keyClick(&form, Qt::Key_Period);
+  EXPECT_EQ(CycleOf(form), 51);
 }
 
 }  // namespace
