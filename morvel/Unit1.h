@@ -120,7 +120,8 @@ class TForm1 : public QWidget, public tTrainerView {
 
  protected:
   // A right-click anywhere in the window: a menu with "Learning curve", "Save learner…",
-  // "Load learner…", "Play against the learner", "Watch the tests" and "Pause training".
+  // "Load learner…", "Play against the learner", "Watch the tests", "Pause training", "Step one
+  // cycle", "Run to cycle…", "Restart with seed…" and, greyed, where the learner came from.
   void contextMenuEvent(QContextMenuEvent* event) override;
   // The learner file to save to or load from, by a file dialog; empty when cancelled.
   virtual QString AskLearnerFile(bool forSave);
