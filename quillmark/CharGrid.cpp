@@ -251,7 +251,52 @@ void TCharGridView::keyPressEvent(QKeyEvent* Event) {
     Event->accept();
     return OnCtrlArrow(Forward);
   }
+  if (Event->key() == Qt::Key_Delete && (Event->modifiers() & ~Qt::KeypadModifier) == 0 &&
+      OnDeleteKey) {
+    Event->accept();
+    return OnDeleteKey();
+  }
   QTableView::keyPressEvent(Event);
+}
+
+void TCharGridView::SetLabels(std::vector<TLabel> Labels) {
+  FLabels = std::move(Labels);
+  viewport()->update();
+}
+
+void TCharGridView::paintEvent(QPaintEvent* Event) {
+  QTableView::paintEvent(Event);
+  if (FLabels.empty() || !model()) return;
+  QPainter Painter(viewport());
+  const QRect Port = viewport()->rect();
+  // The text keeps one size at every zoom, so it reads the same on small cells and large.
+  QFont Small = font();
+  Small.setPixelSize(10);
+  Painter.setFont(Small);
+  const QFontMetrics Metrics(Small);
+  const int Rows = model()->rowCount();
+  const int Cols = model()->columnCount();
+  for (const TLabel& Label : FLabels) {
+    const TRect& Box = Label.Box;
+    if (Box.Left < 0 || Box.Top < 0 || Box.Right >= Cols || Box.Bottom >= Rows) continue;
+    const int Left = columnViewportPosition(Box.Left);
+    const int Top = rowViewportPosition(Box.Top);
+    const QRect Cells(Left, Top, columnViewportPosition(Box.Right) + FCellSize - Left,
+                      rowViewportPosition(Box.Bottom) + FCellSize - Top);
+    if (!Cells.intersects(Port)) continue;
+    // A light line outside a dark one: one of them stands out from whatever lies beneath.
+    Painter.setBrush(Qt::NoBrush);
+    Painter.setPen(QPen(QColor(kLabelLight), 1));
+    Painter.drawRect(Cells.adjusted(-1, -1, 0, 0));
+    Painter.setPen(QPen(QColor(kLabelDark), 1));
+    Painter.drawRect(Cells.adjusted(0, 0, -1, -1));
+    const QString Text = QString::fromUtf8(Label.Text.c_str());
+    const QRect Plate(Cells.topLeft(),
+                      QSize(Metrics.horizontalAdvance(Text) + 2, Metrics.height()));
+    Painter.fillRect(Plate, QColor(kLabelDark));
+    Painter.setPen(QColor(kLabelLight));
+    Painter.drawText(Plate, Qt::AlignCenter, Text);
+  }
 }
 
 void TCharGridView::mouseMoveEvent(QMouseEvent* Event) {

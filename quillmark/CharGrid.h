@@ -8,8 +8,10 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <functional>
+#include <vector>
 
 #include "Area.h"
+#include "BoxFile.h"
 #include "Raster.h"
 
 // Cell (column, row) stands for the raster's pixel (x, y). The grid's size is set apart from
@@ -83,6 +85,16 @@ class TCharGridView : public QTableView {
   std::function<bool(TPoint Cell, bool Add, const TRect& Before)> OnDoubleClick;
   // Ctrl + Right (Forward) or Ctrl + Left, in place of the view's own move of the current cell.
   std::function<void(bool Forward)> OnCtrlArrow;
+  // The Delete key, nothing else held.
+  std::function<void()> OnDeleteKey;
+
+  // The labels of the page shown: each framed on the grid, its text small in the top-left
+  // corner, in colours that stand out from white and from red ink alike.
+  void SetLabels(std::vector<TLabel> Labels);
+  const std::vector<TLabel>& Labels() const { return FLabels; }
+  // The frame's colours: a dark line with a light one around it, and the text light on dark.
+  static constexpr QRgb kLabelDark = 0xFF000080;
+  static constexpr QRgb kLabelLight = 0xFFFFFFFF;
 
  protected:
   void mousePressEvent(QMouseEvent* Event) override;
@@ -90,6 +102,7 @@ class TCharGridView : public QTableView {
   void mouseReleaseEvent(QMouseEvent* Event) override;
   void mouseDoubleClickEvent(QMouseEvent* Event) override;
   void keyPressEvent(QKeyEvent* Event) override;
+  void paintEvent(QPaintEvent* Event) override;
   // Ctrl + wheel zooms around the pointer; the wheel alone scrolls.
   void wheelEvent(QWheelEvent* Event) override;
 
@@ -102,4 +115,5 @@ class TCharGridView : public QTableView {
   bool FButtonDown = false;
   TRect FBeforePresses[2];
   bool FDoubleClickTaken = false;  // until the button's release
+  std::vector<TLabel> FLabels;
 };

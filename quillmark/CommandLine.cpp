@@ -41,29 +41,28 @@ TFormSettings SettingsFromArguments(const QStringList& Arguments, const QString&
 
 namespace {
 
-// Empty when the data files can be created and replaced in Folder by this user.
-QString DataDirError(const QString& Folder) {
+// Empty when files can be created and replaced in Folder by this user; else why not, for
+// Option.
+QString FolderError(const QString& Option, const QString& Folder) {
   const QByteArray Path = QFile::encodeName(Folder);
   const QString Quoted = QLatin1Char('"') + Folder + QLatin1Char('"');
   if (!QFileInfo(Folder).isDir())
-    return QStringLiteral("--data-dir: %1 is not a folder").arg(Quoted);
+    return QStringLiteral("%1: %2 is not a folder").arg(Option, Quoted);
   if (::faccessat(AT_FDCWD, Path.constData(), W_OK | X_OK, AT_EACCESS) != 0) {
-    return QStringLiteral("--data-dir: cannot write in %1: %2")
-        .arg(Quoted, QString::fromLocal8Bit(std::strerror(errno)));
+    return QStringLiteral("%1: cannot write in %2")
+        .arg(Option, Quoted + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
   }
   return {};
 }
 
-}  // namespace
-
-TDataDirOption TakeDataDirOption(const QStringList& Arguments) {
-  static const QString kOption = QStringLiteral("--data-dir");
+// The arguments with "Option DIR" or "Option=DIR" taken out; see TakeDataDirOption.
+TDataDirOption TakeFolderOption(const QStringList& Arguments, const QString& kOption) {
   TDataDirOption Option;
   for (qsizetype i = 0; i < Arguments.size(); ++i) {
     const QString& Argument = Arguments[i];
     if (Argument == kOption) {
       if (i + 1 == Arguments.size()) {
-        Option.Error = QStringLiteral("--data-dir needs a folder");
+        Option.Error = kOption + QStringLiteral(" needs a folder");
         return Option;
       }
       Option.DataDir = Arguments[++i];
@@ -75,9 +74,19 @@ TDataDirOption TakeDataDirOption(const QStringList& Arguments) {
   }
   if (Option.DataDir) {
     if (Option.DataDir->isEmpty())
-      Option.Error = QStringLiteral("--data-dir needs a folder");
+      Option.Error = kOption + QStringLiteral(" needs a folder");
     else
-      Option.Error = DataDirError(*Option.DataDir);
+      Option.Error = FolderError(kOption, *Option.DataDir);
   }
   return Option;
+}
+
+}  // namespace
+
+TDataDirOption TakeDataDirOption(const QStringList& Arguments) {
+  return TakeFolderOption(Arguments, QStringLiteral("--data-dir"));
+}
+
+TDataDirOption TakeLabelsDirOption(const QStringList& Arguments) {
+  return TakeFolderOption(Arguments, QStringLiteral("--labels-dir"));
 }

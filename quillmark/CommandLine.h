@@ -26,3 +26,7 @@ struct TDataDirOption {
   QString Error;
 };
 TDataDirOption TakeDataDirOption(const QStringList& Arguments);
+
+// The same for "--labels-dir DIR": the folder that box files go to instead of beside their
+// pictures.
+TDataDirOption TakeLabelsDirOption(const QStringList& Arguments);

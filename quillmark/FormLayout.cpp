@@ -234,6 +234,12 @@ void TForm1::BuildControls() {
   auto* TranscriptKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
   TranscriptKey->setObjectName(QStringLiteral("TranscriptShortcut"));
   connect(TranscriptKey, &QShortcut::activated, this, [this] { LabelFromTranscript(); });
+  // Ctrl + Down goes on to the next glyph without a label, from anywhere in the window.
+  auto* UnlabelledKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Down), this);
+  UnlabelledKey->setObjectName(QStringLiteral("UnlabelledShortcut"));
+  connect(UnlabelledKey, &QShortcut::activated, this, [this] { SelectNextUnlabelledGlyph(); });
+  FDocument.OnLabelsChanged = [this] { LabelsChanged(); };
+  DrawGridCharArea->OnDeleteKey = [this] { RemoveLabel(); };
   // F2 and the memo's context menu open the characters window.
   auto* CharactersKey = new QShortcut(QKeySequence(Qt::Key_F2), this);
   CharactersKey->setObjectName(QStringLiteral("CharactersShortcut"));

@@ -19,6 +19,7 @@
 #include "CharactersWindow.h"
 #include "Controls.h"
 #include "Cp1252.h"
+#include "PageLabels.h"
 #include "Picture.h"
 #include "Selection.h"
 #include "WindowTexts.h"
@@ -28,6 +29,13 @@ namespace {
 std::filesystem::path ToPath(const QString& Folder) {
   return std::filesystem::path(QFile::encodeName(Folder).toStdString());
 }
+
+QString FromPath(const std::filesystem::path& Path) {
+  return QFile::decodeName(QByteArray::fromStdString(Path.string()));
+}
+
+// Box-file problems listed at most this many, then counted.
+constexpr size_t kProblemsListed = 10;
 
 // Count followed by One or More: "1 character", "2 characters".
 QString Counted(size_t Count, const char* One, const char* More) {
@@ -79,6 +87,7 @@ void TForm1::FormCreate() {
   FOpenDialog1.InitialDir = QDir::homePath() + QStringLiteral("/TANWICK/NEURAL");
   FWorkBitmap = QImage();
   FWorkBitmapCurrent = false;
+  if (!FSettings.LabelsDir.isEmpty()) FDocument.LabelsDir = ToPath(FSettings.LabelsDir);
   MemoNeural->clear();
   // A failed search leaves the list empty but still loads the store.
   Guard([this] {
@@ -121,10 +130,12 @@ void TForm1::ListBox1Click() {
     FImage1.Picture = QImage();
     FImage1.HasGraphic = true;
     FWorkBitmapCurrent = false;
+    FDocument.ClosePage();
     FImage1.Picture = LoadPicture(Path);
     FWorkBitmap = ToWorkRaster(FImage1.Picture);
     FWorkBitmapCurrent = true;
     FGlyphs = FindGlyphs(RasterView(FWorkBitmap));
+    OpenPage(Path);
     const TRect Old = DrawGridCharArea->Selection();
     FGridModel->SetRaster(FWorkBitmap);
     FGridModel->SetSize(FWorkBitmap.height(), FWorkBitmap.width());
@@ -132,6 +143,48 @@ void TForm1::ListBox1Click() {
       DrawGridCharArea->SetSelection(MoveInside(Old, FWorkBitmap.width(), FWorkBitmap.height()));
     DrawGridCharArea->viewport()->repaint();
   });
+}
+
+void TForm1::OpenPage(const QString& Path) {
+  const TOpenedPage Opened =
+      FDocument.OpenPage(ToPath(Path), FWorkBitmap.width(), FWorkBitmap.height());
+  const QString File = FromPath(Opened.BoxFile);
+  if (!Opened.Error.empty()) {
+    FDialogs.ShowError(this, QStringLiteral("The labels of %1 could not be read: %2")
+                                 .arg(File, QString::fromUtf8(Opened.Error.c_str())));
+  }
+  if (Opened.Problems.empty()) return;
+  QString Text =
+      QStringLiteral("Some lines of %1 were not read; the other labels are kept:").arg(File);
+  for (size_t I = 0; I < Opened.Problems.size() && I < kProblemsListed; ++I) {
+    Text += QStringLiteral("\nline %1: %2")
+                .arg(Opened.Problems[I].Line)
+                .arg(QString::fromUtf8(Opened.Problems[I].Message.c_str()));
+  }
+  if (Opened.Problems.size() > kProblemsListed)
+    Text += QStringLiteral("\nand %1 more").arg(Opened.Problems.size() - kProblemsListed);
+  FDialogs.Ask(this, TBoxIcon::Warning, TBoxButtons::Ok, TBoxAnswer::Ok, Text);
+}
+
+void TForm1::LabelsChanged() {
+  const std::span<const TLabel> Labels = FDocument.Labels();
+  DrawGridCharArea->SetLabels({Labels.begin(), Labels.end()});
+}
+
+void TForm1::ShowLabelInBox(const std::string& Text) {
+  const QString Shown = QString::fromUtf8(Text.c_str());
+  if (Shown.size() == 1 && Cp1252Byte(Shown[0])) {
+    Edit1->setText(Shown);
+    Edit1->selectAll();
+    return;
+  }
+  Edit1->clear();
+  const bool One = Shown.size() == 1 || (Shown.size() == 2 && Shown[0].isHighSurrogate());
+  Panels[2]->setText(Shown +
+                     (One ? QStringLiteral(" is not in the code page")
+                          : QStringLiteral(" is more than one character")) +
+                     QStringLiteral(": a label only"));
+  FDialogs.Beep();
 }
 
 void TForm1::UpdateCharSize() {
@@ -185,12 +238,33 @@ bool TForm1::DrawGridCharAreaDblClick(TPoint Cell, bool Add, const TRect& Before
     Rect.Bottom = std::max(Rect.Bottom, Before.Bottom);
   }
   SelectBlock(Rect);
+  if (!Add) {
+    const std::span<const TLabel> Labels = FDocument.Labels();
+    if (const std::optional<size_t> Label = LabelOf(Labels, Rect))
+      ShowLabelInBox(Labels[*Label].Text);
+  }
   return true;
 }
 
 void TForm1::SelectNextGlyph(bool Forward) {
   const std::optional<size_t> Next = NextGlyph(FGlyphs, DrawGridCharArea->Selection(), Forward);
   if (Next) SelectGlyph(*Next);
+}
+
+void TForm1::SelectNextUnlabelledGlyph() {
+  const std::optional<size_t> Next =
+      NextUnlabelledGlyph(FGlyphs, FDocument.Labels(), DrawGridCharArea->Selection());
+  if (Next)
+    SelectGlyph(*Next);
+  else
+    Panels[2]->setText(QStringLiteral("Every glyph after this one is labelled"));
+}
+
+void TForm1::RemoveLabel() {
+  Guard([this] {
+    const std::optional<size_t> Label = LabelOf(FDocument.Labels(), DrawGridCharArea->Selection());
+    if (!Label || !FDocument.RemoveLabel(*Label)) FDialogs.Beep();
+  });
 }
 
 void TForm1::SelectGlyph(size_t Index) {
@@ -203,7 +277,7 @@ void TForm1::SelectGlyph(size_t Index) {
 }
 
 void TForm1::GenerateAndSelectNextGlyph() {
-  ActionGenerateNeuralDataExecute();
+  GenerateData(true);
   if (FGenerated) SelectNextGlyph(true);
 }
 
@@ -251,8 +325,12 @@ void TForm1::LabelFromTranscript() {
 }
 
 void TForm1::ActionGenerateNeuralDataExecute() {
+  GenerateData(false);
+}
+
+void TForm1::GenerateData(bool Keep) {
   FGenerated = false;
-  Guard([this] {
+  Guard([this, Keep] {
     // A pick whose file failed to load left the holder with an empty picture: a picture is
     // present, but there is nothing to read a block from.
     if (FImage1.HasGraphic && FImage1.Picture.isNull()) {
@@ -265,6 +343,7 @@ void TForm1::ActionGenerateNeuralDataExecute() {
     In.Selection = DrawGridCharArea->Selection();
     In.CharX = SizeOf(CharX);
     In.CharY = SizeOf(CharY);
+    In.KeepStored = Keep;
     // The block is read from the holder's picture as it is now; FWorkBitmap takes its raster
     // only when a pattern was generated from it.
     QImage Raster;
@@ -284,7 +363,7 @@ void TForm1::ActionGenerateNeuralDataExecute() {
       else
         ShowErrorBox(Refusal->Text);
     }
-    if (!Out.Generated()) return;
+    if (!Out.Labelled()) return;
     FGenerated = true;
     Panels[1]->setText(MaxText(Characters().MaxY(), Characters().MaxX()));
     // The table differs from the saved one now, also in a line of Ctrl + T, which reaches the
@@ -305,7 +384,23 @@ void TForm1::ActionGenerateNeuralDataExecute() {
 
 void TForm1::ButtonSaveClick() {
   Guard([this] {
-    if (FDocument.Save(ToPath(FAppDir)).Table == TSaveOutcome::NothingToSave)
+    const TDocumentSaved Saved = FDocument.Save(ToPath(FAppDir));
+    if (!Saved.Failed.empty()) {
+      QString Text = QStringLiteral(
+          "These box files could not be written; their labels are kept until a Save writes "
+          "them:");
+      for (const TBoxFileFailure& Failure : Saved.Failed) {
+        // The system's reason names the file as a rule; a reason that does not is given it.
+        const QString File = FromPath(Failure.File);
+        const QString Reason = QString::fromUtf8(Failure.Reason.c_str());
+        Text += QLatin1Char('\n') +
+                (Reason.contains(File) ? Reason : File + QStringLiteral(": ") + Reason);
+      }
+      FDialogs.ShowError(this, Text);
+    }
+    if (Saved.TableError) std::rethrow_exception(Saved.TableError);
+    if (Saved.Table == TSaveOutcome::NothingToSave && Saved.BoxFiles.empty() &&
+        Saved.Failed.empty())
       ShowErrorBox(BoxText(kNothingToSave));
   });
   // A Save reshapes the patterns in place, a failed one those it came to.

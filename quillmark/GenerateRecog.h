@@ -42,6 +42,8 @@ struct TFormSettings {
   // Folders to search for pictures at start-up, each ending with "/" (see CommandLine.h).
   std::vector<std::string> SearchPaths;
   QStringList Files;  // listed as given, beside the search results
+  // Where box files go instead of beside their pictures (--labels-dir); empty: beside them.
+  QString LabelsDir;
 };
 
 // The hidden picture holder: the picture exactly as loaded, and whether it holds a graphic
@@ -63,21 +65,29 @@ class TForm1 : public QWidget {
   void DrawGridCharAreaMouseMove(QPoint Pos);
   void DrawGridCharAreaMouseUp();
   // A double-click on an ink cell selects the cell's glyph, or with Add the rectangle covering
-  // the selection Before and the glyph; returns false for any other cell.
+  // the selection Before and the glyph; returns false for any other cell. A labelled glyph
+  // selected alone puts its label's character into the character box (see ShowLabelInBox).
   bool DrawGridCharAreaDblClick(TPoint Cell, bool Add, const TRect& Before);
   // Selects the glyph after (Forward) or before the selection, scrolled into view, and hands
   // the focus to the character box; at either end of the glyphs nothing changes.
   void SelectNextGlyph(bool Forward);
-  // Ctrl + Enter in the character box: "Generate data", then the next glyph when a pattern
-  // was stored.
+  // Ctrl + Down: selects the next glyph after the selection that has no label, as Ctrl + Right
+  // does; when every glyph after it has one, nothing changes and panel 2 says so.
+  void SelectNextUnlabelledGlyph();
+  // Ctrl + Enter in the character box: "Generate data" without the overwrite question (a
+  // character the table holds keeps its pattern and the glyph is labelled all the same), then
+  // the next glyph when the glyph was labelled.
   void GenerateAndSelectNextGlyph();
   // Ctrl + T: asks for a line of text and generates its characters, spaces skipped, into the
   // glyphs from the selected one on (the glyph the selection equals, else the one Ctrl + Right
   // would pick), each as Ctrl + Enter does. A character without a code, or more characters
   // than glyphs left, is refused before anything changes. The line is one undo step; when a
-  // character is not stored (its overwrite declined, say) the line stops there and keeps
-  // what it stored.
+  // character is not labelled (its block past the edge, say) the line stops there and keeps
+  // what it labelled.
   void LabelFromTranscript();
+  // Delete in the grid: takes the label of the selected glyph off the page, as a step of the
+  // history; with no label there, a beep.
+  void RemoveLabel();
   void UpdateCharSize();
   // A key or a paste gave the character box a character outside the code page: the box is
   // empty now, so nothing but a character the user typed is ever stored. Status panel 2 says
@@ -92,7 +102,8 @@ class TForm1 : public QWidget {
   // F2, or "Characters…" in the memo's context menu: opens the characters window, made on
   // first use, and brings it to the front.
   void ShowCharactersWindow();
-  // Delete in the characters window: after a Yes to its question, frees Code's slot, counts
+  // Delete in the characters window: after a Yes to its question, frees Code's slot (the page
+  // labels stay as they are), counts
   // it out of the count and of the memo's line 2 and sets the maxima to the largest pattern
   // left, as one more step of the history.
   void DeleteCharacter(uint8_t Code);
@@ -105,6 +116,8 @@ class TForm1 : public QWidget {
   void ShowAssignedCharacters();
 
   const TCharacterTable& Characters() const { return FDocument.Characters(); }
+  // The document, for what reads the labels of the pages (see CharacterDocument.h).
+  const TCharacterDocument& Document() const { return FDocument; }
   const QString& AppDir() const { return FAppDir; }
   const QImage& WorkBitmap() const { return FWorkBitmap; }
   // The glyphs of the picked picture in reading order; found once per pick.
@@ -148,6 +161,16 @@ class TForm1 : public QWidget {
   void SelectBlock(const TRect& Rect);
   // Selects glyph Index, scrolled into view, as Ctrl + Right does.
   void SelectGlyph(size_t Index);
+  // "Generate data"; Keep as Ctrl + Enter and Ctrl + T do it (see GenerateAndSelectNextGlyph).
+  void GenerateData(bool Keep);
+  // Opens the page of the picture at Path in the document and tells what its box file held
+  // that could not be read.
+  void OpenPage(const QString& Path);
+  // A label's text into the character box, selected, when it is one character of the code
+  // page; else the box is emptied and panel 2 says why, with a beep.
+  void ShowLabelInBox(const std::string& Text);
+  // After the labels changed: the grid shows those of the open page.
+  void LabelsChanged();
   // Replaces the image list's entries; the list sorts them.
   void SetListEntries(const QStringList& Paths);
   // Shows the memo's context menu at Pos (viewport coordinates): the text box's own entries,

@@ -16,6 +16,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quillmark: %s\n", Option.Error.toLocal8Bit().constData());
     return 2;
   }
+  if (const TDataDirOption Labels = TakeLabelsDirOption(Raw); !Labels.Error.isEmpty()) {
+    std::fprintf(stderr, "quillmark: %s\n", Labels.Error.toLocal8Bit().constData());
+    return 2;
+  }
   QApplication App(argc, argv);
   TBigHintWindow::Install();
   TQtDialogs Dialogs;
@@ -23,7 +27,10 @@ int main(int argc, char** argv) {
   const TDataDirOption Option = TakeDataDirOption(App.arguments().mid(1));
   const QString AppDir = Option.DataDir ? QFileInfo(*Option.DataDir).absoluteFilePath()
                                         : QCoreApplication::applicationDirPath();
-  TForm1 Form1(SettingsFromArguments(Option.Rest, AppDir, &Dialogs));
+  const TDataDirOption Labels = TakeLabelsDirOption(Option.Rest);
+  TFormSettings Settings = SettingsFromArguments(Labels.Rest, AppDir, &Dialogs);
+  if (Labels.DataDir) Settings.LabelsDir = QFileInfo(*Labels.DataDir).absoluteFilePath();
+  TForm1 Form1(Settings);
   Form1.show();
   return App.exec();
 }

@@ -38,7 +38,12 @@ TDocumentSaved TCharacterDocument::Save(const std::filesystem::path& Folder) {
       Out.Failed.push_back({File, Error.what()});
     }
   }
-  Out.Table = SaveCharacters(FCharacters, Folder);
+  try {
+    Out.Table = SaveCharacters(FCharacters, Folder);
+  } catch (...) {
+    Out.TableError = std::current_exception();
+    return Out;
+  }
   if (Out.Table == TSaveOutcome::Saved && Out.Failed.empty()) FSteps.setClean();
   return Out;
 }

@@ -4,6 +4,7 @@
 
 #include <QUndoStack>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -43,6 +44,7 @@ struct TBoxFileFailure {
 };
 struct TDocumentSaved {
   TSaveOutcome Table = TSaveOutcome::NothingToSave;
+  std::exception_ptr TableError;  // what SaveCharacters threw, if it did
   std::vector<std::filesystem::path> BoxFiles;
   std::vector<TBoxFileFailure> Failed;
 };
@@ -75,7 +77,8 @@ class TCharacterDocument {
   void Load(const std::filesystem::path& Folder);
   // Writes the box file of every page whose labels differ from it, each on its own, then the
   // store and the training set into Folder (see Save.h). The history is clean at the state
-  // saved when the table was saved and no box file failed. Throws as SaveCharacters does.
+  // saved when the table was saved and no box file failed. A box file that fails does not
+  // stop the others nor the table, nor does the table's error stop the box files.
   TDocumentSaved Save(const std::filesystem::path& Folder);
   // "Generate data" with In, its echo lines taken from the memo. A pattern stored becomes a
   // step with its echo in the memo: the next on the history, or the next of the open line.

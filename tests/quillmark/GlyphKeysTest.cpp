@@ -395,10 +395,11 @@ TEST_F(LabellingGlyphs, CtrlTRefusesWholeLinesAndUndoesALineAtOnce) {
   EXPECT_TRUE(Dialogs.Boxes.empty());
 }
 
-// Ctrl + Enter runs "Generate data" with its boxes and steps on only when a pattern was stored:
-// not after an error, a declined overwrite (Cancel, the box's default) or a single cell; after
-// an accepted overwrite it does. Plain Enter generates and stays.
-TEST_F(LabellingGlyphs, CtrlEnterStepsOnOnlyWhenAPatternWasStored) {
+// Enter asks about a character the table holds and labels the glyph only when the table step
+// ran: not after an error or a declined overwrite (Cancel, the box's default); after an accepted
+// one it does. Ctrl + Enter never asks: the table keeps its pattern, the glyph is labelled and
+// the selection steps on. A single cell labels nothing, and the selection stays.
+TEST_F(LabellingGlyphs, CtrlEnterLabelsAStoredCharacterWithoutAskingWhileEnterAsks) {
   // No picture yet: the error box, and the selection stays.
   Start();
   QApplication::setActiveWindow(Form.get());
@@ -419,30 +420,44 @@ TEST_F(LabellingGlyphs, CtrlEnterStepsOnOnlyWhenAPatternWasStored) {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   EXPECT_EQ(Selection(), Bar) << "plain Enter stays";
   EXPECT_EQ(Form->Characters().CharCount(), 1);
+  EXPECT_EQ(Form->DrawGridCharArea->Labels(), (std::vector<TLabel>{{Bar, "l"}}));
 
   struct TCase {
     const char* Name;
-    TBoxAnswer Answer;
+    bool Ctrl;
+    std::optional<TBoxAnswer> Answer;  // none: no box may come
     TRect Selection;
     int Blocks;  // memo line 2
+    size_t Labels;
   };
   const TCase Cases[] = {
-      {"Cancel keeps the character and the selection", TBoxAnswer::Cancel, Bar, 1},
-      {"Ignore overwrites and steps on", TBoxAnswer::Ignore, Block, 2},
+      {"Enter, Cancel: nothing changes", false, TBoxAnswer::Cancel, Bar, 1, 1},
+      {"Enter, Ignore: overwritten and labelled", false, TBoxAnswer::Ignore, Bar, 2, 2},
+      {"Ctrl + Enter: labelled, the pattern kept, on to the next", true, std::nullopt, Block, 2, 3},
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     Form->DrawGridCharArea->SetSelection(Bar);
     Form->Edit1->setFocus();
     Dialogs.Boxes.clear();
-    Dialogs.Answers = {Case.Answer};
+    if (Case.Answer) Dialogs.Answers = {*Case.Answer};
+    const std::string Table = TableText(Form->Characters());
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("l"));
-    CtrlKey(Qt::Key_Return);
-    ASSERT_EQ(Dialogs.Boxes.size(), 1u);
-    EXPECT_EQ(Dialogs.Boxes[0].Default, TBoxAnswer::Cancel);
+    if (Case.Ctrl)
+      CtrlKey(Qt::Key_Return);
+    else
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(Dialogs.Boxes.size(), Case.Answer ? 1u : 0u);
+    if (Case.Answer) {
+      EXPECT_EQ(Dialogs.Boxes[0].Default, TBoxAnswer::Cancel);
+    }
+    if (Case.Ctrl) {
+      EXPECT_EQ(TableText(Form->Characters()), Table);
+    }
     EXPECT_EQ(Selection(), Case.Selection);
     EXPECT_EQ(Form->MemoNeural->toPlainText().split(QLatin1Char('\n')).value(1),
               QString::number(Case.Blocks));
+    EXPECT_EQ(Form->DrawGridCharArea->Labels().size(), Case.Labels);
   }
 
   // A single cell stores nothing, so the selection stays.
@@ -452,23 +467,26 @@ TEST_F(LabellingGlyphs, CtrlEnterStepsOnOnlyWhenAPatternWasStored) {
   CtrlKey(Qt::Key_Return);
   EXPECT_EQ(Selection(), (TRect{3, 2, 3, 2}));
   EXPECT_FALSE(Form->Characters().Slot('m').Used);
+  EXPECT_EQ(Form->DrawGridCharArea->Labels().size(), 3u);
 }
 
-// A character whose overwrite question is answered Cancel ends the line there: what the line
-// stored before it stays, the selection stays on its glyph, and one Ctrl + Z takes the rest back.
-TEST_F(LabellingGlyphs, CtrlTStopsAtADeclinedOverwriteAndKeepsWhatItStored) {
+// A line with a character the table holds asks nothing: it labels every glyph in one go, and
+// one Ctrl + Z takes the line's labels and patterns back.
+TEST_F(LabellingGlyphs, CtrlTLabelsRepeatedCharactersInOneGo) {
   StartOnPage();
   Form->DrawGridCharArea->setFocus();
   Dialogs.Texts = {QStringLiteral("i5"), QStringLiteral("o5+")};
   CtrlKey(Qt::Key_T);
-  Dialogs.Answers = {TBoxAnswer::Cancel};
   CtrlKey(Qt::Key_T);
-  ASSERT_EQ(Dialogs.Boxes.size(), 1u);
-  EXPECT_EQ(Dialogs.Boxes[0].Icon, TBoxIcon::Warning);
-  EXPECT_EQ(Form->Panels[0]->text(), QStringLiteral("5io"));
-  EXPECT_EQ(Selection(), kSquare);
+  EXPECT_TRUE(Dialogs.Boxes.empty());
+  EXPECT_EQ(Form->Panels[0]->text(), QStringLiteral("+5io"));
+  EXPECT_EQ(
+      Form->DrawGridCharArea->Labels(),
+      (std::vector<TLabel>{{kI, "i"}, {kFive, "5"}, {kFour, "o"}, {kSquare, "5"}, {kPlus, "+"}}));
+  EXPECT_EQ(Selection(), kPlus);
   CtrlKey(Qt::Key_Z);
   EXPECT_EQ(Form->Panels[0]->text(), QStringLiteral("5i"));
+  EXPECT_EQ(Form->DrawGridCharArea->Labels().size(), 2u);
   EXPECT_EQ(Selection(), kFour);
 }
 
