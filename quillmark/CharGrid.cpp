@@ -264,41 +264,70 @@ void TCharGridView::SetLabels(std::vector<TLabel> Labels) {
   viewport()->update();
 }
 
+namespace {
+
+// Fills the band Width pixels wide just inside the edges of Outer.
+void Ring(QPainter& Painter, const QRect& Outer, int Width, const QColor& Colour) {
+  const int W = std::min({Width, Outer.width(), Outer.height()});
+  Painter.fillRect(QRect(Outer.left(), Outer.top(), Outer.width(), W), Colour);
+  Painter.fillRect(QRect(Outer.left(), Outer.bottom() - W + 1, Outer.width(), W), Colour);
+  Painter.fillRect(QRect(Outer.left(), Outer.top(), W, Outer.height()), Colour);
+  Painter.fillRect(QRect(Outer.right() - W + 1, Outer.top(), W, Outer.height()), Colour);
+}
+
+}  // namespace
+
+QFont TCharGridView::LabelFont() const {
+  // The text keeps one size at every zoom, so it reads the same on small cells and large.
+  QFont Small = font();
+  Small.setPixelSize(10);
+  return Small;
+}
+
+QRect TCharGridView::LabelFrame(const TRect& Box) const {
+  const int Left = columnViewportPosition(Box.Left);
+  const int Top = rowViewportPosition(Box.Top);
+  return {Left, Top, columnViewportPosition(Box.Right) + FCellSize - Left,
+          rowViewportPosition(Box.Bottom) + FCellSize - Top};
+}
+
+QRect TCharGridView::LabelPlate(const QRect& Frame, const QString& Text) const {
+  const QFontMetrics Metrics(LabelFont());
+  const QSize Size(Metrics.horizontalAdvance(Text) + 2, Metrics.height());
+  // Inside the frame's top-left corner while that leaves most of the glyph in sight; on
+  // small cells just above the corner instead, or below the frame at the top of the view.
+  if (Frame.height() >= 2 * Size.height() && Frame.width() >= Size.width())
+    return {Frame.topLeft(), Size};
+  const QPoint Above = Frame.topLeft() - QPoint(0, Size.height() + 1);
+  if (Above.y() >= 0) return {Above, Size};
+  return {Frame.bottomLeft() + QPoint(0, 2), Size};
+}
+
 void TCharGridView::paintEvent(QPaintEvent* Event) {
   QTableView::paintEvent(Event);
   if (FLabels.empty() || !model()) return;
   QPainter Painter(viewport());
+  Painter.setFont(LabelFont());
   const QRect Port = viewport()->rect();
-  // The text keeps one size at every zoom, so it reads the same on small cells and large.
-  QFont Small = font();
-  Small.setPixelSize(10);
-  Painter.setFont(Small);
-  const QFontMetrics Metrics(Small);
   const int Rows = model()->rowCount();
   const int Cols = model()->columnCount();
+  const int Line = FCellSize >= 12 ? 2 : 1;
   for (const TLabel& Label : FLabels) {
     const TRect& Box = Label.Box;
     if (Box.Left < 0 || Box.Top < 0 || Box.Right >= Cols || Box.Bottom >= Rows) continue;
-    const int Left = columnViewportPosition(Box.Left);
-    const int Top = rowViewportPosition(Box.Top);
-    const QRect Cells(Left, Top, columnViewportPosition(Box.Right) + FCellSize - Left,
-                      rowViewportPosition(Box.Bottom) + FCellSize - Top);
-    if (!Cells.intersects(Port)) continue;
-    // A light line outside a dark one: one of them stands out from whatever lies beneath.
-    Painter.setBrush(Qt::NoBrush);
-    Painter.setPen(QPen(QColor(kLabelLight), 1));
-    Painter.drawRect(Cells.adjusted(-1, -1, 0, 0));
-    Painter.setPen(QPen(QColor(kLabelDark), 1));
-    Painter.drawRect(Cells.adjusted(0, 0, -1, -1));
+    const QRect Frame = LabelFrame(Box);
     const QString Text = QString::fromUtf8(Label.Text.c_str());
-    const QRect Plate(Cells.topLeft(),
-                      QSize(Metrics.horizontalAdvance(Text) + 2, Metrics.height()));
+    const QRect Plate = LabelPlate(Frame, Text);
+    if (!Frame.united(Plate).adjusted(-1, -1, 1, 1).intersects(Port)) continue;
+    // A dark line along the glyph's edge cells with a light one outside it: one of the two
+    // stands out from white, from red ink and from the selection alike.
+    Ring(Painter, Frame.adjusted(-1, -1, 1, 1), 1, QColor(kLabelLight));
+    Ring(Painter, Frame, Line, QColor(kLabelDark));
     Painter.fillRect(Plate, QColor(kLabelDark));
     Painter.setPen(QColor(kLabelLight));
     Painter.drawText(Plate, Qt::AlignCenter, Text);
   }
 }
-
 void TCharGridView::mouseMoveEvent(QMouseEvent* Event) {
   QTableView::mouseMoveEvent(Event);
   if (OnMouseMove) OnMouseMove(Event->position().toPoint());

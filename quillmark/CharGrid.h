@@ -92,6 +92,10 @@ class TCharGridView : public QTableView {
   // corner, in colours that stand out from white and from red ink alike.
   void SetLabels(std::vector<TLabel> Labels);
   const std::vector<TLabel>& Labels() const { return FLabels; }
+  // Where a label with Box is framed, and where its Text stands for a frame, in viewport
+  // coordinates.
+  QRect LabelFrame(const TRect& Box) const;
+  QRect LabelPlate(const QRect& Frame, const QString& Text) const;
   // The frame's colours: a dark line with a light one around it, and the text light on dark.
   static constexpr QRgb kLabelDark = 0xFF000080;
   static constexpr QRgb kLabelLight = 0xFFFFFFFF;
@@ -107,6 +111,8 @@ class TCharGridView : public QTableView {
   void wheelEvent(QWheelEvent* Event) override;
 
  private:
+  QFont LabelFont() const;
+
   int FCellSize = kDefaultCellSize;
   int FWheelAngle = 0;  // eighths of a degree not yet turned into zoom steps
   // The platform sends a double-click after the second press of its two clicks, or in place of

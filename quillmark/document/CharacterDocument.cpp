@@ -83,10 +83,13 @@ bool TCharacterDocument::AddLabel(const TRect& Box, std::string Text) {
 }
 
 void TCharacterDocument::PushStep(TGenerateStep Step) {
-  // The label goes at the end of its page's labels before the step is made, which finds it
-  // there.
+  // The label goes onto its page before the step is made, which finds it there: in place of
+  // the label of the same glyph, else after the others.
   if (Step.Label) {
-    Step.Label->Index = FPages[Step.Label->Picture].Labels.size();
+    const std::vector<TLabel>& Labels = FPages[Step.Label->Picture].Labels;
+    const std::optional<size_t> Same = LabelOf(Labels, Step.Label->Label.Box);
+    Step.Label->Index = Same.value_or(Labels.size());
+    Step.Label->Replaces = Same.has_value();
     SwapLabel(*Step.Label);
   }
   if (FLineOpen) {
@@ -144,7 +147,9 @@ bool TCharacterDocument::RemoveLabel(size_t Index) {
 
 void TCharacterDocument::SwapLabel(TLabelEdit& Edit) {
   std::vector<TLabel>& Labels = FPages[Edit.Picture].Labels;
-  if (Edit.In)
+  if (Edit.Replaces)
+    std::swap(Labels[Edit.Index], Edit.Label);
+  else if (Edit.In)
     Labels.erase(Labels.begin() + static_cast<std::ptrdiff_t>(Edit.Index));
   else
     Labels.insert(Labels.begin() + static_cast<std::ptrdiff_t>(Edit.Index), Edit.Label);

@@ -72,6 +72,7 @@ class TCharacterDocument {
   // One command per step of "Generate data" and of a delete, and one per line of a transcript;
   // clean at the table loaded or last saved.
   QUndoStack& Steps() { return FSteps; }
+  const QUndoStack& Steps() const { return FSteps; }
 
   // Fills the table from the store in Folder; the history starts here, clean.
   void Load(const std::filesystem::path& Folder);
@@ -84,7 +85,9 @@ class TCharacterDocument {
   // step with its echo in the memo: the next on the history, or the next of the open line.
   // With a page open, a pattern stored or kept (In.KeepStored) also labels it: the label's
   // rectangle is the ink of the block read (InkBounds), its text the character, and it goes
-  // and comes back with the step. A character kept on no open page makes no step.
+  // and comes back with the step. It replaces the label of the same glyph (LabelOf), so a
+  // glyph labelled again holds the last character given. A character kept on no open page
+  // makes no step.
   TGenerateResult Generate(TGenerateInput In);
   // Frees Code's slot as a step, and lowers the memo's block count when line 2 holds one;
   // false, changing nothing, for an unused slot.

@@ -9,12 +9,14 @@
 
 class TCharacterDocument;
 
-// A label that a step puts onto a page or takes off it; undo and redo swap it.
+// A label that a step puts onto a page or takes off it, or puts in place of another; undo and
+// redo swap it.
 struct TLabelEdit {
   std::filesystem::path Picture;
   size_t Index = 0;  // its place among the page's labels
-  TLabel Label;
-  bool In = false;  // whether the page holds it now
+  TLabel Label;      // the side not in place: the label while it is off, or the one it replaced
+  bool In = false;   // whether the page holds the step's label now
+  bool Replaces = false;  // it stands in place of the label Index held before
 };
 
 // "Remove label": its redo() takes the label off its page, its undo() puts it back in its place.

@@ -277,7 +277,7 @@ TEST_F(LabellingGlyphs, CtrlEnterAndCtrlTLabelAPageAsDragsDo) {
   } Labels[] = {{kI, "i"}, {kFive, "5"}, {kFour, "4"}, {kSquare, "o"}, {kPlus, "+"}};
   struct TRoad {
     QString Memo, Panel0;
-    QByteArray Store, Export, RowCol;
+    QByteArray Store, Export, RowCol, Box;
     TRect Last;
   } Roads[3];
   enum TWay { Drags, Keys, Transcript };
@@ -287,6 +287,7 @@ TEST_F(LabellingGlyphs, CtrlEnterAndCtrlTLabelAPageAsDragsDo) {
     Form.reset();
     for (const char* Name : {"NEURAL.DAT", "NEURAL.TXT", "ROWCOL.TXT"})
       QFile::remove(AppDir.filePath(QLatin1String(Name)));
+    QFile::remove(Pictures.filePath(QStringLiteral("page.box")));
     StartOnPage();
     if (ByKeys) {
       Form->DrawGridCharArea->setFocus();
@@ -323,11 +324,16 @@ TEST_F(LabellingGlyphs, CtrlEnterAndCtrlTLabelAPageAsDragsDo) {
     Road.Store = Bytes("NEURAL.DAT");
     Road.Export = Bytes("NEURAL.TXT");
     Road.RowCol = Bytes("ROWCOL.TXT");
+    QFile Box(Pictures.filePath(QStringLiteral("page.box")));
+    Road.Box = Box.open(QIODevice::ReadOnly) ? Box.readAll() : QByteArray("(missing)");
     Road.Last = Selection();
     EXPECT_TRUE(Dialogs.Boxes.empty());
     EXPECT_TRUE(Dialogs.Errors.isEmpty());
   }
   EXPECT_EQ(Roads[Drags].Panel0, QStringLiteral("+45io"));
+  // The page's labels beside it, edges counted from the bottom-left corner of its 10 rows.
+  EXPECT_EQ(Roads[Drags].Box,
+            "i 1 4 2 9 0\n5 4 4 7 9 0\n4 9 4 12 9 0\no 2 1 4 3 0\n+ 7 0 10 3 0\n");
   for (const TWay Way : {Keys, Transcript}) {
     SCOPED_TRACE(Way == Keys ? "keys" : "transcript");
     EXPECT_EQ(Roads[Way].Memo, Roads[Drags].Memo);
@@ -335,6 +341,7 @@ TEST_F(LabellingGlyphs, CtrlEnterAndCtrlTLabelAPageAsDragsDo) {
     EXPECT_EQ(Roads[Way].Store, Roads[Drags].Store);
     EXPECT_EQ(Roads[Way].Export, Roads[Drags].Export);
     EXPECT_EQ(Roads[Way].RowCol, Roads[Drags].RowCol);
+    EXPECT_EQ(Roads[Way].Box.toStdString(), Roads[Drags].Box.toStdString());
     EXPECT_EQ(Roads[Way].Last, kPlus);  // nothing after the last glyph
   }
 }
@@ -428,12 +435,12 @@ TEST_F(LabellingGlyphs, CtrlEnterLabelsAStoredCharacterWithoutAskingWhileEnterAs
     std::optional<TBoxAnswer> Answer;  // none: no box may come
     TRect Selection;
     int Blocks;  // memo line 2
-    size_t Labels;
+    int Steps;   // the steps made: a table step, a label, or both in one
   };
   const TCase Cases[] = {
-      {"Enter, Cancel: nothing changes", false, TBoxAnswer::Cancel, Bar, 1, 1},
-      {"Enter, Ignore: overwritten and labelled", false, TBoxAnswer::Ignore, Bar, 2, 2},
-      {"Ctrl + Enter: labelled, the pattern kept, on to the next", true, std::nullopt, Block, 2, 3},
+      {"Enter, Cancel: nothing changes", false, TBoxAnswer::Cancel, Bar, 1, 0},
+      {"Enter, Ignore: overwritten and labelled", false, TBoxAnswer::Ignore, Bar, 2, 1},
+      {"Ctrl + Enter: labelled, the pattern kept, on to the next", true, std::nullopt, Block, 2, 1},
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
@@ -442,6 +449,7 @@ TEST_F(LabellingGlyphs, CtrlEnterLabelsAStoredCharacterWithoutAskingWhileEnterAs
     Dialogs.Boxes.clear();
     if (Case.Answer) Dialogs.Answers = {*Case.Answer};
     const std::string Table = TableText(Form->Characters());
+    const int Steps = Form->Document().Steps().count();
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("l"));
     if (Case.Ctrl)
       CtrlKey(Qt::Key_Return);
@@ -457,7 +465,9 @@ TEST_F(LabellingGlyphs, CtrlEnterLabelsAStoredCharacterWithoutAskingWhileEnterAs
     EXPECT_EQ(Selection(), Case.Selection);
     EXPECT_EQ(Form->MemoNeural->toPlainText().split(QLatin1Char('\n')).value(1),
               QString::number(Case.Blocks));
-    EXPECT_EQ(Form->DrawGridCharArea->Labels().size(), Case.Labels);
+    EXPECT_EQ(Form->Document().Steps().count(), Steps + Case.Steps);
+    // The bar keeps one label, the last one given.
+    EXPECT_EQ(Form->DrawGridCharArea->Labels(), (std::vector<TLabel>{{Bar, "l"}}));
   }
 
   // A single cell stores nothing, so the selection stays.
@@ -467,7 +477,7 @@ TEST_F(LabellingGlyphs, CtrlEnterLabelsAStoredCharacterWithoutAskingWhileEnterAs
   CtrlKey(Qt::Key_Return);
   EXPECT_EQ(Selection(), (TRect{3, 2, 3, 2}));
   EXPECT_FALSE(Form->Characters().Slot('m').Used);
-  EXPECT_EQ(Form->DrawGridCharArea->Labels().size(), 3u);
+  EXPECT_EQ(Form->DrawGridCharArea->Labels().size(), 1u);
 }
 
 // A line with a character the table holds asks nothing: it labels every glyph in one go, and

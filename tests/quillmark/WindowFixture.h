@@ -64,6 +64,7 @@ class MainWindow : public ::testing::Test {
     Settings.AppDir = AppDir.path();
     Settings.Dialogs = With ? With : &Dialogs;
     Settings.SearchPaths = std::vector<std::string>{};
+    Settings.LabelsDir = LabelsDir;
     Form = std::make_unique<TForm1>(Settings);
     Form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
@@ -145,6 +146,7 @@ class MainWindow : public ::testing::Test {
 
   QTemporaryDir AppDir;
   QTemporaryDir Pictures;
+  QString LabelsDir;  // --labels-dir, when set before Start
   TScriptedDialogs Dialogs;
   std::unique_ptr<TForm1> Form;
 };

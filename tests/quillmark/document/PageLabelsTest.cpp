@@ -165,6 +165,21 @@ TEST_F(PageLabels, UndoAndRedoTakeLabelsBackWithTheirSteps) {
   EXPECT_EQ(LabelsOf(Document), std::vector<TLabel>{All[0]});
 }
 
+// A glyph labelled again keeps one label, the last; undo gives back the one before.
+TEST_F(PageLabels, LabellingAGlyphAgainReplacesItsLabel) {
+  GenerateBlock(Document, kPage, 'i', kI);
+  GenerateBlock(Document, kPage, '5', kFive);
+  GenerateKeeping(Document, 'i', kFive);
+  EXPECT_EQ(LabelsOf(Document), (std::vector<TLabel>{{kI, "i"}, {kFive, "i"}}));
+  ASSERT_TRUE(Document.AddLabel(kI, "l"));
+  EXPECT_EQ(LabelsOf(Document), (std::vector<TLabel>{{kI, "l"}, {kFive, "i"}}));
+  Document.Steps().undo();
+  Document.Steps().undo();
+  EXPECT_EQ(LabelsOf(Document), (std::vector<TLabel>{{kI, "i"}, {kFive, "5"}}));
+  Document.Steps().redo();
+  EXPECT_EQ(LabelsOf(Document), (std::vector<TLabel>{{kI, "i"}, {kFive, "i"}}));
+}
+
 // A step's label belongs to the page it was made on, whichever page is open when it is undone.
 TEST_F(PageLabels, LabelsStayWithTheirPictures) {
   const std::filesystem::path Other = Picture.parent_path() / "other.gif";
