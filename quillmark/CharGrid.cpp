@@ -311,7 +311,7 @@ void TCharGridView::paintEvent(QPaintEvent* Event) {
   const QRect Port = viewport()->rect();
   const int Rows = model()->rowCount();
   const int Cols = model()->columnCount();
-  const int Line = FCellSize >= 12 ? 2 : 1;
+  const int Line = FCellSize >= 8 ? 2 : 1;
   for (const TLabel& Label : FLabels) {
     const TRect& Box = Label.Box;
     if (Box.Left < 0 || Box.Top < 0 || Box.Right >= Cols || Box.Bottom >= Rows) continue;

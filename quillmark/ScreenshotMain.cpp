@@ -1,7 +1,8 @@
 // Saves a picture of the main window in a typical state: a sample picked, the block of its
 // first letter selected, and that letter generated. Beside it, as OUT-page.png, the window with
 // a small page picked, zoomed out, and one glyph of three pieces selected by a double-click;
-// as OUT-characters.png, the characters window over the page's characters.
+// as OUT-labels.png, the page with every glyph labelled, framed with its character; as
+// OUT-characters.png, the characters window over the page's characters.
 // Usage: screenshot_quillmark OUT.png
 #include <QApplication>
 #include <QLineEdit>
@@ -81,6 +82,17 @@ int main(int argc, char** argv) {
   for (const QChar Char : QStringLiteral("Ai=3:2jB%1C")) {
     Form.Edit1->setText(Char);
     Form.GenerateAndSelectNextGlyph();
+  }
+  // Large enough cells for the characters to stand inside their frames.
+  Form.DrawGridCharArea->SetCellSize(8, {0, 0});
+  Form.DrawGridCharArea->scrollToTop();
+  QApplication::processEvents();
+  QString LabelsOut = Out;
+  LabelsOut.insert(Out.endsWith(QStringLiteral(".png")) ? Out.size() - 4 : Out.size(),
+                   QStringLiteral("-labels"));
+  if (!Form.grab().save(LabelsOut)) {
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(LabelsOut));
+    return 1;
   }
   Form.ShowCharactersWindow();
   QApplication::processEvents();
