@@ -1,6 +1,7 @@
 #include "CharacterDocument.h"
 
 #include <exception>
+#include <set>
 #include <utility>
 
 #include "Cp1252.h"
@@ -27,9 +28,18 @@ void TCharacterDocument::Load(const std::filesystem::path& Folder) {
 TDocumentSaved TCharacterDocument::Save(const std::filesystem::path& Folder) {
   TDocumentSaved Out;
   // Each box file on its own: one that fails keeps its page's labels unsaved, not the others.
+  std::set<std::filesystem::path> Taken;
   for (auto& [Picture, Page] : FPages) {
     if (Page.Labels == Page.Saved) continue;
     const std::filesystem::path File = BoxFilePath(Picture, LabelsDir);
+    if (!Page.ReadError.empty()) {
+      Out.Failed.push_back({File, "not replaced, as it could not be read: " + Page.ReadError});
+      continue;
+    }
+    if (!Taken.insert(File).second) {
+      Out.Failed.push_back({File, "holds the labels of another picture of the same name"});
+      continue;
+    }
     try {
       WriteBoxFile(File, Page.Labels, Page.Height, Page.Others);
       Page.Saved = Page.Labels;
@@ -119,6 +129,7 @@ TOpenedPage TCharacterDocument::OpenPage(const std::filesystem::path& Picture, i
       Out.Problems = std::move(Contents.Problems);
     } catch (const std::exception& Error) {
       Out.Error = Error.what();
+      Page.ReadError = Out.Error;
     }
   }
   LabelsChanged();

@@ -34,6 +34,8 @@ struct TPage {
   // file when they differ.
   std::vector<TLabel> Saved;
   std::vector<std::string> Others;  // the box file's lines that are no labels, kept as read
+  // Why the box file that was there could not be read; Save does not replace such a file.
+  std::string ReadError;
 };
 
 // What Save did beyond the table: the box files written, and those that could not be, each
@@ -79,7 +81,9 @@ class TCharacterDocument {
   // Writes the box file of every page whose labels differ from it, each on its own, then the
   // store and the training set into Folder (see Save.h). The history is clean at the state
   // saved when the table was saved and no box file failed. A box file that fails does not
-  // stop the others nor the table, nor does the table's error stop the box files.
+  // stop the others nor the table, nor does the table's error stop the box files. A box file
+  // that could not be read is not replaced, nor is one that two changed pages would share
+  // (pictures of one name in a labels folder): both count as failed.
   TDocumentSaved Save(const std::filesystem::path& Folder);
   // "Generate data" with In, its echo lines taken from the memo. A pattern stored becomes a
   // step with its echo in the memo: the next on the history, or the next of the open line.

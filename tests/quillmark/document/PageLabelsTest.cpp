@@ -274,11 +274,34 @@ TEST(PageLabelsRead, ABoxFileIsReadOnceAndItsOtherLinesSurviveASave) {
             "i 1 1 2 6 0\n\xCE\xA9 4 1 7 6 0\n4 9 1 12 6 0\nq 1 1 99 6 0\n");
   EXPECT_FALSE(std::filesystem::exists(Dir / "other.box"));
 
-  // A box file that exists but cannot be read is told, and the page starts without labels.
+  // A box file that exists but cannot be read is told, and the page starts without labels;
+  // Save does not replace it.
   std::filesystem::create_directory(Dir / "odd.box");
   Opened = Document.OpenPage(Dir / "odd.png", kPage.Width(), kPage.Height());
   EXPECT_FALSE(Opened.Error.empty());
   EXPECT_TRUE(Document.Labels().empty());
+  GenerateBlock(Document, kPage, 'i', kI);
+  const TDocumentSaved Saved = Document.Save(Dir);
+  ASSERT_EQ(Saved.Failed.size(), 1u);
+  EXPECT_EQ(Saved.Failed[0].File, Dir / "odd.box");
+  EXPECT_TRUE(std::filesystem::is_directory(Dir / "odd.box"));
+  EXPECT_FALSE(Document.Steps().isClean());
+}
+
+// In a labels folder two pictures of one name would share a box file: the second is refused.
+TEST_F(PageLabels, TwoPicturesOfOneNameDoNotShareABoxFile) {
+  const std::filesystem::path Labels = Picture.parent_path() / "labels";
+  std::filesystem::create_directories(Labels);
+  Document.LabelsDir = Labels;
+  std::filesystem::create_directories(Picture.parent_path() / "b");
+  GenerateBlock(Document, kPage, 'i', kI);
+  Document.OpenPage(Picture.parent_path() / "b" / "page.gif", kPage.Width(), kPage.Height());
+  GenerateBlock(Document, kPage, '5', kFive);
+  const TDocumentSaved Saved = Document.Save(Picture.parent_path());
+  EXPECT_EQ(Saved.BoxFiles.size(), 1u);
+  ASSERT_EQ(Saved.Failed.size(), 1u);
+  EXPECT_EQ(Saved.Failed[0].File, Labels / "page.box");
+  EXPECT_FALSE(Document.Steps().isClean());
 }
 
 // Labels for text that never reaches the table: a joined pair, say.
