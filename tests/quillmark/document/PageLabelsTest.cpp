@@ -2,9 +2,11 @@
 // made it, "Remove label" takes one off as a step of its own, Save writes the box files of the
 // pages whose labels changed, and opening a page reads its box file once.
 #include <QTemporaryDir>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -315,4 +317,100 @@ TEST_F(PageLabels, ALabelWithoutTheTableIsAStepToo) {
   EXPECT_TRUE(Document.Labels().empty());
   Document.ClosePage();
   EXPECT_FALSE(Document.AddLabel(kFour, "rn"));
+}
+
+// Long random runs of labelling steps, lines, removals, undo and redo, held after every step
+// against a plain model: a history of label lists, where a new label takes the place of the one
+// with its rectangle or else goes last, and a removal takes one out.
+TEST_F(PageLabels, RandomRunsOfStepsKeepTheLabelsOfEachState) {
+  // The three glyphs and a block without ink, which is labelled as it is: four rectangles
+  // apart from one another.
+  const TRect Blocks[] = {kI, kFive, kFour, {13, 0, 14, 6}};
+  for (unsigned Seed = 1; Seed <= 20; ++Seed) {
+    SCOPED_TRACE(Seed);
+    std::mt19937 Random(Seed);
+    auto Pick = [&](int Count) { return static_cast<int>(Random() % Count); };
+    TCharacterDocument Doc;
+    Doc.OpenPage(Picture, kPage.Width(), kPage.Height());
+    std::vector<std::vector<TLabel>> States{{}};
+    size_t At = 0;
+    auto Push = [&](std::vector<TLabel> State) {
+      States.resize(At + 1);
+      States.push_back(std::move(State));
+      ++At;
+    };
+    auto Labelled = [](std::vector<TLabel> State, const TRect& Box, const std::string& Text) {
+      const auto Same = std::find_if(State.begin(), State.end(),
+                                     [&](const TLabel& Label) { return Label.Box == Box; });
+      if (Same != State.end())
+        Same->Text = Text;
+      else
+        State.push_back({Box, Text});
+      return State;
+    };
+    // One "Generate data" onto State; whether it labelled.
+    auto Generate = [&](std::vector<TLabel>& State) {
+      const TRect Block = Blocks[Pick(4)];
+      const char Character = "ab5"[Pick(3)];
+      TGenerateInput In;
+      In.PicturePresent = true;
+      In.CharText = std::string(1, Character);
+      In.Selection = Block;
+      In.CharX = Block.Right - Block.Left + 1;
+      In.CharY = Block.Bottom - Block.Top + 1;
+      In.Raster = kPage.View();
+      In.KeepStored = Pick(2) == 0;
+      const bool Answer = Pick(2) == 0;
+      In.AskOverwrite = [Answer] { return Answer; };
+      if (!Doc.Generate(In).Labelled()) return false;
+      State = Labelled(State, Block, std::string(1, Character));
+      return true;
+    };
+    for (int Step = 0; Step < 200; ++Step) {
+      switch (Pick(6)) {
+        case 0: {
+          std::vector<TLabel> State = States[At];
+          if (Generate(State)) Push(State);
+          break;
+        }
+        case 1: {
+          std::vector<TLabel> State = States[At];
+          bool Any = false;
+          {
+            const TCharacterDocument::TLine Line(Doc);
+            for (int I = Pick(4); I >= 0; --I) Any = Generate(State) || Any;
+          }
+          if (Any) Push(State);
+          break;
+        }
+        case 2: {
+          const size_t Index = static_cast<size_t>(Pick(5));
+          const bool Removed = Doc.RemoveLabel(Index);
+          EXPECT_EQ(Removed, Index < States[At].size());
+          if (Removed) {
+            std::vector<TLabel> State = States[At];
+            State.erase(State.begin() + static_cast<std::ptrdiff_t>(Index));
+            Push(State);
+          }
+          break;
+        }
+        case 3:
+          if (At > 0) --At;
+          Doc.Steps().undo();
+          break;
+        case 4:
+          if (At + 1 < States.size()) ++At;
+          Doc.Steps().redo();
+          break;
+        case 5: {
+          const TRect Block = Blocks[Pick(4)];
+          ASSERT_TRUE(Doc.AddLabel(Block, "rn"));
+          Push(Labelled(States[At], Block, "rn"));
+          break;
+        }
+      }
+      ASSERT_EQ(LabelsOf(Doc), States[At]) << "step " << Step;
+      ASSERT_EQ(static_cast<size_t>(Doc.Steps().index()), At) << "step " << Step;
+    }
+  }
 }
