@@ -10,10 +10,6 @@
 
 namespace {
 
-QString Sample(const char* Name) {
-  return QStringLiteral(QM_SAMPLES_DIR "/") + QLatin1String(Name);
-}
-
 // What a road through the window leaves behind.
 struct TRoadResult {
   std::vector<QString> Boxes;

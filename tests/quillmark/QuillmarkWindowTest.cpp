@@ -18,10 +18,6 @@ const QString kAssigned = QStringLiteral(
     "Character not assigned, or already existed!\nIgnore to overwrite, or cancel to skip");
 const QString kNothingGenerated = QStringLiteral("You need to generate data first!");
 
-QString Sample(const char* Name) {
-  return QStringLiteral(QM_SAMPLES_DIR "/") + QLatin1String(Name);
-}
-
 QByteArray Le32(int32_t V) {
   QByteArray B(4, '\0');
   for (int i = 0; i < 4; ++i)

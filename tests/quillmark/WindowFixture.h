@@ -56,6 +56,17 @@ inline const std::vector<std::string> kOneLinePage = {
 };
 inline constexpr TRect kOneLineI{1, 1, 1, 5}, kOneLine5{4, 1, 6, 5}, kOneLine4{9, 1, 11, 5};
 
+// A copy of the sample picture Name in a temporary folder of the test program's, so that the box
+// files a Save writes beside it never land among the sources.
+inline QString Sample(const char* Name) {
+  static QTemporaryDir Copies;
+  const QString Copy = Copies.filePath(QLatin1String(Name));
+  if (!QFile::exists(Copy)) {
+    EXPECT_TRUE(QFile::copy(QStringLiteral(QM_SAMPLES_DIR "/") + QLatin1String(Name), Copy));
+  }
+  return Copy;
+}
+
 class MainWindow : public ::testing::Test {
  protected:
   // The window asks Dialogs, or With when given (the real boxes, say).
