@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Glyphs.h"
+#include "PlainPieces.h"
 
 // Failures show pieces and glyphs by their rectangles.
 inline void PrintTo(const TPiece& Piece, std::ostream* Out) {
@@ -48,45 +49,6 @@ struct TTextPicture {
   }
   TRasterView View() const { return {Bits.data(), Width, Height, Stride}; }
 };
-
-// The plain way: a flood fill from every unvisited ink pixel in reading order.
-std::vector<TPiece> FloodFillPieces(const TRasterView& Raster) {
-  const int32_t W = Raster.Width;
-  const int32_t H = Raster.Height;
-  auto Ink = [&](int32_t x, int32_t y) {
-    const uint8_t* P = Raster.Bits + y * Raster.Stride + x * 3;
-    return !(P[0] == 255 && P[1] == 255 && P[2] == 255);
-  };
-  std::vector<bool> Seen(static_cast<size_t>(W) * H);
-  std::vector<TPiece> Pieces;
-  for (int32_t y = 0; y < H; ++y)
-    for (int32_t x = 0; x < W; ++x) {
-      if (Seen[y * W + x] || !Ink(x, y)) continue;
-      TPiece Piece{{x, y, x, y}, 0};
-      std::vector<TPoint> Stack{{x, y}};
-      Seen[y * W + x] = true;
-      while (!Stack.empty()) {
-        const TPoint P = Stack.back();
-        Stack.pop_back();
-        ++Piece.Cells;
-        Piece.Box.Left = std::min(Piece.Box.Left, P.X);
-        Piece.Box.Top = std::min(Piece.Box.Top, P.Y);
-        Piece.Box.Right = std::max(Piece.Box.Right, P.X);
-        Piece.Box.Bottom = std::max(Piece.Box.Bottom, P.Y);
-        for (int32_t dy = -1; dy <= 1; ++dy)
-          for (int32_t dx = -1; dx <= 1; ++dx) {
-            const int32_t nx = P.X + dx;
-            const int32_t ny = P.Y + dy;
-            if (nx < 0 || ny < 0 || nx >= W || ny >= H || Seen[ny * W + nx] || !Ink(nx, ny))
-              continue;
-            Seen[ny * W + nx] = true;
-            Stack.push_back({nx, ny});
-          }
-      }
-      Pieces.push_back(Piece);
-    }
-  return Pieces;
-}
 
 TEST(FindingGlyphs, PiecesAreInkConnectedThroughTheirEightNeighbours) {
   struct {
