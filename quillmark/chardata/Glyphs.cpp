@@ -1,28 +1,36 @@
 #include "Glyphs.h"
 
 #include <algorithm>
-#include <cstring>
-#include <limits>
+#include <bit>
 
 #include "Raster.h"
+#include "RowBits.h"
 
 namespace {
 
 // Pieces as they grow: a union-find whose roots hold their piece's box and count. Sets are
-// numbered in the order they begin, which is the reading order of their first pixels.
+// numbered in the order they begin, which is the reading order of their first pixels. The sets
+// live in the vector that is handed out at the end: a set joined into an earlier one keeps that
+// one's index i in its box's Left, as -1 - i, where a root keeps its column (never negative),
+// so the roots are moved down in place and no second vector is made.
 class TPieceSets {
  public:
+  // Room: sets to reserve. Reserved pages that are never written cost no memory.
+  explicit TPieceSets(size_t Room) { FPieces.reserve(Room); }
   uint32_t Add(int32_t Start, int32_t End, int32_t Row) {
-    FParent.push_back(static_cast<uint32_t>(FPieces.size()));
     FPieces.push_back({{Start, Row, End, Row}, End - Start + 1});
-    return FParent.back();
+    return static_cast<uint32_t>(FPieces.size() - 1);
   }
   uint32_t Find(uint32_t Set) {
-    while (FParent[Set] != Set) {
-      FParent[Set] = FParent[FParent[Set]];
-      Set = FParent[Set];
+    for (;;) {
+      const int32_t Left = FPieces[Set].Box.Left;
+      if (Left >= 0) return Set;
+      const uint32_t Up = Above(Left);
+      const int32_t UpLeft = FPieces[Up].Box.Left;
+      if (UpLeft >= 0) return Up;
+      FPieces[Set].Box.Left = UpLeft;  // path halving keeps later finds short
+      Set = Above(UpLeft);
     }
-    return Set;
   }
   // Joins the sets of two roots-or-members; the earlier one stays the root.
   uint32_t Union(uint32_t A, uint32_t B) {
@@ -30,14 +38,14 @@ class TPieceSets {
     B = Find(B);
     if (A == B) return A;
     if (B < A) std::swap(A, B);
-    FParent[B] = A;
     TPiece& Into = FPieces[A];
-    const TPiece& From = FPieces[B];
+    TPiece& From = FPieces[B];
     Into.Box.Left = std::min(Into.Box.Left, From.Box.Left);
     Into.Box.Top = std::min(Into.Box.Top, From.Box.Top);
     Into.Box.Right = std::max(Into.Box.Right, From.Box.Right);
     Into.Box.Bottom = std::max(Into.Box.Bottom, From.Box.Bottom);
     Into.Cells += From.Cells;
+    From.Box.Left = -1 - static_cast<int32_t>(A);
     return A;
   }
   // Adds the run Start..End of Row to the set whose root is Root.
@@ -48,15 +56,24 @@ class TPieceSets {
     Piece.Box.Bottom = Row;
     Piece.Cells += End - Start + 1;
   }
-  std::vector<TPiece> Roots() const {
-    std::vector<TPiece> Out;
-    for (size_t i = 0; i < FPieces.size(); ++i)
-      if (FParent[i] == i) Out.push_back(FPieces[i]);
-    return Out;
+  // Adds Rows more rows of the run Start..End, down to row Bottom, to the set whose root is
+  // Root, which holds the run's row above them.
+  void Repeat(uint32_t Root, int32_t Start, int32_t End, int32_t Rows, int32_t Bottom) {
+    TPiece& Piece = FPieces[Root];
+    Piece.Box.Bottom = Bottom;
+    Piece.Cells += static_cast<int64_t>(End - Start + 1) * Rows;
+  }
+  std::vector<TPiece> Roots() && {
+    size_t Kept = 0;
+    for (const TPiece& Piece : FPieces)
+      if (Piece.Box.Left >= 0) FPieces[Kept++] = Piece;
+    FPieces.resize(Kept);
+    if (FPieces.capacity() / 4 > Kept) FPieces.shrink_to_fit();
+    return std::move(FPieces);
   }
 
  private:
-  std::vector<uint32_t> FParent;
+  static uint32_t Above(int32_t Left) { return static_cast<uint32_t>(-1 - Left); }
   std::vector<TPiece> FPieces;
 };
 
@@ -67,77 +84,88 @@ struct TRun {
   uint32_t Set;
 };
 
-// The first ink pixel of Row, a row of Raster in Format, at or after column X, or the width. In
-// the 24-bit and 32-bit layouts every byte of a white pixel is 255 (RGB32's unread top byte
-// aside), so long white stretches are passed 16 bytes, then 8 bytes at a time.
-template <TPixelFormat Format>
-int32_t SkipWhite(const TRasterView& Raster, const uint8_t* Row, int32_t X) {
-  constexpr bool kWords = Format == TPixelFormat::Rgb32 || Format == TPixelFormat::Argb32;
-  constexpr size_t kSize = Format == TPixelFormat::Rgb24 ? 3 : kWords ? 4 : 0;  // bytes a pixel
-  if constexpr (kSize > 0) {
-    constexpr uint64_t kUnread = Format == TPixelFormat::Rgb32 ? 0xFF000000FF000000 : 0;
-    size_t Byte = static_cast<size_t>(X) * kSize;
-    const size_t End = static_cast<size_t>(Raster.Width) * kSize;
-    for (uint64_t Words[2]; Byte + 16 <= End; Byte += 16) {
-      std::memcpy(Words, Row + Byte, 16);
-      if (((Words[0] & Words[1]) | kUnread) != ~uint64_t{0}) break;
-    }
-    for (uint64_t Word; Byte + 8 <= End; Byte += 8) {
-      std::memcpy(&Word, Row + Byte, 8);
-      if ((Word | kUnread) != ~uint64_t{0}) break;
-    }
-    X = static_cast<int32_t>(Byte / kSize);
+// The first column from X on whose bit is set (or clear) in a row of Words words, or a column
+// at or past the last; the bits past the width are clear.
+int32_t NextSet(const uint64_t* Bits, size_t Words, int32_t X) {
+  size_t w = static_cast<size_t>(X) / 64;
+  if (w >= Words) return X;
+  uint64_t Word = Bits[w] & (~uint64_t{0} << (X % 64));
+  while (Word == 0) {
+    if (++w == Words) return static_cast<int32_t>(w * 64);
+    Word = Bits[w];
   }
-  while (X < Raster.Width && IsWhiteIn<Format>(Raster, Row, X)) ++X;
-  return X;
+  return static_cast<int32_t>(w * 64 + std::countr_zero(Word));
 }
-
-template <TPixelFormat Format>
-int32_t SkipInk(const TRasterView& Raster, const uint8_t* Row, int32_t X) {
-  while (X < Raster.Width && !IsWhiteIn<Format>(Raster, Row, X)) ++X;
-  return X;
-}
-
-template <TPixelFormat Format>
-std::vector<TPiece> FindPiecesIn(const TRasterView& Raster) {
-  constexpr uint32_t kNoSet = std::numeric_limits<uint32_t>::max();
-  TPieceSets Sets;
-  // A row holds at most one run in two pixels, and one more for an odd width.
-  std::vector<TRun> Above(static_cast<size_t>(Raster.Width) / 2 + 1);
-  std::vector<TRun> Here(Above.size());
-  size_t AboveCount = 0;
-  for (int32_t y = 0; y < Raster.Height; ++y) {
-    const uint8_t* Row = Raster.Bits + y * Raster.Stride;
-    size_t HereCount = 0;
-    size_t First = 0;  // the first run above that can still touch a run of this row
-    for (int32_t x = SkipWhite<Format>(Raster, Row, 0); x < Raster.Width;
-         x = SkipWhite<Format>(Raster, Row, x)) {
-      const int32_t End = SkipInk<Format>(Raster, Row, x) - 1;
-      // A run above touches this one, diagonally included, when it reaches x - 1 .. End + 1.
-      while (First < AboveCount && Above[First].End < x - 1) ++First;
-      uint32_t Set = kNoSet;
-      for (size_t k = First; k < AboveCount && Above[k].Start <= End + 1; ++k)
-        Set = Set == kNoSet ? Sets.Find(Above[k].Set) : Sets.Union(Set, Above[k].Set);
-      if (Set == kNoSet)
-        Set = Sets.Add(x, End, y);
-      else
-        Sets.Extend(Set, x, End, y);
-      Here[HereCount++] = {x, End, Set};
-      x = End + 1;
-    }
-    std::swap(Above, Here);
-    AboveCount = HereCount;
+int32_t NextClear(const uint64_t* Bits, size_t Words, int32_t X) {
+  size_t w = static_cast<size_t>(X) / 64;
+  uint64_t Word = ~Bits[w] & (~uint64_t{0} << (X % 64));
+  while (Word == 0) {
+    if (++w == Words) return static_cast<int32_t>(w * 64);
+    Word = ~Bits[w];
   }
-  return Sets.Roots();
+  return static_cast<int32_t>(w * 64 + std::countr_zero(Word));
 }
 
 }  // namespace
 
+// Each row is read as bits (RowBits.h) and its runs found by bit scans. A row equal to the one
+// above it has the same runs, each touching only its own twin above, so such rows are counted
+// and added to their sets at once.
 std::vector<TPiece> FindPieces(const TRasterView& Raster) {
-  // One loop per layout, each reading the pixels as they lie.
-  return WithPixelFormat(Raster.Format, [&](auto Format) {
-    return FindPiecesIn<decltype(Format)::value>(Raster);
-  });
+  const int32_t W = Raster.Width;
+  const int32_t H = Raster.Height;
+  if (W <= 0 || H <= 0) return {};
+  // A row holds at most one run in two pixels, and one more for an odd width; room is kept for
+  // one set in 64 pixels, which covers text and noisy scans, beyond which the sets grow.
+  const size_t RunRoom = static_cast<size_t>(W) / 2 + 1;
+  TPieceSets Sets(std::min(RunRoom * static_cast<size_t>(H),
+                           static_cast<size_t>(W) * static_cast<size_t>(H) / 64 + 64));
+  const TRowBits Rows(Raster);
+  const size_t Words = Rows.Words();
+  std::vector<uint64_t> Bits(Words), Before(Words);
+  std::vector<TRun> Above(RunRoom), Here(RunRoom);
+  size_t AboveCount = 0;
+  int32_t Repeats = 0;  // rows just passed that equal the row of the runs above
+  auto AddRepeats = [&](int32_t Bottom) {
+    for (size_t k = 0; k < AboveCount; ++k) {
+      TRun& Run = Above[k];
+      Run.Set = Sets.Find(Run.Set);
+      Sets.Repeat(Run.Set, Run.Start, Run.End, Repeats, Bottom);
+    }
+    Repeats = 0;
+  };
+  for (int32_t y = 0; y < H; ++y) {
+    Rows.Row(y, Bits.data());
+    if (y > 0 && Bits == Before) {
+      ++Repeats;
+      continue;
+    }
+    if (Repeats > 0) AddRepeats(y - 1);
+    size_t HereCount = 0;
+    size_t First = 0;  // the first run above that can still touch a run of this row
+    for (int32_t x = NextSet(Bits.data(), Words, 0); x < W;) {
+      const int32_t End = std::min(NextClear(Bits.data(), Words, x), W) - 1;
+      // A run above touches this one, diagonally included, when it reaches x - 1 .. End + 1.
+      while (First < AboveCount && Above[First].End < x - 1) ++First;
+      uint32_t Set;
+      size_t k = First;
+      if (k < AboveCount && Above[k].Start <= End + 1) {
+        Set = Sets.Find(Above[k].Set);
+        for (++k; k < AboveCount && Above[k].Start <= End + 1; ++k)
+          Set = Sets.Union(Set, Above[k].Set);
+        Sets.Extend(Set, x, End, y);
+      } else {
+        Set = Sets.Add(x, End, y);
+      }
+      Here[HereCount++] = {x, End, Set};
+      x = NextSet(Bits.data(), Words, End + 1);
+    }
+    std::swap(Above, Here);
+    std::swap(Bits, Before);
+    AboveCount = HereCount;
+  }
+  if (Repeats > 0) AddRepeats(H - 1);
+  return std::move(Sets).Roots();
 }
 
 std::vector<TGlyph> GroupGlyphs(std::span<const TPiece> Pieces) {
