@@ -1,36 +1,69 @@
 #include "Boundary.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstring>
+#include <numeric>
 #include <span>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
-// The first column from c on whose cell is ink, or the row's end; then the end of the run of
-// ink that starts there. A row of bytes is skimmed eight cells at a time and its runs ended by
-// memchr: these two scans read every cell of the pattern.
-int32_t NextInk(std::span<const int32_t> Row, int32_t c) {
-  while (c < static_cast<int32_t>(Row.size()) && Row[c] == 0) ++c;
-  return c;
+// A row's cells as bits, bit c % 64 of word c / 64 set when cell c is ink; the bits past the
+// row's end are clear. A row of bytes is compared 16 cells at a time.
+void InkBits(std::span<const int32_t> Row, uint64_t* Out) {
+  const size_t Cols = Row.size();
+  std::fill_n(Out, (Cols + 63) / 64, 0);
+  for (size_t c = 0; c < Cols; ++c) Out[c / 64] |= static_cast<uint64_t>(Row[c] != 0) << (c % 64);
 }
-int32_t NextInk(std::span<const int8_t> Row, int32_t c) {
-  const int32_t End = static_cast<int32_t>(Row.size());
-  for (uint64_t Word; c + 8 <= End; c += 8) {
-    std::memcpy(&Word, Row.data() + c, 8);
-    if (Word != 0) break;
+void InkBits(std::span<const int8_t> Row, uint64_t* Out) {
+  const size_t Cols = Row.size();
+  size_t c = 0;
+#if defined(__SSE2__)
+  const __m128i Zero = _mm_setzero_si128();
+  for (; c + 64 <= Cols; c += 64) {
+    uint64_t White = 0;
+    for (int i = 0; i < 4; ++i) {
+      const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Row.data() + c + 16 * i));
+      White |=
+          static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(V, Zero))))
+          << (16 * i);
+    }
+    Out[c / 64] = ~White;
   }
-  while (c < End && Row[c] == 0) ++c;
-  return c;
+#endif
+  if (c < Cols) {
+    uint64_t Word = 0;
+    for (size_t i = c; i < Cols; ++i) Word |= static_cast<uint64_t>(Row[i] != 0) << (i - c);
+    Out[c / 64] = Word;
+  }
 }
-int32_t RunEnd(std::span<const int32_t> Row, int32_t c) {
-  while (c < static_cast<int32_t>(Row.size()) && Row[c] != 0) ++c;
-  return c;
+
+// The first column from c on whose bit is set (or clear) in a row of Words words, or a column
+// at or past the row's end.
+int32_t NextSet(const uint64_t* Bits, size_t Words, int32_t c) {
+  size_t w = static_cast<size_t>(c) / 64;
+  if (w >= Words) return c;
+  uint64_t Word = Bits[w] & (~uint64_t{0} << (c % 64));
+  while (Word == 0) {
+    if (++w == Words) return static_cast<int32_t>(w * 64);
+    Word = Bits[w];
+  }
+  return static_cast<int32_t>(w * 64 + std::countr_zero(Word));
 }
-int32_t RunEnd(std::span<const int8_t> Row, int32_t c) {
-  const void* Zero = std::memchr(Row.data() + c, 0, Row.size() - c);
-  return Zero ? static_cast<int32_t>(static_cast<const int8_t*>(Zero) - Row.data())
-              : static_cast<int32_t>(Row.size());
+int32_t NextClear(const uint64_t* Bits, size_t Words, int32_t c) {
+  size_t w = static_cast<size_t>(c) / 64;
+  if (w >= Words) return c;
+  uint64_t Word = ~Bits[w] & (~uint64_t{0} << (c % 64));
+  while (Word == 0) {
+    if (++w == Words) return static_cast<int32_t>(w * 64);
+    Word = ~Bits[w];
+  }
+  return static_cast<int32_t>(w * 64 + std::countr_zero(Word));
 }
 
 // Whether two rows hold the same values, without stopping early, so that the loop vectorises.
@@ -93,40 +126,38 @@ int32_t TBoundary::CountComponents() {
 }
 
 // Builds a row's links on first use. Cells are taken one by one only in built rows, so until
-// then each run of the row is either all listed or, in a Taken group, all gone.
+// then each run of the row is either all listed or, in a Taken group, all gone. Each built row
+// has an array of its own, so a search that builds few rows touches little memory.
 int32_t* TBoundary::RowLinks(int32_t Row) {
-  if (FRowLinks[Row] == TRowLinks::Built)
-    return FNext.get() + static_cast<size_t>(Row) * (FCols + 1);
-  FRowLinks[Row] = TRowLinks::Built;
-  // Allocated at the first row built and left unset: only built rows are ever read.
-  if (!FNext) {
-    FNext = std::make_unique_for_overwrite<int32_t[]>(static_cast<size_t>(FRows) * (FCols + 1));
-    FRunOf = std::make_unique_for_overwrite<int32_t[]>(static_cast<size_t>(FRows) * FCols);
-  }
-  int32_t* Links = FNext.get() + static_cast<size_t>(Row) * (FCols + 1);
-  int32_t* RunOf = FRunOf.get() + static_cast<size_t>(Row) * FCols;
+  std::unique_ptr<int32_t[]>& Built = FLinks[Row];
+  if (Built) return Built.get();
+  Built = std::make_unique_for_overwrite<int32_t[]>(static_cast<size_t>(FCols) + 1);
+  int32_t* Links = Built.get();
   int32_t c = 0;
   for (int32_t k = FRowRuns[Row]; k < FRowRuns[Row + 1]; ++k) {
-    const TRun& Run = FRuns[k];
-    for (; c < Run.Begin; ++c) Links[c] = Run.Begin;
-    const bool Listed = FGroupState[FGroup[k]] != TGroupState::Taken;
-    for (; c < Run.End; ++c) {
-      Links[c] = Listed ? c : Run.End;
-      RunOf[c] = k;
-    }
+    const int32_t Begin = FRuns[k].Begin;
+    const int32_t End = FRuns[k].End;
+    std::fill(Links + c, Links + Begin, Begin);
+    if (FGroupState[FGroup[k]] != TGroupState::Taken)
+      std::iota(Links + Begin, Links + End, Begin);
+    else
+      std::fill(Links + Begin, Links + End, End);
+    c = End;
   }
-  for (; c <= FCols; ++c) Links[c] = FCols;
+  std::fill(Links + c, Links + FCols + 1, FCols);
   return Links;
 }
 
 // True when no cell of Row in [Left, Right) is still listed, told from the runs alone while
-// the row is not built. Only the first look at a row is made this way, so reading runs
-// costs each row at most once.
+// the row is not built: the runs there all belong to Taken groups. The runs are found by a
+// binary search, so the look costs the runs in range.
 bool TBoundary::OnlyTakenRuns(int32_t Row, int32_t Left, int32_t Right) {
-  if (FRowLinks[Row] != TRowLinks::Unbuilt) return false;
-  FRowLinks[Row] = TRowLinks::Skimmed;
-  for (int32_t k = FRowRuns[Row]; k < FRowRuns[Row + 1] && FRuns[k].Begin < Right; ++k) {
-    if (FRuns[k].End > Left && FGroupState[FGroup[k]] != TGroupState::Taken) return false;
+  if (FLinks[Row]) return false;
+  const auto End = FRuns.begin() + FRowRuns[Row + 1];
+  auto Run = std::partition_point(FRuns.begin() + FRowRuns[Row], End,
+                                  [Left](const TRun& R) { return R.End <= Left; });
+  for (; Run != End && Run->Begin < Right; ++Run) {
+    if (FGroupState[FGroup[Run - FRuns.begin()]] != TGroupState::Taken) return false;
   }
   return true;
 }
@@ -152,8 +183,12 @@ int32_t TBoundary::Group(int32_t Run) {
   return Run;
 }
 
+// The run of Row that holds ink cell Col, by a binary search of the row's runs.
 int32_t TBoundary::RunAt(int32_t Row, int32_t Col) const {
-  return FRunOf[static_cast<size_t>(Row) * FCols + Col];
+  const auto Run =
+      std::partition_point(FRuns.begin() + FRowRuns[Row], FRuns.begin() + FRowRuns[Row + 1],
+                           [Col](const TRun& R) { return R.End <= Col; });
+  return static_cast<int32_t>(Run - FRuns.begin());
 }
 
 // Splits every row into runs of ink and joins each run with the runs of the row above that
@@ -163,15 +198,18 @@ void TBoundary::JoinRuns() {
   FRuns.clear();
   FRowRuns.resize(static_cast<size_t>(FRows) + 1);
   FGroup.clear();
-  WithCells([this](auto Ink) {
+  const size_t Words = (static_cast<size_t>(FCols) + 63) / 64;
+  std::vector<uint64_t> Bits(Words);
+  WithCells([&](auto Ink) {
     for (int32_t r = 0; r < FRows; ++r) {
-      const auto Row = std::span<const typename decltype(Ink)::element_type>(
-          Ink.subspan(static_cast<size_t>(r) * FCols, FCols));
+      InkBits(std::span<const typename decltype(Ink)::element_type>(
+                  Ink.subspan(static_cast<size_t>(r) * FCols, FCols)),
+              Bits.data());
       int32_t Up = r > 0 ? FRowRuns[r - 1] : 0;  // first run above that may touch the next one
       FRowRuns[r] = static_cast<int32_t>(FRuns.size());
-      for (int32_t c = NextInk(Row, 0); c < FCols; c = NextInk(Row, c)) {
-        const TRun Run{c, RunEnd(Row, c)};
-        c = Run.End;
+      for (int32_t c = NextSet(Bits.data(), Words, 0); c < FCols;) {
+        const TRun Run{c, std::min(NextClear(Bits.data(), Words, c), FCols)};
+        c = NextSet(Bits.data(), Words, Run.End);
         const int32_t Index = static_cast<int32_t>(FRuns.size());
         FRuns.push_back(Run);
         FGroup.push_back(Index);
@@ -240,12 +278,12 @@ void TBoundary::DropInterior(const TRect& R) {
     for (int32_t x = NextListed(y, R.Left); x < R.Right; x = NextListed(y, x)) {
       const int32_t Run = RunAt(y, x);
       const int32_t g = FGroup[Run];
-      if (FGroupState[g] == TGroupState::Taken) {
-        Links[x] = FRuns[Run].End;
-      } else {
-        FGroupState[g] = TGroupState::Cut;
-        Take(y, x);
-      }
+      // The run's cells from x on, within the interior, all go at once.
+      const int32_t To =
+          FGroupState[g] == TGroupState::Taken ? FRuns[Run].End : std::min(FRuns[Run].End, R.Right);
+      if (FGroupState[g] != TGroupState::Taken) FGroupState[g] = TGroupState::Cut;
+      std::fill(Links + x, Links + To, To);
+      x = To;
     }
   }
 }
@@ -258,7 +296,8 @@ void TBoundary::DropInterior(const TRect& R) {
 void TBoundary::SearchPieces() {
   FRects.clear();
   if (FRows == 0) return;
-  FRowLinks.assign(FRows, TRowLinks::Unbuilt);
+  FLinks.clear();
+  FLinks.resize(FRows);
   if (FSearchedInk < 0) JoinRuns();
   FGroupState.assign(FRuns.size(), TGroupState::Whole);
 

@@ -56,7 +56,6 @@ class TBoundary {
     int32_t End = 0;
   };
   enum class TGroupState : uint8_t { Whole, Cut, Taken };
-  enum class TRowLinks : uint8_t { Unbuilt, Skimmed, Built };
 
   // Calls Work with all cells of the private copy, row after row, as a span of whichever
   // width the copy has.
@@ -84,14 +83,11 @@ class TBoundary {
   // The private copy: FBytes when every value fits in a byte, else FWords.
   std::unique_ptr<int8_t[]> FBytes;
   std::unique_ptr<int32_t[]> FWords;
-  // Piece-search state. Per row, FCols + 1 links: FNext[c] == c when cell c is listed, else
-  // it leads towards the next listed column; column FCols is the row's end. A row's links are
-  // built when it is first needed; the cells of a Taken group keep their links until a
-  // clearing meets them.
-  std::unique_ptr<int32_t[]> FNext;
-  // Per ink cell of a built row, the run holding it.
-  std::unique_ptr<int32_t[]> FRunOf;
-  std::vector<TRowLinks> FRowLinks;
+  // Piece-search state. Per built row, FCols + 1 links: link c == c when cell c is listed,
+  // else it leads towards the next listed column; column FCols is the row's end. A row is
+  // built when a clearing or a search first needs its cells, and is null until then; the
+  // cells of a Taken group keep their links until a clearing meets them.
+  std::vector<std::unique_ptr<int32_t[]>> FLinks;
   // Runs row by row, left to right; FRowRuns[r] is the first run of row r.
   std::vector<TRun> FRuns;
   std::vector<int32_t> FRowRuns;
