@@ -163,18 +163,8 @@ __attribute__((target("avx2"))) void Indexed8OneWhiteAvx2(const TRasterView& Ras
 }
 #endif
 
-bool HasAvx2() {
-#ifdef QM_X86
-  static const bool Has = __builtin_cpu_supports("avx2");
-  return Has;
-#else
-  return false;
-#endif
-}
-
-TRowBits::TRowFunction ChooseRow(const TRasterView& Raster) {
+TRowBits::TRowFunction ChooseRow(const TRasterView& Raster, [[maybe_unused]] bool Avx2) {
   using enum TPixelFormat;
-  [[maybe_unused]] const bool Avx2 = HasAvx2();
   const bool White0 = Raster.WhiteIndex[0], White1 = Raster.WhiteIndex[1];
   switch (Raster.Format) {
     case Rgb24:
@@ -208,4 +198,14 @@ TRowBits::TRowFunction ChooseRow(const TRasterView& Raster) {
 
 }  // namespace
 
-TRowBits::TRowBits(const TRasterView& Raster) : FRaster(Raster), FRow(ChooseRow(Raster)) {}
+bool TRowBits::CpuHasAvx2() {
+#ifdef QM_X86
+  static const bool Has = __builtin_cpu_supports("avx2");
+  return Has;
+#else
+  return false;
+#endif
+}
+
+TRowBits::TRowBits(const TRasterView& Raster, bool Avx2)
+    : FRaster(Raster), FRow(ChooseRow(Raster, Avx2 && CpuHasAvx2())) {}

@@ -10,7 +10,10 @@
 
 class TRowBits {
  public:
-  explicit TRowBits(const TRasterView& Raster);
+  // Avx2: whether the rows may be read with AVX2 instructions where the processor has them;
+  // the tests try both ways.
+  explicit TRowBits(const TRasterView& Raster, bool Avx2 = CpuHasAvx2());
+  static bool CpuHasAvx2();
 
   // Words a row takes.
   size_t Words() const { return (static_cast<size_t>(FRaster.Width) + 63) / 64; }
