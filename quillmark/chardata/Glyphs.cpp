@@ -84,33 +84,29 @@ struct TRun {
   uint32_t Set;
 };
 
-// The first column from X on whose bit is set (or clear) in a row of Words words, or a column
-// at or past the last; the bits past the width are clear.
-int32_t NextSet(const uint64_t* Bits, size_t Words, int32_t X) {
-  size_t w = static_cast<size_t>(X) / 64;
-  if (w >= Words) return X;
-  uint64_t Word = Bits[w] & (~uint64_t{0} << (X % 64));
-  while (Word == 0) {
-    if (++w == Words) return static_cast<int32_t>(w * 64);
-    Word = Bits[w];
+// The edges of a row's runs of ink, from its bits (the bits past the width clear): the column
+// where each run begins and the column after its end, in turn. A bit differs from the one
+// before it exactly at an edge, so each word's edges are one exclusive or, read by bit scans;
+// a word without edges costs one test. Out needs room for one edge a column and four more.
+size_t RowEdges(const uint64_t* Bits, size_t Words, int32_t* Out) {
+  size_t Count = 0;
+  uint64_t Carry = 0;  // the last bit of the word before
+  for (size_t w = 0; w < Words; ++w) {
+    const uint64_t Word = Bits[w];
+    uint64_t Edges = Word ^ ((Word << 1) | Carry);
+    Carry = Word >> 63;
+    const auto Base = static_cast<int32_t>(w * 64);
+    for (; Edges != 0; Edges &= Edges - 1) Out[Count++] = Base + std::countr_zero(Edges);
   }
-  return static_cast<int32_t>(w * 64 + std::countr_zero(Word));
-}
-int32_t NextClear(const uint64_t* Bits, size_t Words, int32_t X) {
-  size_t w = static_cast<size_t>(X) / 64;
-  uint64_t Word = ~Bits[w] & (~uint64_t{0} << (X % 64));
-  while (Word == 0) {
-    if (++w == Words) return static_cast<int32_t>(w * 64);
-    Word = ~Bits[w];
-  }
-  return static_cast<int32_t>(w * 64 + std::countr_zero(Word));
+  if (Carry != 0) Out[Count++] = static_cast<int32_t>(Words * 64);
+  return Count;
 }
 
 }  // namespace
 
-// Each row is read as bits (RowBits.h) and its runs found by bit scans. A row equal to the one
-// above it has the same runs, each touching only its own twin above, so such rows are counted
-// and added to their sets at once.
+// Each row is read as bits (RowBits.h) and its runs found from them by bit scans. A row equal to
+// the one above it has the same runs, each touching only its own twin above, so such rows are
+// counted and added to their sets at once.
 std::vector<TPiece> FindPieces(const TRasterView& Raster) {
   const int32_t W = Raster.Width;
   const int32_t H = Raster.Height;
@@ -124,6 +120,7 @@ std::vector<TPiece> FindPieces(const TRasterView& Raster) {
   const size_t Words = Rows.Words();
   std::vector<uint64_t> Bits(Words), Before(Words);
   std::vector<TRun> Above(RunRoom), Here(RunRoom);
+  std::vector<int32_t> Edges(static_cast<size_t>(W) + 4);
   size_t AboveCount = 0;
   int32_t Repeats = 0;  // rows just passed that equal the row of the runs above
   auto AddRepeats = [&](int32_t Bottom) {
@@ -141,10 +138,11 @@ std::vector<TPiece> FindPieces(const TRasterView& Raster) {
       continue;
     }
     if (Repeats > 0) AddRepeats(y - 1);
-    size_t HereCount = 0;
+    const size_t EdgeCount = RowEdges(Bits.data(), Words, Edges.data());
     size_t First = 0;  // the first run above that can still touch a run of this row
-    for (int32_t x = NextSet(Bits.data(), Words, 0); x < W;) {
-      const int32_t End = std::min(NextClear(Bits.data(), Words, x), W) - 1;
+    for (size_t e = 0; e < EdgeCount; e += 2) {
+      const int32_t x = Edges[e];
+      const int32_t End = Edges[e + 1] - 1;
       // A run above touches this one, diagonally included, when it reaches x - 1 .. End + 1.
       while (First < AboveCount && Above[First].End < x - 1) ++First;
       uint32_t Set;
@@ -157,12 +155,11 @@ std::vector<TPiece> FindPieces(const TRasterView& Raster) {
       } else {
         Set = Sets.Add(x, End, y);
       }
-      Here[HereCount++] = {x, End, Set};
-      x = NextSet(Bits.data(), Words, End + 1);
+      Here[e / 2] = {x, End, Set};
     }
     std::swap(Above, Here);
     std::swap(Bits, Before);
-    AboveCount = HereCount;
+    AboveCount = EdgeCount / 2;
   }
   if (Repeats > 0) AddRepeats(H - 1);
   return std::move(Sets).Roots();
