@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 
 #include "Raster.h"
 #include "RowBits.h"
@@ -119,7 +120,9 @@ std::vector<TPiece> FindPieces(const TRasterView& Raster) {
   const TRowBits Rows(Raster);
   const size_t Words = Rows.Words();
   std::vector<uint64_t> Bits(Words), Before(Words);
-  std::vector<TRun> Above(RunRoom), Here(RunRoom);
+  // The runs of the row above and of this row, each list closed by one that touches nothing.
+  constexpr TRun kClosing{INT32_MAX, INT32_MAX, 0};
+  std::vector<TRun> Above(RunRoom + 1, kClosing), Here(RunRoom + 1, kClosing);
   std::vector<int32_t> Edges(static_cast<size_t>(W) + 4);
   size_t AboveCount = 0;
   int32_t Repeats = 0;  // rows just passed that equal the row of the runs above
@@ -144,22 +147,22 @@ std::vector<TPiece> FindPieces(const TRasterView& Raster) {
       const int32_t x = Edges[e];
       const int32_t End = Edges[e + 1] - 1;
       // A run above touches this one, diagonally included, when it reaches x - 1 .. End + 1.
-      while (First < AboveCount && Above[First].End < x - 1) ++First;
+      while (Above[First].End < x - 1) ++First;
       uint32_t Set;
       size_t k = First;
-      if (k < AboveCount && Above[k].Start <= End + 1) {
+      if (Above[k].Start <= End + 1) {
         Set = Sets.Find(Above[k].Set);
-        for (++k; k < AboveCount && Above[k].Start <= End + 1; ++k)
-          Set = Sets.Union(Set, Above[k].Set);
+        for (++k; Above[k].Start <= End + 1; ++k) Set = Sets.Union(Set, Above[k].Set);
         Sets.Extend(Set, x, End, y);
       } else {
         Set = Sets.Add(x, End, y);
       }
       Here[e / 2] = {x, End, Set};
     }
+    AboveCount = EdgeCount / 2;
+    Here[AboveCount] = kClosing;
     std::swap(Above, Here);
     std::swap(Bits, Before);
-    AboveCount = EdgeCount / 2;
   }
   if (Repeats > 0) AddRepeats(H - 1);
   return std::move(Sets).Roots();
