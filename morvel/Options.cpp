@@ -54,6 +54,14 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> SeedRange(const std::stri
   return std::pair{*first, *last};
 }
 
+// Reads the value of --opponent.
+std::optional<tTieBreak> TieBreak(const std::string& text, std::string& error) {
+  if (text == "first") return tTieBreak::First;
+  if (text == "random-best") return tTieBreak::RandomBest;
+  error = "--opponent needs first or random-best, not \"" + text + "\"";
+  return std::nullopt;
+}
+
 // What --seeds cannot go with, or goes only with; empty when the options agree.
 std::string SeedsConflict(const tOptions& options, bool complete) {
   if (!options.Seeds) return {};
@@ -72,7 +80,8 @@ std::string SeedsConflict(const tOptions& options, bool complete) {
 std::string OptionsUsage(const std::string& program) {
   return "Usage: " + program +
          " [--seed N] [--cycles N] [--load FILE] [--save FILE] [--no-window] [--seeds A-B] "
-         "[--paused] [--strength] [--explain BOARD] [--help]\n"
+         "[--paused] [--strength] [--explain BOARD] [--opponent first|random-best] "
+         "[--summarize FILE...] [--help]\n"
          "  --seed N    seed the random generator with N (0 to 4294967295), so that the same N\n"
          "              gives the same network, games and score lines; without it, the clock\n"
          "  --cycles N  end the program after cycle N (0 or more), as if its window were closed\n"
@@ -83,7 +92,8 @@ std::string OptionsUsage(const std::string& program) {
          "  --no-window train on the console alone, with no window and no window system\n"
          "  --seeds A-B with --no-window and --cycles: train a new learner for each seed from A\n"
          "              to B on all cores and print, per seed, the cycle of its first test\n"
-         "              without a loss and its losses, then a summary\n"
+         "              without a loss, of its first test at whose end it loses no line of\n"
+         "              a perfect opponent (strong), and its losses, then a summary\n"
          "  --paused    open the window with its training paused\n"
          "  --strength  after each score line, the learner's strength: the lines of a perfect\n"
          "              opponent it loses, the lines of any opponent it loses, and its loss\n"
@@ -93,6 +103,14 @@ std::string OptionsUsage(const std::string& program) {
          "              one up to --cycles), the learner's score for each empty cell of BOARD,\n"
          "              nine of '.', 'C', 'A' by board index (down the left column, then the\n"
          "              middle, then the right), and the subjects behind the cell it takes\n"
+         "  --opponent first|random-best\n"
+         "              how the opponent picks among its equally best moves: the first in\n"
+         "              board order (the default), or one drawn from the run's generator (not\n"
+         "              with --load, whose file keeps the learner's opponent)\n"
+         "  --summarize FILE...\n"
+         "              read the per-seed lines that runs of --seeds printed into the files\n"
+         "              (standard input for - or for none) and print the summary that one run\n"
+         "              over all their seeds would print; every later argument is a file\n"
          "  --help      print this help and exit\n";
 }
 
@@ -109,6 +127,10 @@ tOptions ParseOptions(const std::vector<std::string>& args) {
     if (name == "--help" && !value) {
       options.Help = true;
       return options;
+    }
+    if (name == "--summarize" && !value) {
+      options.Summarize = std::vector<std::string>(args.begin() + i + 1, args.end());
+      break;
     }
     if ((name == "--no-window" || name == "--paused" || name == "--strength") && !value) {
       bool& flag = name == "--no-window" ? options.NoWindow
@@ -131,7 +153,7 @@ tOptions ParseOptions(const std::vector<std::string>& args) {
       continue;
     }
     if (name != "--seed" && name != "--cycles" && name != "--load" && name != "--save" &&
-        name != "--seeds" && name != "--explain") {
+        name != "--seeds" && name != "--explain" && name != "--opponent") {
       options.Error = "unknown option \"" + args[i] + "\"";
       return options;
     }
@@ -143,12 +165,13 @@ tOptions ParseOptions(const std::vector<std::string>& args) {
       }
       value = args[++i];
     }
-    const bool given = name == "--seed"      ? options.Seed.has_value()
-                       : name == "--cycles"  ? options.Cycles.has_value()
-                       : name == "--load"    ? options.Load.has_value()
-                       : name == "--seeds"   ? options.Seeds.has_value()
-                       : name == "--explain" ? options.Explain.has_value()
-                                             : options.Save.has_value();
+    const bool given = name == "--seed"       ? options.Seed.has_value()
+                       : name == "--cycles"   ? options.Cycles.has_value()
+                       : name == "--load"     ? options.Load.has_value()
+                       : name == "--seeds"    ? options.Seeds.has_value()
+                       : name == "--explain"  ? options.Explain.has_value()
+                       : name == "--opponent" ? options.Opponent.has_value()
+                                              : options.Save.has_value();
     if (given) {
       options.Error = name + " given twice";
       return options;
@@ -161,6 +184,8 @@ tOptions ParseOptions(const std::vector<std::string>& args) {
       options.Seeds = SeedRange(*value, options.Error);
     else if (name == "--explain")
       options.Explain = *value;
+    else if (name == "--opponent")
+      options.Opponent = TieBreak(*value, options.Error);
     else if (value->empty())
       options.Error = name + " needs a file name";
     else
@@ -175,7 +200,17 @@ tOptions ParseOptions(const std::vector<std::string>& args) {
       options.Error = "--paused needs a window, not --explain";
       return options;
     }
+    if (options.Opponent && options.Load) {
+      options.Error = "--opponent and --load cannot be used together";
+      return options;
+    }
     if (options.Error = SeedsConflict(options, false); !options.Error.empty()) return options;
+  }
+  if (options.Summarize) {
+    if (options.Seed || options.Cycles || options.Load || options.Save || options.Seeds ||
+        options.Paused || options.Strength || options.Explain || options.Opponent)
+      options.Error = "--summarize takes no other option before it but --no-window";
+    return options;
   }
   options.Error = SeedsConflict(options, true);
   return options;

@@ -7,8 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "Opponent.h"
+
 // Morvel's command line: --seed N, --cycles N, --load FILE, --save FILE, --no-window,
-// --seeds A-B, --paused, --strength, --explain BOARD, --help.
+// --seeds A-B, --paused, --strength, --explain BOARD, --opponent first|random-best,
+// --summarize FILE..., --help.
 struct tOptions {
   // Without a seed the generator is seeded from the clock.
   std::optional<std::uint32_t> Seed;
@@ -31,6 +34,10 @@ struct tOptions {
   // A board, nine characters of '.', 'C' and 'A' in board-index order: after the run on the
   // console, the learner's scores on it and the subjects behind them. Runs without a window.
   std::optional<std::string> Explain;
+  // How the opponent picks among its equally best moves; not with --load, whose file says it.
+  std::optional<tTieBreak> Opponent;
+  // The files of --summarize, every argument after it; empty for standard input.
+  std::optional<std::vector<std::string>> Summarize;
   bool Help = false;
   // One line; empty when the arguments are good.
   std::string Error;

@@ -117,6 +117,8 @@ class TForm1 : public QWidget, public tTrainerView {
   void WriteConsole(const std::string& text) override;
   // With --strength: each score line on the console is followed by the learner's strength.
   void SetShowStrength(bool on) { ShowStrength = on; }
+  // With --opponent: how the opponent picks among its equally best moves.
+  void SetTieBreak(tTieBreak tieBreak) { Training->SetTieBreak(tieBreak); }
 
  protected:
   // A right-click anywhere in the window: a menu with "Learning curve", "Save learner…",

@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
   const tOptions options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (int status = ReportOptions(options, std::cout, std::cerr); status >= 0) return status;
   // Decided before any application object, so that no window system is looked for.
-  if (options.NoWindow || options.Explain)
+  if (options.NoWindow || options.Explain || options.Summarize)
     return RunConsole(options, "morvel", std::cout, std::cerr);
 
   // A bad learner file or a --save that cannot be written ends the program before any window,
@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
   if (options.Cycles) Form1.EndAfterCycle(*options.Cycles);
   if (options.Paused) Form1.SetTrainingPaused(true);
   Form1.SetShowStrength(options.Strength);
+  if (options.Opponent) Form1.SetTieBreak(*options.Opponent);
   QApplication::setWindowIcon(Form1.windowIcon());
   // Ctrl-C or SIGTERM closes the window between two cycles, as its close box does.
   QTimer interrupts;

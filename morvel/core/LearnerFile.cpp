@@ -22,11 +22,12 @@ constexpr std::int64_t kLargestHistory = std::int64_t{1} << 28;
 constexpr std::int64_t kLargestCycle =
     kLargestHistory * tTrainer::kTestEvery + tTrainer::kTestEvery - 1;
 constexpr std::size_t kLargestSubjects = kInputCount + kGrowthAttempts;
-// The largest file a sound learner can make, in version 1, the larger form: no reader reads
+// The largest file a sound learner can make, in version 1, the larger form, with the opponent
+// byte of version 3 counted too: no reader reads
 // more than this and one byte.
-constexpr std::size_t kLargestFile = kMagicSize + 4 + 8 + 4 + 4 + 9 + 3 + 4 + 4 * kLargestHistory +
-                                     4 + 13 * kLargestSubjects + 4 + 4 * 625 + 4 + 9 + 4 +
-                                     kTables * (4 + 1 + 49 * kLargestSubjects) + kChecksumSize;
+constexpr std::size_t kLargestFile =
+    kMagicSize + 4 + 8 + 4 + 4 + 9 + 3 + 1 + 4 + 4 * kLargestHistory + 4 + 13 * kLargestSubjects +
+    4 + 4 * 625 + 4 + 9 + 4 + kTables * (4 + 1 + 49 * kLargestSubjects) + kChecksumSize;
 // The most cycles a game lasts: one per learner move, and the learner moves at most 5 times.
 constexpr int kLongestGame = 5;
 // Sums and weights count games in whole numbers; beyond this a double no longer holds each.
@@ -204,7 +205,8 @@ void CheckCourse(const tReader& in, const tRunState& s) {
 std::string EncodeLearner(const tLearnerState& state) {
   tWriter out;
   out.Bytes.assign(kMagic, kMagicSize);
-  out.Put(kLearnerFileVersion);
+  const bool tieBreak = state.TieBreak != tTieBreak::First;
+  out.Put(std::uint32_t{tieBreak ? 3u : 2u});
   out.Put(state.Run.Cycle);
   out.Put(state.Run.TestGame);
   out.Put(state.Run.TestLosses);
@@ -212,6 +214,7 @@ std::string EncodeLearner(const tLearnerState& state) {
   out.Put(state.Run.NewGame);
   out.Put(state.Run.Testing);
   out.Put(state.Run.UsePolicy);
+  if (tieBreak) out.Put(static_cast<std::uint8_t>(state.TieBreak));
   out.Count(state.Run.LossHistory.size());
   for (int losses : state.Run.LossHistory) out.Put(static_cast<std::int32_t>(losses));
   out.Count(state.Values.size());
@@ -278,6 +281,12 @@ tLearnerState DecodeLearner(const std::string& bytes, const std::string& name) {
   state.Run.NewGame = in.GetBool("new-game flag");
   state.Run.Testing = in.GetBool("testing flag");
   state.Run.UsePolicy = in.GetBool("policy flag");
+  if (version >= 3) {
+    const std::uint8_t tieBreak = in.Get<std::uint8_t>();
+    Check(in, tieBreak == static_cast<std::uint8_t>(tTieBreak::RandomBest),
+          "opponent is " + std::to_string(tieBreak) + ", not 1 (a draw among its best moves)");
+    state.TieBreak = tTieBreak::RandomBest;
+  }
 
   for (std::size_t n = in.Count(4, "test history"); n > 0; --n) {
     const std::int32_t losses = in.Get<std::int32_t>();

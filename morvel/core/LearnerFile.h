@@ -15,8 +15,10 @@ class tLearnerFileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The version written. Version 1, which also kept each mean beside its sum and weight, is read.
-inline constexpr std::uint32_t kLearnerFileVersion = 2;
+// The newest version. A learner whose opponent takes the first of its best moves is written as
+// version 2, which has no field for the opponent; one whose opponent draws among them as version
+// 3, which adds it. Version 1, which also kept each mean beside its sum and weight, is read.
+inline constexpr std::uint32_t kLearnerFileVersion = 3;
 
 // The whole file as bytes, checksum included.
 std::string EncodeLearner(const tLearnerState& state);

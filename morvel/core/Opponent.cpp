@@ -49,3 +49,23 @@ double tOpponent::Score(const TBoard& board, bool opponentToMove) {
 TBoard tOpponent::OpponentMove(const TBoard& board) {
   return BestOpponentMove(board, [this](const TBoard& b) { return MinScore(b); });
 }
+
+TBoard tOpponent::RandomBestMove(const TBoard& board, tRandom& random) {
+  int best[9];
+  int count = 0;
+  double value = -10000000000.0;
+  for (int p = 0; p < 9; ++p) {
+    if (board[p] != MarkEmpty) continue;
+    TBoard trial = board;
+    trial[p] = MarkOpponent;
+    const double v = MinScore(trial);
+    if (v > value) {
+      value = v;
+      count = 0;
+    }
+    if (v == value) best[count++] = p;
+  }
+  TBoard kept = board;
+  if (count > 0) kept[best[count == 1 ? 0 : random.Random(count)]] = MarkOpponent;
+  return kept;
+}

@@ -40,6 +40,7 @@ tLearnerState tTrainer::Snapshot() const {
   for (const auto& table : TableList) state.Tables.push_back(table->Columns());
   state.Run = Run;
   state.Generator = Generator.State();
+  state.TieBreak = TieBreak;
   return state;
 }
 
@@ -63,6 +64,7 @@ void tTrainer::Restore(const tLearnerState& state) {
   Evaluator = std::make_unique<tEvaluator>(state.Gates);
   Run = state.Run;
   Generator.SetState(state.Generator);
+  TieBreak = state.TieBreak;
   View.ShowSubjects(static_cast<int>(list.size()));
 }
 
@@ -164,7 +166,8 @@ int tTrainer::PolicyChoice(const TBoard& board) {
 }
 
 void tTrainer::OpponentMove() {
-  Run.Board = Opponent.OpponentMove(Run.Board);
+  Run.Board = TieBreak == tTieBreak::First ? Opponent.OpponentMove(Run.Board)
+                                           : Opponent.RandomBestMove(Run.Board, Generator);
   ShowBoard();
 }
 

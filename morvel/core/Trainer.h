@@ -56,6 +56,7 @@ struct tLearnerState {
   std::vector<tTableRec::tColumns> Tables;  // nine, by cell number
   tRunState Run;
   std::vector<std::uint32_t> Generator;  // as tRandom::State gives it
+  tTieBreak TieBreak = tTieBreak::First;
 };
 
 // The learner's training against the minimax opponent: training games with random learner
@@ -71,8 +72,12 @@ class tTrainer {
   tTrainer& operator=(const tTrainer&) = delete;
 
   // Builds the tables and the network, with the generator seeded from seed, and writes the
-  // first console line.
+  // first console line. The opponent's tie-break stays as it was set.
   void Start(std::uint32_t seed);
+  // How the opponent picks among its equally best moves, from the next cycle on: the first in
+  // board order unless set, or one drawn from the generator.
+  void SetTieBreak(tTieBreak tieBreak) { TieBreak = tieBreak; }
+  tTieBreak TieBreakOf() const { return TieBreak; }
   // Everything the next cycle depends on.
   tLearnerState Snapshot() const;
   // Replaces the whole state, as if the trainer had run to the snapshot's cycle, and shows the
@@ -87,6 +92,10 @@ class tTrainer {
   // empty cell. Nothing is learnt or marked, but reinforcements left waiting are folded in, so a
   // caller that must leave the state as it was asks a trainer restored from a snapshot.
   int PolicyChoice(const TBoard& board);
+
+  // The values of every subject on board. They are a function of the board alone, computed once
+  // and remembered, so asking changes nothing that the next cycle depends on.
+  const tSubjectValues& BoardValues(const TBoard& board) const { return Evaluator->Values(board); }
 
   const tSubjectList& Subjects() const { return SubjectList; }
   const tTableList& Tables() const { return TableList; }
@@ -121,5 +130,6 @@ class tTrainer {
   tTrainerView& View;
   tRandom Generator;
   tOpponent Opponent;
+  tTieBreak TieBreak = tTieBreak::First;
   std::unique_ptr<tEvaluator> Evaluator;
 };

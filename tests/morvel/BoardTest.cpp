@@ -5,6 +5,7 @@
 
 #include "Board.h"
 #include "Opponent.h"
+#include "Random.h"
 
 namespace {
 
@@ -107,6 +108,36 @@ TEST(Opponent, RememberingSearchAgreesWithPlainSearchAndNeverLoses) {
     EXPECT_GE(MinScore(chosen), 0.0) << BoardString(b);
   });
   EXPECT_GT(seen.size(), 100u);
+}
+
+// Drawing among the best moves: each draw is one of the moves of highest value, every one of
+// them is drawn, and the generator is asked only where there is a choice.
+TEST(Opponent, DrawsAmongItsBestMovesOnly) {
+  tOpponent opponent;
+  tRandom random;
+  random.Seed(11);
+  std::set<int> seen;
+  int choices = 0;
+  ForEachGame([&](const TBoard& b) {
+    if (!seen.insert(EncodeBoard(b)).second) return;
+    const double best = MinScore(OpponentMove(b));
+    std::set<int> bestMoves, drawn;
+    for (int p = 0; p < 9; ++p) {
+      TBoard trial = b;
+      if (trial[p] != MarkEmpty) continue;
+      trial[p] = MarkOpponent;
+      if (MinScore(trial) == best) bestMoves.insert(EncodeBoard(trial));
+    }
+    const std::vector<std::uint32_t> before = random.State();
+    for (int draw = 0; draw < 40; ++draw)
+      drawn.insert(EncodeBoard(opponent.RandomBestMove(b, random)));
+    EXPECT_EQ(drawn, bestMoves) << BoardString(b);
+    if (bestMoves.size() == 1) {
+      EXPECT_EQ(random.State(), before) << BoardString(b);
+    }
+    choices += bestMoves.size() > 1;
+  });
+  EXPECT_GT(choices, 50);
 }
 
 }  // namespace

@@ -238,6 +238,38 @@ tLearnerState SmallState() {
   return state;
 }
 
+// A learner whose opponent draws among its best moves is written as version 3 with the
+// opponent's byte after the flags, and runs on from its file as the run that was not cut; a byte
+// that names no other opponent is refused.
+TEST_F(LearnerFile, AnOpponentThatDrawsAmongItsBestMovesIsKept) {
+  tRecordingView whole;
+  tTrainer uncut(whole);
+  uncut.SetTieBreak(tTieBreak::RandomBest);
+  uncut.Start(5);
+  while (uncut.Cycle() < 1450) uncut.RunCycle();
+  const std::string bytes = EncodeLearner(uncut.Snapshot());
+  EXPECT_EQ(static_cast<int>(bytes[kVersionAt]), 3);
+  EXPECT_EQ(static_cast<int>(bytes[kHistoryAt]), 1);
+  const std::string file = Path("drawn.mvl");
+  SaveLearner(uncut, file);
+  const std::size_t shown = whole.Console.size();
+  while (uncut.Cycle() < 2400) uncut.RunCycle();
+
+  tRecordingView after;
+  tTrainer second(after);
+  second.Restore(LoadLearner(file));
+  EXPECT_EQ(second.TieBreakOf(), tTieBreak::RandomBest);
+  while (second.Cycle() < 2400) second.RunCycle();
+  EXPECT_EQ(after.Console, whole.Console.substr(shown));
+  EXPECT_TRUE(EncodeLearner(second.Snapshot()) == EncodeLearner(uncut.Snapshot()));
+
+  for (char bad : {'\0', '\2'}) {
+    std::string changed = bytes;
+    changed[kHistoryAt] = bad;
+    EXPECT_THROW(DecodeLearner(Reseal(changed), "bad"), tLearnerFileError);
+  }
+}
+
 // Every moment of a run is a state that the reader takes: the checks of what follows from the
 // course of a run refuse none that a run reaches. The network is swapped for a small one, so
 // that each moment is quick to write; every 100th is the whole state as it is.
@@ -293,8 +325,8 @@ TEST_F(LearnerFile, RefusesEveryUnsoundFile) {
       {"text", "just some text in a file\n", "not a learner file"},
       {"wrong magic", edit([](std::string& b) { b[0] = 'm'; }), "not a learner file"},
       {"magic alone", good.substr(0, 16), "cut short"},
-      {"newer version", edit([](std::string& b) { PutWord(b, kVersionAt, 3); }, false),
-       "written by a newer Morvel (file version 3, this program reads up to 2)"},
+      {"newer version", edit([](std::string& b) { PutWord(b, kVersionAt, 4); }, false),
+       "written by a newer Morvel (file version 4, this program reads up to 3)"},
       {"version 0", edit([](std::string& b) { PutWord(b, kVersionAt, 0); }),
        "unknown file version 0"},
       {"flipped byte", edit([](std::string& b) { b[700] ^= 0x10; }, false),
