@@ -1,5 +1,7 @@
 #include "ConsoleRun.h"
 
+#include <iostream>
+
 #include "Experiment.h"
 #include "Explain.h"
 #include "Interrupt.h"
@@ -27,10 +29,42 @@ int RunSeedsOnConsole(const tOptions& options, std::ostream& out) {
   const auto [first, last] = *options.Seeds;
   const std::vector<tSeedResult> results = RunSeeds(
       first, last, options.Cycles.value_or(0), 0,
-      [&out](const tSeedResult& result) { out << SeedLine(result) << std::endl; }, &Interrupted());
+      [&out](const tSeedResult& result) { out << SeedLine(result) << std::endl; }, &Interrupted(),
+      options.Opponent.value_or(tTieBreak::First));
   const bool partial = results.size() != std::uint64_t{last} - first + 1;
   out << SeedsSummary(first, last, results, partial) << std::endl;
   return InterruptSignal() != 0 ? InterruptedStatus() : 0;
+}
+
+// More than a run over every seed would print, with room to spare.
+constexpr std::size_t kLargestSeedLines = std::size_t{1} << 30;
+
+int Summarize(const std::vector<std::string>& files, const std::string& program, std::ostream& out,
+              std::ostream& err) {
+  std::vector<tSeedLines> inputs;
+  try {
+    for (const std::string& file : files.empty() ? std::vector<std::string>{"-"} : files) {
+      if (file != "-") {
+        inputs.push_back({file, ReadFile(file, kLargestSeedLines)});
+        continue;
+      }
+      std::string text;
+      char buffer[65536];
+      while (std::cin.read(buffer, sizeof buffer) || std::cin.gcount() > 0) {
+        text.append(buffer, static_cast<std::size_t>(std::cin.gcount()));
+        if (text.size() > kLargestSeedLines)
+          throw tSummarizeError("-: more than " + std::to_string(kLargestSeedLines) + " bytes");
+      }
+      inputs.push_back({"-", std::move(text)});
+    }
+    out << SummarizeSeedLines(inputs) << std::endl;
+    return 0;
+  } catch (const std::system_error& error) {
+    err << program << ": " << error.what() << std::endl;
+  } catch (const tSummarizeError& error) {
+    err << program << ": " << error.what() << std::endl;
+  }
+  return 2;
 }
 
 }  // namespace
@@ -69,6 +103,7 @@ int PrepareRun(const tOptions& options, const std::string& program, std::ostream
 
 int RunConsole(const tOptions& options, const std::string& program, std::ostream& out,
                std::ostream& err) {
+  if (options.Summarize) return Summarize(*options.Summarize, program, out, err);
   CatchInterrupts();
   if (options.Seeds) return RunSeedsOnConsole(options, out);
   std::optional<TBoard> explained;
@@ -86,6 +121,7 @@ int RunConsole(const tOptions& options, const std::string& program, std::ostream
   tConsoleView view(out);
   tTrainer trainer(view);
   if (options.Strength) view.Measured = &trainer;
+  if (options.Opponent) trainer.SetTieBreak(*options.Opponent);
   if (start.Loaded) {
     view.WriteConsole("Loading " + *options.Load + "...");
     trainer.Restore(*start.Loaded);

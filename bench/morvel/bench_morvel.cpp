@@ -14,6 +14,7 @@
 
 #include "Experiment.h"
 #include "ReferenceTrainer.h"
+#include "Strength.h"
 #include "Trainer.h"
 
 namespace {
@@ -38,6 +39,30 @@ double BestBuildSeconds(int runs, Build build) {
     best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
   }
   return best;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// Where the console measures it: at each score line, after the 120 cycles since the last one.
+// Each measure is taken right after the 120 cycles it is set against, so that both see the
+// machine alike.
+double StrengthCost() {
+  tTrainerView quiet;
+  tTrainer trainer(quiet);
+  trainer.Start(kSeed);
+  while (trainer.Cycle() < 6000) trainer.RunCycle();
+  std::vector<double> cycles, measures;
+  for (int round = 0; round < 41; ++round) {
+    const std::size_t tests = trainer.TestLosses().size();
+    cycles.push_back(Seconds([&] {
+      while (trainer.TestLosses().size() == tests) trainer.RunCycle();
+    }));
+    measures.push_back(Seconds([&] { Strength(trainer); }));
+  }
+  return Median(measures) / Median(cycles);
 }
 
 long ResidentKiB() {
@@ -119,5 +144,6 @@ int main() {
   }
   Figure("morvel_seeds_cores", std::max(1u, std::thread::hardware_concurrency()));
   Figure("morvel_seeds_speedup", oneThread / allCores);
+  Figure("strength_cost", StrengthCost());
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "Strength.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 #include <vector>
@@ -9,77 +10,186 @@
 
 namespace {
 
-enum class tOpponentKind { Perfect, Any, Random };
-
+// The games that follow one board, the opponent to move.
 struct tOutcome {
   std::int64_t Lines = 0;
   std::int64_t Lost = 0;
+  // With each of the opponent's moves as likely.
   double LossChance = 0;
+  int QuickestLoss = 0;  // the fewest opponent marks on a board it wins; 0 without one
 };
 
+// The quicker of two losses, where 0 stands for none.
+int Quicker(int a, int b) {
+  return a == 0 ? b : b == 0 ? a : std::min(a, b);
+}
+
+int OpponentMarks(const TBoard& board) {
+  return static_cast<int>(std::count(board.begin(), board.end(), MarkOpponent));
+}
+
+// Each thread's memories, kept from one measure to the next and told apart by a stamp, so that
+// a measure clears nothing. A board's minimax value depends on the board alone, so the
+// opponent's memory serves every measure.
+struct tMemory {
+  struct tChoice {
+    std::uint32_t Stamp = 0;
+    std::int8_t Cell = 0;
+  };
+  struct tKnown {
+    std::uint32_t Stamp = 0;
+    tOutcome Outcome;
+  };
+  std::uint32_t Stamp = 0;
+  std::vector<tChoice> Choices = std::vector<tChoice>(kBoardEncodings);
+  // By the board after the learner's move, one for each opponent; the boards of the learner's
+  // openings and those of the opponent's never meet, as the counts of their marks differ.
+  std::vector<tKnown> Known[2] = {std::vector<tKnown>(kBoardEncodings),
+                                  std::vector<tKnown>(kBoardEncodings)};
+  tOpponent Opponent;
+};
+
+// One measure of a policy: each board's outcome is a function of the board alone, because the
+// policy gives one move for each board, so each is counted once and remembered.
 class tWalk {
  public:
-  explicit tWalk(const tPolicy& policy) : Policy(policy), Chosen(kBoardEncodings, -1) {}
-
-  // The games from board, the learner to move.
-  tOutcome LearnerMoves(TBoard board, tOpponentKind kind) {
-    const int p = CellToIndex(Choice(board));
-    board[p] = MarkLearner;
-    const std::uint8_t result = CheckBoard(board);
-    if (result == LearnerLine || result == BoardFull) return {1, 0, 0};
-    return OpponentMoves(board, kind);
+  explicit tWalk(const tPolicy& policy) : Policy(policy), Memory(ThreadMemory()) {
+    if (++Memory.Stamp == 0) {  // after 2^32 measures the stamps start over
+      for (auto& c : Memory.Choices) c.Stamp = 0;
+      for (auto& known : Memory.Known)
+        for (auto& k : known) k.Stamp = 0;
+      Memory.Stamp = 1;
+    }
   }
 
- private:
+  // The board after the learner's move from board; the game may have ended with it.
+  TBoard AfterLearner(TBoard board) {
+    board[CellToIndex(Choice(board))] = MarkLearner;
+    return board;
+  }
+
+  // The games from board, the learner to move.
+  tOutcome LearnerMoves(const TBoard& board, bool perfect) {
+    const TBoard after = AfterLearner(board);
+    const std::uint8_t result = CheckBoard(after);
+    if (result == LearnerLine || result == BoardFull) return {1, 0, 0, 0};
+    tMemory::tKnown& known = Memory.Known[perfect][EncodeBoard(after)];
+    if (known.Stamp != Memory.Stamp) {
+      known.Outcome = OpponentMoves(after, perfect);
+      known.Stamp = Memory.Stamp;
+    }
+    return known.Outcome;
+  }
+
+  // The cell numbers that the opponent may take on board: every empty one, or against a
+  // perfect opponent those of highest minimax value. In cell-number order.
+  int Moves(const TBoard& board, bool perfect, int* cells) {
+    int count = 0;
+    double best = -1e300;
+    for (int cell = 0; cell < 9; ++cell) {
+      const int p = CellToIndex(cell);
+      if (board[p] != MarkEmpty) continue;
+      if (perfect) {
+        TBoard trial = board;
+        trial[p] = MarkOpponent;
+        const double value = Memory.Opponent.MinScore(trial);
+        if (value < best) continue;
+        if (value > best) count = 0;
+        best = value;
+      }
+      cells[count++] = cell;
+    }
+    return count;
+  }
+
+  // The games from board, the opponent to move, against the first opponent that loses nothing
+  // by the perfect ones' moves; true when a line is lost, and then at once.
+  bool LosesAPerfectLine(const TBoard& board) {
+    int cells[9];
+    const int count = Moves(board, true, cells);
+    for (int m = 0; m < count; ++m) {
+      TBoard trial = board;
+      trial[CellToIndex(cells[m])] = MarkOpponent;
+      const std::uint8_t result = CheckBoard(trial);
+      if (result == OpponentLine) return true;
+      if (result == BoardFull) continue;
+      const TBoard after = AfterLearner(trial);
+      const std::uint8_t next = CheckBoard(after);
+      if (next == LearnerLine || next == BoardFull) continue;
+      tMemory::tKnown& known = Memory.Known[1][EncodeBoard(after)];
+      if (known.Stamp == Memory.Stamp) continue;  // seen, and nothing lost after it
+      if (LosesAPerfectLine(after)) return true;
+      known.Stamp = Memory.Stamp;
+    }
+    return false;
+  }
+
+  // A line of the quickest loss after board, the opponent to move, its moves appended to line.
+  void QuickestLine(const TBoard& board, int quickest, std::vector<int>& line) {
+    int cells[9];
+    const int count = Moves(board, false, cells);
+    for (int m = 0; m < count; ++m) {
+      TBoard trial = board;
+      trial[CellToIndex(cells[m])] = MarkOpponent;
+      const std::uint8_t result = CheckBoard(trial);
+      if (result == OpponentLine && OpponentMarks(trial) == quickest) {
+        line.push_back(cells[m]);
+        return;
+      }
+      if (result != GameOn || LearnerMoves(trial, false).QuickestLoss != quickest) continue;
+      line.push_back(cells[m]);
+      line.push_back(Choice(trial));
+      QuickestLine(AfterLearner(trial), quickest, line);
+      return;
+    }
+  }
+
   // The policy's cell, asked once per board.
   int Choice(const TBoard& board) {
-    std::int8_t& chosen = Chosen[EncodeBoard(board)];
-    if (chosen < 0) {
+    tMemory::tChoice& chosen = Memory.Choices[EncodeBoard(board)];
+    if (chosen.Stamp != Memory.Stamp) {
       const int cell = Policy(board);
       if (cell < 0 || cell > 8 || board[CellToIndex(cell)] != MarkEmpty)
         throw std::logic_error("the policy took a cell that is not empty");
-      chosen = static_cast<std::int8_t>(cell);
+      chosen = {Memory.Stamp, static_cast<std::int8_t>(cell)};
     }
-    return chosen;
+    return chosen.Cell;
   }
 
-  tOutcome OpponentMoves(const TBoard& board, tOpponentKind kind) {
-    std::vector<int> moves;
-    double best = -1e300;
-    for (int p = 0; p < 9; ++p) {
-      if (board[p] != MarkEmpty) continue;
-      if (kind != tOpponentKind::Perfect) {
-        moves.push_back(p);
-        continue;
-      }
-      TBoard trial = board;
-      trial[p] = MarkOpponent;
-      const double value = Opponent.MinScore(trial);
-      if (value > best) {
-        moves.clear();
-        best = value;
-      }
-      if (value == best) moves.push_back(p);
-    }
+ private:
+  tOutcome OpponentMoves(const TBoard& board, bool perfect) {
+    int cells[9];
+    const int count = Moves(board, perfect, cells);
     tOutcome total;
-    for (int p : moves) {
+    for (int m = 0; m < count; ++m) {
       TBoard trial = board;
-      trial[p] = MarkOpponent;
+      trial[CellToIndex(cells[m])] = MarkOpponent;
       const std::uint8_t result = CheckBoard(trial);
-      const tOutcome line = result == OpponentLine ? tOutcome{1, 1, 1}
-                            : result == BoardFull  ? tOutcome{1, 0, 0}
-                                                   : LearnerMoves(trial, kind);
+      const tOutcome line = result == OpponentLine ? tOutcome{1, 1, 1, OpponentMarks(trial)}
+                            : result == BoardFull  ? tOutcome{1, 0, 0, 0}
+                                                   : LearnerMoves(trial, perfect);
       total.Lines += line.Lines;
       total.Lost += line.Lost;
-      total.LossChance += line.LossChance / static_cast<double>(moves.size());
+      total.LossChance += line.LossChance / count;
+      total.QuickestLoss = Quicker(total.QuickestLoss, line.QuickestLoss);
     }
     return total;
   }
 
+  static tMemory& ThreadMemory() {
+    thread_local tMemory memory;
+    return memory;
+  }
+
   const tPolicy& Policy;
-  std::vector<std::int8_t> Chosen;  // by EncodeBoard; -1 until asked
-  tOpponent Opponent;
+  tMemory& Memory;
 };
+
+TBoard Opening(int opening) {
+  TBoard board{};
+  if (opening >= 0) board[CellToIndex(opening)] = MarkOpponent;
+  return board;
+}
 
 }  // namespace
 
@@ -87,30 +197,157 @@ tStrength MeasureStrength(const tPolicy& policy) {
   tWalk walk(policy);
   tStrength strength;
   double opponentOpensLoss = 0;
+  int quickestOpening = 0;
   for (int opening = -1; opening < 9; ++opening) {
-    TBoard board{};
-    if (opening >= 0) board[CellToIndex(opening)] = MarkOpponent;
-    const tOutcome perfect = walk.LearnerMoves(board, tOpponentKind::Perfect);
-    const tOutcome any = walk.LearnerMoves(board, tOpponentKind::Any);
-    const tOutcome random = walk.LearnerMoves(board, tOpponentKind::Random);
+    const TBoard board = Opening(opening);
+    const tOutcome perfect = walk.LearnerMoves(board, true);
+    const tOutcome any = walk.LearnerMoves(board, false);
     strength.PerfectLines += perfect.Lines;
     strength.PerfectLost += perfect.Lost;
     strength.Lines += any.Lines;
     strength.Lost += any.Lost;
+    if (Quicker(strength.QuickestLoss, any.QuickestLoss) != strength.QuickestLoss) {
+      strength.QuickestLoss = any.QuickestLoss;
+      quickestOpening = opening;
+    }
     if (opening < 0)
-      strength.RandomLoss += random.LossChance / 2;
+      strength.RandomLoss += any.LossChance / 2;
     else
-      opponentOpensLoss += random.LossChance / 9;
+      opponentOpensLoss += any.LossChance / 9;
   }
   strength.RandomLoss += opponentOpensLoss / 2;
+  if (strength.QuickestLoss > 0) {
+    const TBoard board = Opening(quickestOpening);
+    if (quickestOpening >= 0) strength.QuickestLine.push_back(quickestOpening);
+    strength.QuickestLine.push_back(walk.Choice(board));
+    walk.QuickestLine(walk.AfterLearner(board), strength.QuickestLoss, strength.QuickestLine);
+  }
   return strength;
 }
 
+bool LosesAPerfectLine(const tPolicy& policy) {
+  tWalk walk(policy);
+  for (int opening = -1; opening < 9; ++opening) {
+    const TBoard after = walk.AfterLearner(Opening(opening));
+    const std::uint8_t result = CheckBoard(after);
+    if (result == GameOn && walk.LosesAPerfectLine(after)) return true;
+  }
+  return false;
+}
+
+namespace {
+
+// The learner's test-game policy read from its own tables, which it leaves as they are. A
+// table's score for a board is its highest plus its lowest mean among those that the board's
+// subject values select: the item's true mean where the subject is true, its false mean where
+// it is false. The means of a table are sorted once, and a board's highest mean is then the
+// first in that order that the board selects, found after a few on average; so is its lowest.
+class tPolicyView {
+ public:
+  explicit tPolicyView(const tTrainer& learner) : Learner(learner) {
+    for (std::size_t t = 0; t < 9; ++t) {
+      tTable& table = Tables[t];
+      learner.Tables()[t]->Means(table.TrueMean, table.FalseMean);
+      table.Highest = Ends(table, true);
+      table.Lowest = Ends(table, false);
+    }
+  }
+
+  // As PolicyCell: the first cell of the strictly best score, from the first empty one on.
+  int operator()(const TBoard& board) const {
+    const tSubjectValues& values = Learner.BoardValues(board);
+    int chosen = 0;
+    while (chosen < 9 && board[CellToIndex(chosen)] != MarkEmpty) ++chosen;
+    if (chosen == 9) return 0;
+    double best = -2.0;
+    for (int t = chosen; t < 9; ++t) {
+      if (board[CellToIndex(t)] != MarkEmpty) continue;
+      const double score = Score(Tables[t], values);
+      if (score > best) {
+        best = score;
+        chosen = t;
+      }
+    }
+    return chosen;
+  }
+
+ private:
+  // A mean of an item: its true mean (Side) or its false one.
+  struct tEnd {
+    double Mean;
+    std::uint32_t Item;
+    bool Side;
+  };
+  static constexpr std::size_t kSorted = 1024;
+  struct tTable {
+    std::vector<double> TrueMean, FalseMean;
+    // Means from the highest down to a bound, and from the lowest up to another, in that order:
+    // every mean not listed lies below the last of Highest and above the last of Lowest.
+    std::vector<tEnd> Highest, Lowest;
+  };
+
+  // About the kSorted highest (or lowest) of the table's means, in order. The bound for them is
+  // read from every 16th item's two means, so that only one pass goes over all of them.
+  static std::vector<tEnd> Ends(const tTable& table, bool highest) {
+    const std::size_t n = table.TrueMean.size();
+    const auto before = [highest](double a, double b) { return highest ? a > b : a < b; };
+    std::vector<double> sample;
+    for (std::size_t k = 0; k < n; k += 16) {
+      sample.push_back(table.TrueMean[k]);
+      sample.push_back(table.FalseMean[k]);
+    }
+    const std::size_t rank = std::min(sample.size() - 1, kSorted / 16);
+    std::nth_element(sample.begin(), sample.begin() + rank, sample.end(), before);
+    const double bound = sample[rank];
+    std::vector<tEnd> ends;
+    for (std::uint32_t k = 0; k < n; ++k) {
+      if (!before(bound, table.TrueMean[k])) ends.push_back({table.TrueMean[k], k, true});
+      if (!before(bound, table.FalseMean[k])) ends.push_back({table.FalseMean[k], k, false});
+    }
+    std::sort(ends.begin(), ends.end(),
+              [&before](const tEnd& a, const tEnd& b) { return before(a.Mean, b.Mean); });
+    return ends;
+  }
+
+  // The first listed mean that the board selects; false when it selects none of them.
+  static bool First(const std::vector<tEnd>& ends, const tSubjectValues& values, double& mean) {
+    for (const tEnd& end : ends) {
+      if (values[end.Item] == end.Side) {
+        mean = end.Mean;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  static double Score(const tTable& table, const tSubjectValues& values) {
+    double high, low;
+    if (First(table.Highest, values, high) && First(table.Lowest, values, low)) return high + low;
+    // A board that selects none of the listed means: all of them, as the plain pass does.
+    high = -2.0;
+    low = 2.0;
+    for (std::size_t k = 0; k < table.TrueMean.size(); ++k) {
+      const double m = values[k] ? table.TrueMean[k] : table.FalseMean[k];
+      high = std::max(high, m);
+      low = std::min(low, m);
+    }
+    return high + low;
+  }
+
+  const tTrainer& Learner;
+  tTable Tables[9];
+};
+
+}  // namespace
+
 tStrength Strength(const tTrainer& learner) {
-  tTrainerView quiet;
-  tTrainer copy(quiet);
-  copy.Restore(learner.Snapshot());
-  return MeasureStrength([&copy](const TBoard& board) { return copy.PolicyChoice(board); });
+  const tPolicyView policy(learner);
+  return MeasureStrength(std::cref(policy));
+}
+
+bool LosesAPerfectLine(const tTrainer& learner) {
+  const tPolicyView policy(learner);
+  return LosesAPerfectLine(std::cref(policy));
 }
 
 std::string StrengthLine(const tStrength& strength) {
@@ -120,6 +357,16 @@ std::string StrengthLine(const tStrength& strength) {
          std::to_string(strength.PerfectLines) + " perfect lines, " +
          std::to_string(strength.Lost) + " of " + std::to_string(strength.Lines) +
          " lines, random opponent " + random + " %";
+}
+
+std::string QuickestLossText(const tStrength& strength) {
+  if (strength.QuickestLoss == 0) return "no line lost";
+  std::string text = "quickest loss: " + std::to_string(strength.QuickestLoss) + " opponent moves,";
+  // The opponent made the last move, so the moves alternate back from it.
+  const std::size_t n = strength.QuickestLine.size();
+  for (std::size_t k = 0; k < n; ++k)
+    text += std::string((n - k) % 2 == 1 ? " C" : " A") + std::to_string(strength.QuickestLine[k]);
+  return text;
 }
 
 std::string AfterConsoleText(const tTrainer& learner, const std::string& text) {

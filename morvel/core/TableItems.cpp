@@ -235,7 +235,7 @@ template <int N>
     }
     for (std::size_t i = lanesEnd; i < p.Items; ++i) {
       const double m = p.Values[c][i / 64] >> (i % 64) & 1 ? p.TrueSum[i] / p.TrueWeight[i]
-                                                            : p.FalseSum[i] / p.FalseWeight[i];
+                                                           : p.FalseSum[i] / p.FalseWeight[i];
       h = std::max(h, m);
       l = std::min(l, m);
     }
@@ -288,6 +288,31 @@ tTableRec::tColumns tTableRec::Columns() const {
        .FalseSum = columns.FalseSum.data(),
        .FalseWeight = columns.FalseWeight.data()});
   return columns;
+}
+
+void tTableRec::Means(std::vector<double>& trueMean, std::vector<double>& falseMean) const {
+  const std::size_t n = Count(), grown = TrueSum.size();
+  trueMean.assign(TrueSum.begin(), TrueSum.end());
+  falseMean.assign(FalseSum.begin(), FalseSum.end());
+  trueMean.resize(n, 0.0);
+  falseMean.resize(n, 0.0);
+  // The weights only while the reinforcements are folded in; the sums become the means.
+  thread_local std::vector<double> trueWeight, falseWeight;
+  trueWeight.assign(TrueWeight.begin(), TrueWeight.end());
+  falseWeight.assign(FalseWeight.begin(), FalseWeight.end());
+  Run({.Items = grown,
+       .Words = tSubjectValues::WordCount(grown),
+       .Count = Waiting.size(),
+       .Rewards = Waiting.data(),
+       .Traces = WaitingTraces.data(),
+       .TrueSum = trueMean.data(),
+       .TrueWeight = trueWeight.data(),
+       .FalseSum = falseMean.data(),
+       .FalseWeight = falseWeight.data()});
+  for (std::size_t k = 0; k < grown; ++k) {
+    trueMean[k] /= trueWeight[k];
+    falseMean[k] /= falseWeight[k];
+  }
 }
 
 void tTableRec::SetColumns(const tColumns& columns) {

@@ -59,6 +59,9 @@ class tTableRec {
     std::vector<std::int8_t> Trace;  // +1, -1 or 0
   };
   tColumns Columns() const;
+  // Every item's two means as the next reader would see them, the waiting reinforcements folded
+  // into copies: the table stays as it is. Each column is Count() long.
+  void Means(std::vector<double>& trueMean, std::vector<double>& falseMean) const;
   // Every column must be Count() long.
   void SetColumns(const tColumns& columns);
 

@@ -19,7 +19,12 @@ namespace {
 struct tPlainCount {
   std::int64_t Lines = 0, Lost = 0;
   double Chance = 0;
+  int Quickest = 0;  // the fewest opponent marks on a lost board; 0 without a loss
 };
+
+int Quicker(int a, int b) {
+  return a == 0 ? b : b == 0 ? a : std::min(a, b);
+}
 
 tPlainCount PlainGames(TBoard board, const tPolicy& policy, bool perfect, bool any) {
   board[CellToIndex(policy(board))] = MarkLearner;
@@ -40,12 +45,14 @@ tPlainCount PlainGames(TBoard board, const tPolicy& policy, bool perfect, bool a
     if (perfect && !any && MinScore(trial) != best) continue;
     ++moves;
     const std::uint8_t result = CheckBoard(trial);
-    const tPlainCount line = result == OpponentLine ? tPlainCount{1, 1, 1}
-                             : result == BoardFull  ? tPlainCount{1, 0, 0}
+    const int marks = static_cast<int>(std::count(trial.begin(), trial.end(), MarkOpponent));
+    const tPlainCount line = result == OpponentLine ? tPlainCount{1, 1, 1, marks}
+                             : result == BoardFull  ? tPlainCount{1, 0, 0, 0}
                                                     : PlainGames(trial, policy, perfect, any);
     total.Lines += line.Lines;
     total.Lost += line.Lost;
     total.Chance += line.Chance;
+    total.Quickest = Quicker(total.Quickest, line.Quickest);
   }
   total.Chance /= moves;
   return total;
@@ -62,6 +69,7 @@ tStrength PlainStrength(const tPolicy& policy) {
     strength.PerfectLost += perfect.Lost;
     strength.Lines += any.Lines;
     strength.Lost += any.Lost;
+    strength.QuickestLoss = Quicker(strength.QuickestLoss, any.Quickest);
     strength.RandomLoss += opening < 0 ? any.Chance / 2 : any.Chance / 18;
   }
   return strength;
@@ -110,6 +118,22 @@ std::vector<tNamedPolicy> Policies() {
   return {{"perfect", perfect}, {"first empty cell", FirstEmpty}, {"hashed", hashed}};
 }
 
+// Whether line is a game that policy plays and loses, the opponent winning with its last move
+// after `quickest` moves of its own.
+bool IsLostLine(const tPolicy& policy, const std::vector<int>& line, int quickest) {
+  TBoard board{};
+  const bool opponentOpens = line.size() % 2 == 1;
+  for (std::size_t k = 0; k < line.size(); ++k) {
+    if (CheckBoard(board) != GameOn) return false;
+    const bool opponent = (k % 2 == 0) == opponentOpens;
+    if (!opponent && policy(board) != line[k]) return false;
+    if (line[k] < 0 || line[k] > 8 || board[CellToIndex(line[k])] != MarkEmpty) return false;
+    board[CellToIndex(line[k])] = opponent ? MarkOpponent : MarkLearner;
+  }
+  return CheckBoard(board) == OpponentLine &&
+         std::count(board.begin(), board.end(), MarkOpponent) == quickest;
+}
+
 // Each count against the plain one, for every policy; the perfect policy loses nothing, the one
 // that never blocks is beaten by a perfect opponent and by a random one.
 TEST(Strength, CountsEveryLineAsThePlainSearchDoes) {
@@ -121,19 +145,71 @@ TEST(Strength, CountsEveryLineAsThePlainSearchDoes) {
     EXPECT_EQ(got.Lines, want.Lines);
     EXPECT_EQ(got.Lost, want.Lost);
     EXPECT_NEAR(got.RandomLoss, want.RandomLoss, 1e-12);
+    EXPECT_EQ(got.QuickestLoss, want.QuickestLoss);
     EXPECT_GT(got.PerfectLines, 10);
     EXPECT_GT(got.Lines, got.PerfectLines);
+    EXPECT_EQ(LosesAPerfectLine(p.Policy), want.PerfectLost > 0);
+    if (got.QuickestLoss > 0) {
+      EXPECT_TRUE(IsLostLine(p.Policy, got.QuickestLine, got.QuickestLoss));
+    }
     if (std::string(p.Name) == "perfect") {
+      EXPECT_TRUE(got.QuickestLine.empty());
       EXPECT_EQ(got.PerfectLost, 0);
       EXPECT_EQ(got.Lost, 0);
       EXPECT_EQ(got.RandomLoss, 0);
+      EXPECT_EQ(got.QuickestLoss, 0);
     } else {
       EXPECT_GT(got.PerfectLost, 0);
       EXPECT_GT(got.Lost, 0);
       EXPECT_GT(got.RandomLoss, 0);
+      EXPECT_GE(got.QuickestLoss, 3);
     }
   }
+  // Taking the first empty cell, the learner leaves the middle column open; the first quickest
+  // loss in cell order comes down it.
+  const tStrength firstEmpty = MeasureStrength(FirstEmpty);
+  EXPECT_EQ(firstEmpty.QuickestLoss, 3);
+  EXPECT_EQ(firstEmpty.QuickestLine, (std::vector<int>{0, 1, 2, 4, 3, 7}));
+  EXPECT_EQ(QuickestLossText(firstEmpty), "quickest loss: 3 opponent moves, A0 C1 A2 C4 A3 C7");
   EXPECT_THROW(MeasureStrength([](const TBoard&) { return 4; }), std::logic_error);
+}
+
+// The plain count gives no line; where it is the reference, the line is not compared.
+void ExpectSame(const tStrength& got, const tStrength& want, bool line = true) {
+  EXPECT_EQ(got.PerfectLines, want.PerfectLines);
+  EXPECT_EQ(got.PerfectLost, want.PerfectLost);
+  EXPECT_EQ(got.Lines, want.Lines);
+  EXPECT_EQ(got.Lost, want.Lost);
+  EXPECT_EQ(got.QuickestLoss, want.QuickestLoss);
+  if (line) {
+    EXPECT_EQ(got.QuickestLine, want.QuickestLine);
+  }
+  EXPECT_NEAR(got.RandomLoss, want.RandomLoss, 1e-12);
+}
+
+// The learner's policy read from its own tables against the policy of a copy asked move by move,
+// which folds in the reinforcements left waiting: at the start, inside tests and games, with
+// reinforcements waiting and after long runs; and once against the plain count.
+TEST(Strength, LearnersPolicyReadInPlaceIsTheCopysPolicy) {
+  for (std::uint32_t seed : {1u, 7u, 31u}) {
+    tTrainerView view;
+    tTrainer trainer(view);
+    trainer.Start(seed);
+    for (std::int64_t cycle : {0, 1, 123, 245, 1203, 3001, 9600}) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + ", cycle " + std::to_string(cycle));
+      while (trainer.Cycle() < cycle) trainer.RunCycle();
+      tTrainer copy(view);
+      copy.Restore(trainer.Snapshot());
+      const tStrength plain =
+          MeasureStrength([&copy](const TBoard& board) { return copy.PolicyChoice(board); });
+      ExpectSame(Strength(trainer), plain);
+      EXPECT_EQ(LosesAPerfectLine(trainer), plain.PerfectLost > 0);
+      if (seed == 7 && cycle == 3001)
+        ExpectSame(Strength(trainer),
+                   PlainStrength([&copy](const TBoard& board) { return copy.PolicyChoice(board); }),
+                   false);
+    }
+  }
 }
 
 // A learner whose test was lost by no game still loses lines that a perfect opponent may play;
@@ -148,6 +224,15 @@ TEST(Strength, LeavesTheLearnerAsItWasAndSeesWhatATestMisses) {
   const std::string before = EncodeLearner(trainer.Snapshot());
   const tStrength strength = Strength(trainer);
   EXPECT_TRUE(EncodeLearner(trainer.Snapshot()) == before);
+  // Measured again after more cycles, the learner goes on as one that was never measured.
+  tTrainer unmeasured(view);
+  unmeasured.Restore(trainer.Snapshot());
+  for (int cycle = 0; cycle < 500; ++cycle) {
+    trainer.RunCycle();
+    unmeasured.RunCycle();
+    if (cycle % 120 == 7) Strength(trainer);
+  }
+  EXPECT_TRUE(EncodeLearner(trainer.Snapshot()) == EncodeLearner(unmeasured.Snapshot()));
   EXPECT_GT(strength.PerfectLost, 0);
   EXPECT_GT(strength.RandomLoss, 0);
 }

@@ -166,10 +166,12 @@ TEST(MorvelOptions, HelpAndErrorsEndTheProgramBeforeAnyWindow) {
   const tCase cases[] = {
       {"--help", 0,
        "Usage: morvel [--seed N] [--cycles N] [--load FILE] [--save FILE] [--no-window] [--seeds "
-       "A-B] [--paused] [--strength] [--explain BOARD] [--help]"},
+       "A-B] [--paused] [--strength] [--explain BOARD] [--opponent first|random-best] "
+       "[--summarize FILE...] [--help]"},
       {"--seed 3 --help --bogus", 0,
        "Usage: morvel [--seed N] [--cycles N] [--load FILE] [--save FILE] [--no-window] [--seeds "
-       "A-B] [--paused] [--strength] [--explain BOARD] [--help]"},
+       "A-B] [--paused] [--strength] [--explain BOARD] [--opponent first|random-best] "
+       "[--summarize FILE...] [--help]"},
       // Not whole numbers.
       {"--seed x", 2, "morvel: --seed needs a whole number from 0 to 4294967295, not \"x\""},
       {"--seed 1.5", 2, "morvel: --seed needs a whole number from 0 to 4294967295, not \"1.5\""},
@@ -230,6 +232,13 @@ TEST(MorvelOptions, HelpAndErrorsEndTheProgramBeforeAnyWindow) {
       {"--no-window --cycles 9 --seeds 1-2 --strength", 2,
        "morvel: --seeds and --strength cannot be used together"},
       {"--paused --no-window", 2, "morvel: --paused needs a window, not --no-window"},
+      // The opponent, and summaries of seed runs.
+      {"--opponent best", 2, "morvel: --opponent needs first or random-best, not \"best\""},
+      {"--opponent", 2, "morvel: --opponent needs a value"},
+      {"--opponent first --opponent first", 2, "morvel: --opponent given twice"},
+      {"--load a --opponent first", 2, "morvel: --opponent and --load cannot be used together"},
+      {"--cycles 5 --summarize a", 2,
+       "morvel: --summarize takes no other option before it but --no-window"},
       {"--no-window --paused", 2, "morvel: --paused needs a window, not --no-window"},
       {"--explain", 2, "morvel: --explain needs a value"},
       {"--explain C........ --explain C........", 2, "morvel: --explain given twice"},
@@ -323,6 +332,62 @@ TEST_F(MorvelRun, SeedsPrintEachSeedsResultAndTheSummary) {
   EXPECT_EQ(FirstLine(want).rfind("seed 5: first perfect test at cycle ", 0), 0u);
 }
 
+// Against an opponent that draws among its best moves, each seed's line says so and is that
+// seed's run against it.
+TEST_F(MorvelRun, SeedsAgainstAnOpponentThatDrawsAmongItsBestMoves) {
+  const tRun run =
+      RunMorvel({"--no-window", "--seeds", "3-4", "--cycles", "1200", "--opponent", "random-best"});
+  EXPECT_EQ(run.Status, 0);
+  std::string want;
+  std::vector<tSeedResult> results;
+  for (std::uint32_t seed = 3; seed <= 4; ++seed) {
+    results.push_back(*RunSeed(seed, 1200, nullptr, tTieBreak::RandomBest));
+    want += SeedLine(results.back()) + "\n";
+  }
+  want += SeedsSummary(3, 4, results) + "\n";
+  EXPECT_EQ(run.Out.toStdString(), want);
+  EXPECT_NE(want.find(", random-best opponent\n"), std::string::npos);
+}
+
+// Seeds run as three jobs and summarized give the summary of one run over all of them, from
+// files and from standard input; a bad line ends the program with the file and line named.
+TEST_F(MorvelRun, SummaryOfSeparateRunsIsTheSummaryOfOneRun) {
+  QTemporaryDir dir;
+  const auto seeds = [](const char* range) {
+    return RunMorvel({"--no-window", "--seeds", range, "--cycles", "480"}).Out;
+  };
+  const QString whole = seeds("1-100");
+  QStringList files;
+  for (const char* range : {"1-37", "38-80", "81-100"}) {
+    files << dir.filePath(QString::fromLatin1(range));
+    QFile file(files.back());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(seeds(range).toLocal8Bit());
+  }
+  const QString summary = whole.mid(whole.lastIndexOf(QStringLiteral("seeds 1-100: ")));
+  ASSERT_TRUE(summary.startsWith(QStringLiteral("seeds 1-100: ")));
+  const tRun joined = RunMorvel(QStringList{"--summarize"} + files);
+  EXPECT_EQ(joined.Status, 0);
+  EXPECT_EQ(joined.Err, "");
+  EXPECT_EQ(joined.Out, summary);
+
+  QProcess fromInput;
+  fromInput.setStandardInputFile(files[1]);
+  fromInput.start(QStringLiteral(MORVEL_EXECUTABLE), {"--summarize", files[2], "-", files[0]});
+  ASSERT_TRUE(fromInput.waitForFinished(60000));
+  EXPECT_EQ(fromInput.exitCode(), 0);
+  EXPECT_EQ(QString::fromLocal8Bit(fromInput.readAllStandardOutput()), summary);
+
+  const tRun overlap = RunMorvel({"--summarize", files[0], files[0]});
+  EXPECT_EQ(overlap.Status, 2);
+  EXPECT_EQ(overlap.Out, "");
+  EXPECT_EQ(overlap.Err,
+            "morvel: " + files[0] + ":1: seed 1 was given before, at " + files[0] + ":1\n");
+  const tRun missing = RunMorvel({"--summarize", dir.filePath(QStringLiteral("none"))});
+  EXPECT_EQ(missing.Status, 2);
+  EXPECT_NE(missing.Err.indexOf(dir.filePath(QStringLiteral("none"))), -1);
+}
+
 // The console program reads its arguments through the window program's parser.
 TEST_F(MorvelRun, ConsoleProgramRefusesWhatTheWindowProgramRefuses) {
   struct tCase {
@@ -348,7 +413,8 @@ TEST_F(MorvelRun, ConsoleProgramRefusesWhatTheWindowProgramRefuses) {
     EXPECT_EQ(FirstLine(run.Err.toStdString()), c.FirstLine);
     EXPECT_NE(run.Err.indexOf("Usage: morvel_headless [--seed N] [--cycles N] [--load FILE] "
                               "[--save FILE] [--no-window] [--seeds A-B] [--paused] [--strength] "
-                              "[--explain BOARD] [--help]"),
+                              "[--explain BOARD] [--opponent first|random-best] "
+                              "[--summarize FILE...] [--help]"),
               -1);
   }
 }
