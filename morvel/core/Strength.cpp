@@ -253,22 +253,9 @@ class tPolicyView {
     }
   }
 
-  // As PolicyCell: the first cell of the strictly best score, from the first empty one on.
   int operator()(const TBoard& board) const {
     const tSubjectValues& values = Learner.BoardValues(board);
-    int chosen = 0;
-    while (chosen < 9 && board[CellToIndex(chosen)] != MarkEmpty) ++chosen;
-    if (chosen == 9) return 0;
-    double best = -2.0;
-    for (int t = chosen; t < 9; ++t) {
-      if (board[CellToIndex(t)] != MarkEmpty) continue;
-      const double score = Score(Tables[t], values);
-      if (score > best) {
-        best = score;
-        chosen = t;
-      }
-    }
-    return chosen;
+    return PolicyCellOf(board, [&](int cell) { return Score(Tables[cell], values); });
   }
 
  private:
@@ -346,8 +333,17 @@ tStrength Strength(const tTrainer& learner) {
 }
 
 bool LosesAPerfectLine(const tTrainer& learner) {
-  const tPolicyView policy(learner);
-  return LosesAPerfectLine(std::cref(policy));
+  // A check that ends at the first lost line asks about a few boards: each score is read from
+  // the table in one pass, which costs less than making the view.
+  const auto policy = [&learner](const TBoard& board) {
+    const tSubjectValues* values = &learner.BoardValues(board);
+    return PolicyCellOf(board, [&](int cell) {
+      double score;
+      learner.Tables()[cell]->PeekScores(&values, 1, &score);
+      return score;
+    });
+  };
+  return LosesAPerfectLine(policy);
 }
 
 std::string StrengthLine(const tStrength& strength) {

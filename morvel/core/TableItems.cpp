@@ -160,6 +160,11 @@ struct tPass {
   const double* Rewards = nullptr;
   const std::uint64_t* Traces = nullptr;
   double *TrueSum = nullptr, *TrueWeight = nullptr, *FalseSum = nullptr, *FalseWeight = nullptr;
+  // False: the reinforcements are folded into the scores alone, and the columns stay as they
+  // are.
+  bool Store = true;
+  // Items past Items, not grown yet, whose two means are 0, so that each value set selects a 0.
+  bool MoreItems = false;
   // Value sets whose policy scores are wanted, once the reinforcements are folded in.
   std::size_t Boards = 0;
   const std::uint64_t* const* Values = nullptr;
@@ -198,10 +203,12 @@ template <int N>
         falseSum = L::Select(down, falseSum + r, falseSum);
         falseWeight = L::Select(down, falseWeight + a, falseWeight);
       }
-      L::Store(p.TrueSum + k, trueSum);
-      L::Store(p.TrueWeight + k, trueWeight);
-      L::Store(p.FalseSum + k, falseSum);
-      L::Store(p.FalseWeight + k, falseWeight);
+      if (p.Store) {
+        L::Store(p.TrueSum + k, trueSum);
+        L::Store(p.TrueWeight + k, trueWeight);
+        L::Store(p.FalseSum + k, falseSum);
+        L::Store(p.FalseWeight + k, falseWeight);
+      }
     }
     if (p.Boards > 0) {
       const Values t = trueSum / trueWeight, f = falseSum / falseWeight;
@@ -212,34 +219,50 @@ template <int N>
       }
     }
   }
-  const std::size_t lanesEnd = k;
+  // The last items, fewer than N, one at a time.
+  double h[kMostScored], l[kMostScored];
+  for (std::size_t c = 0; c < p.Boards; ++c) {
+    h[c] = -2.0;
+    l[c] = 2.0;
+    for (int lane = 0; lane < N; ++lane) {
+      h[c] = std::max(h[c], high[c][lane]);
+      l[c] = std::min(l[c], low[c][lane]);
+    }
+  }
   for (; k < p.Items; ++k) {
+    double trueSum = p.TrueSum[k], trueWeight = p.TrueWeight[k];
+    double falseSum = p.FalseSum[k], falseWeight = p.FalseWeight[k];
     for (std::size_t e = 0; e < p.Count; ++e) {
       const double r = p.Rewards[e], a = r < 0 ? -r : r;
       const std::int8_t trace =
           TraceOf(p.Traces + 2 * p.Words * e, p.Traces + 2 * p.Words * e + p.Words, k);
       if (trace > 0) {
-        p.TrueSum[k] = p.TrueSum[k] + r;
-        p.TrueWeight[k] = p.TrueWeight[k] + a;
+        trueSum = trueSum + r;
+        trueWeight = trueWeight + a;
       } else if (trace < 0) {
-        p.FalseSum[k] = p.FalseSum[k] + r;
-        p.FalseWeight[k] = p.FalseWeight[k] + a;
+        falseSum = falseSum + r;
+        falseWeight = falseWeight + a;
       }
+    }
+    if (p.Store) {
+      p.TrueSum[k] = trueSum;
+      p.TrueWeight[k] = trueWeight;
+      p.FalseSum[k] = falseSum;
+      p.FalseWeight[k] = falseWeight;
+    }
+    for (std::size_t c = 0; c < p.Boards; ++c) {
+      const double m =
+          p.Values[c][k / 64] >> (k % 64) & 1 ? trueSum / trueWeight : falseSum / falseWeight;
+      h[c] = std::max(h[c], m);
+      l[c] = std::min(l[c], m);
     }
   }
   for (std::size_t c = 0; c < p.Boards; ++c) {
-    double h = -2.0, l = 2.0;
-    for (int lane = 0; lane < N; ++lane) {
-      h = std::max(h, high[c][lane]);
-      l = std::min(l, low[c][lane]);
+    if (p.MoreItems) {
+      h[c] = std::max(h[c], 0.0);
+      l[c] = std::min(l[c], 0.0);
     }
-    for (std::size_t i = lanesEnd; i < p.Items; ++i) {
-      const double m = p.Values[c][i / 64] >> (i % 64) & 1 ? p.TrueSum[i] / p.TrueWeight[i]
-                                                           : p.FalseSum[i] / p.FalseWeight[i];
-      h = std::max(h, m);
-      l = std::min(l, m);
-    }
-    p.Scores[c] = h + l;
+    p.Scores[c] = h[c] + l[c];
   }
 }
 
@@ -312,6 +335,31 @@ void tTableRec::Means(std::vector<double>& trueMean, std::vector<double>& falseM
   for (std::size_t k = 0; k < grown; ++k) {
     trueMean[k] /= trueWeight[k];
     falseMean[k] /= falseWeight[k];
+  }
+}
+
+void tTableRec::PeekScores(const tSubjectValues* const* values, std::size_t count,
+                           double* scores) const {
+  const std::size_t grown = TrueSum.size();
+  for (std::size_t first = 0; first < count; first += kMostScored) {
+    const std::size_t boards = std::min(kMostScored, count - first);
+    const std::uint64_t* words[kMostScored];
+    for (std::size_t c = 0; c < boards; ++c) words[c] = values[first + c]->Words();
+    // The columns are only read, as Store is off.
+    Run({.Items = grown,
+         .Words = tSubjectValues::WordCount(grown),
+         .Count = Waiting.size(),
+         .Rewards = Waiting.data(),
+         .Traces = WaitingTraces.data(),
+         .TrueSum = const_cast<double*>(TrueSum.data()),
+         .TrueWeight = const_cast<double*>(TrueWeight.data()),
+         .FalseSum = const_cast<double*>(FalseSum.data()),
+         .FalseWeight = const_cast<double*>(FalseWeight.data()),
+         .Store = false,
+         .MoreItems = grown < Count(),
+         .Boards = boards,
+         .Values = words,
+         .Scores = scores + first});
   }
 }
 
@@ -432,17 +480,5 @@ int RandomIndex(const TBoard& board, tRandom& random) {
 }
 
 int PolicyCell(const TBoard& board, tTableList& tables, const tSubjectValues& values) {
-  int chosen = 0;
-  while (chosen < 9 && board[CellToIndex(chosen)] != MarkEmpty) ++chosen;
-  if (chosen == 9) return 0;
-  double best = -2.0;
-  for (int t = chosen; t < 9; ++t) {
-    if (board[CellToIndex(t)] != MarkEmpty) continue;
-    double score = tables[t]->PolicyScore(values);
-    if (score > best) {
-      best = score;
-      chosen = t;
-    }
-  }
-  return chosen;
+  return PolicyCellOf(board, [&](int cell) { return tables[cell]->PolicyScore(values); });
 }

@@ -51,6 +51,9 @@ class tTableRec {
   // together when one is asked for: the policy asks each table about a few boards only, over
   // and over. Values that name the same board must be the same values.
   double PolicyScore(const tSubjectValues& values);
+  // The policy scores of count value sets, as PolicyScore would give them now, into scores; the
+  // table, its waiting reinforcements and its remembered scores stay as they are.
+  void PeekScores(const tSubjectValues* const* values, std::size_t count, double* scores) const;
 
   // Every item's sums, weights and trace, each column Count() long, for a learner file; each
   // mean follows from its sum and weight.
@@ -120,3 +123,20 @@ int RandomIndex(const TBoard& board, tRandom& random);
 // The learner's policy: for every empty cell from the first empty one on, the table's policy
 // score; the first cell of the strictly best score wins. Returns a cell number.
 int PolicyCell(const TBoard& board, tTableList& tables, const tSubjectValues& values);
+// The same choice over the scores that scoreOf(cell) gives.
+template <typename ScoreOf>
+int PolicyCellOf(const TBoard& board, ScoreOf scoreOf) {
+  int chosen = 0;
+  while (chosen < 9 && board[CellToIndex(chosen)] != MarkEmpty) ++chosen;
+  if (chosen == 9) return 0;
+  double best = -2.0;
+  for (int t = chosen; t < 9; ++t) {
+    if (board[CellToIndex(t)] != MarkEmpty) continue;
+    const double score = scoreOf(t);
+    if (score > best) {
+      best = score;
+      chosen = t;
+    }
+  }
+  return chosen;
+}

@@ -173,6 +173,47 @@ TEST(TableItems, RememberedPolicyScoresFollowEveryChange) {
   }
 }
 
+// Scores read without changing the table are those of a plain pass over a copy of it, with
+// reinforcements waiting or not, more value sets than one pass takes, and items added but not
+// yet grown; the table stays as it was.
+TEST(TableItems, PeekedScoresAreThePlainScoresAndChangeNothing) {
+  constexpr int kItems = 203, kBoards = 19;
+  tTableRec table;
+  for (int k = 0; k < kItems; ++k) table.Add(nullptr);
+  tRandom random(23);
+  std::vector<tSubjectValues> boards;
+  for (int b = 0; b < kBoards; ++b) {
+    boards.emplace_back(kItems + 70, b);
+    for (int k = 0; k < kItems + 70; ++k)
+      if (random.Random(3) != 0) boards.back().Set(k);
+  }
+  std::vector<const tSubjectValues*> asked;
+  for (const tSubjectValues& b : boards) asked.push_back(&b);
+  const auto expectPlain = [&](const char* when) {
+    SCOPED_TRACE(when);
+    const tTableRec::tColumns before = table.Columns();
+    std::vector<double> scores(kBoards);
+    table.PeekScores(asked.data(), asked.size(), scores.data());
+    const tTableRec::tColumns after = table.Columns();
+    EXPECT_TRUE(after.TrueSum == before.TrueSum && after.TrueWeight == before.TrueWeight &&
+                after.FalseSum == before.FalseSum && after.FalseWeight == before.FalseWeight &&
+                after.Trace == before.Trace);
+    tTableRec copy = table;
+    for (int b = 0; b < kBoards; ++b) EXPECT_EQ(scores[b], PlainScore(copy, boards[b])) << b;
+  };
+  expectPlain("new");
+  for (int step = 0; step < 60; ++step) {
+    table.MarkTraces(boards[random.Random(kBoards)]);
+    table.Reinforce(random.Random(2) == 1 ? 1 : -1);
+    if (step % 7 == 3) table.PolicyScore(boards[0]);
+    if (step % 5 == 0) expectPlain("reinforcements waiting");
+  }
+  table.PolicyScore(boards[1]);
+  expectPlain("none waiting");
+  for (int k = 0; k < 70; ++k) table.Add(nullptr);
+  expectPlain("items not grown");
+}
+
 // Tables of two items each; subject 0 true and subject 1 false on the board.
 struct PolicyCase {
   const char* board;
