@@ -1,6 +1,7 @@
 #include "Strength.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <stdexcept>
 #include <vector>
@@ -244,18 +245,21 @@ namespace {
 // first in that order that the board selects, found after a few on average; so is its lowest.
 class tPolicyView {
  public:
-  explicit tPolicyView(const tTrainer& learner) : Learner(learner) {
+  explicit tPolicyView(const tTrainer& learner) : Learner(learner), Tables(ThreadTables()) {
     for (std::size_t t = 0; t < 9; ++t) {
       tTable& table = Tables[t];
-      learner.Tables()[t]->Means(table.TrueMean, table.FalseMean);
-      table.Highest = Ends(table, true);
-      table.Lowest = Ends(table, false);
+      const tTableRec& rec = *learner.Tables()[t];
+      table.TrueMean.resize(rec.Count());
+      table.FalseMean.resize(rec.Count());
+      rec.PeekMeans(table.TrueMean.data(), table.FalseMean.data());
+      Ends(table, true, table.Highest);
+      Ends(table, false, table.Lowest);
     }
   }
 
   int operator()(const TBoard& board) const {
     const tSubjectValues& values = Learner.BoardValues(board);
-    return PolicyCellOf(board, [&](int cell) { return Score(Tables[cell], values); });
+    return PolicyCellOf(board, [&](int cell) { return Score(cell, values); });
   }
 
  private:
@@ -265,35 +269,56 @@ class tPolicyView {
     std::uint32_t Item;
     bool Side;
   };
-  static constexpr std::size_t kSorted = 1024;
+  static constexpr std::size_t kSorted = 512;
   struct tTable {
     std::vector<double> TrueMean, FalseMean;
     // Means from the highest down to a bound, and from the lowest up to another, in that order:
     // every mean not listed lies below the last of Highest and above the last of Lowest.
     std::vector<tEnd> Highest, Lowest;
+    // The bounds of Lowest and Highest; none before the first view.
+    double Bound[2] = {std::nan(""), std::nan("")};
   };
 
-  // About the kSorted highest (or lowest) of the table's means, in order. The bound for them is
-  // read from every 16th item's two means, so that only one pass goes over all of them.
-  static std::vector<tEnd> Ends(const tTable& table, bool highest) {
+  // About the kSorted highest (or lowest) of the table's means, in order. Any bound gives
+  // exact scores, so the last view's bound is taken again while it keeps about as many; else a
+  // new one is read from every 16th item's two means. Either way one pass goes over all means.
+  static void Ends(tTable& table, bool highest, std::vector<tEnd>& ends) {
     const std::size_t n = table.TrueMean.size();
     const auto before = [highest](double a, double b) { return highest ? a > b : a < b; };
-    std::vector<double> sample;
-    for (std::size_t k = 0; k < n; k += 16) {
-      sample.push_back(table.TrueMean[k]);
-      sample.push_back(table.FalseMean[k]);
-    }
-    const std::size_t rank = std::min(sample.size() - 1, kSorted / 16);
-    std::nth_element(sample.begin(), sample.begin() + rank, sample.end(), before);
-    const double bound = sample[rank];
-    std::vector<tEnd> ends;
-    for (std::uint32_t k = 0; k < n; ++k) {
-      if (!before(bound, table.TrueMean[k])) ends.push_back({table.TrueMean[k], k, true});
-      if (!before(bound, table.FalseMean[k])) ends.push_back({table.FalseMean[k], k, false});
+    double& bound = table.Bound[highest];
+    if (!std::isnan(bound) && Filter(table, highest, bound, ends) >= kSorted / 2 &&
+        ends.size() <= 4 * kSorted) {
+    } else {
+      thread_local std::vector<double> sample;
+      sample.clear();
+      for (std::size_t k = 0; k < n; k += 16) {
+        sample.push_back(table.TrueMean[k]);
+        sample.push_back(table.FalseMean[k]);
+      }
+      const std::size_t rank = std::min(sample.size() - 1, kSorted / 16);
+      std::nth_element(sample.begin(), sample.begin() + rank, sample.end(), before);
+      bound = sample[rank];
+      Filter(table, highest, bound, ends);
     }
     std::sort(ends.begin(), ends.end(),
               [&before](const tEnd& a, const tEnd& b) { return before(a.Mean, b.Mean); });
-    return ends;
+  }
+
+  // Every mean at the bound or beyond it, into ends, without a branch on each; their count.
+  static std::size_t Filter(const tTable& table, bool highest, double bound,
+                            std::vector<tEnd>& ends) {
+    const std::size_t n = table.TrueMean.size();
+    ends.resize(2 * n + 1);
+    std::size_t count = 0;
+    for (std::uint32_t k = 0; k < n; ++k) {
+      const double t = table.TrueMean[k], f = table.FalseMean[k];
+      ends[count] = {t, k, true};
+      count += highest ? t >= bound : t <= bound;
+      ends[count] = {f, k, false};
+      count += highest ? f >= bound : f <= bound;
+    }
+    ends.resize(count);
+    return count;
   }
 
   // The first listed mean that the board selects; false when it selects none of them.
@@ -307,22 +332,25 @@ class tPolicyView {
     return false;
   }
 
-  static double Score(const tTable& table, const tSubjectValues& values) {
+  double Score(int cell, const tSubjectValues& values) const {
+    const tTable& table = Tables[cell];
     double high, low;
     if (First(table.Highest, values, high) && First(table.Lowest, values, low)) return high + low;
-    // A board that selects none of the listed means: all of them, as the plain pass does.
-    high = -2.0;
-    low = 2.0;
-    for (std::size_t k = 0; k < table.TrueMean.size(); ++k) {
-      const double m = values[k] ? table.TrueMean[k] : table.FalseMean[k];
-      high = std::max(high, m);
-      low = std::min(low, m);
-    }
-    return high + low;
+    // A board that selects none of the listed means: the table's own pass over every item.
+    const tSubjectValues* asked = &values;
+    double score;
+    Learner.Tables()[cell]->PeekScores(&asked, 1, &score);
+    return score;
+  }
+
+  // Each thread's tables, kept from one view to the next so that a view allocates nothing.
+  static tTable* ThreadTables() {
+    thread_local tTable tables[9];
+    return tables;
   }
 
   const tTrainer& Learner;
-  tTable Tables[9];
+  tTable* Tables;
 };
 
 }  // namespace

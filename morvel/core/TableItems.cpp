@@ -163,6 +163,8 @@ struct tPass {
   // False: the reinforcements are folded into the scores alone, and the columns stay as they
   // are.
   bool Store = true;
+  // Where set, every item's two means once the reinforcements are folded in.
+  double *TrueMean = nullptr, *FalseMean = nullptr;
   // Items past Items, not grown yet, whose two means are 0, so that each value set selects a 0.
   bool MoreItems = false;
   // Value sets whose policy scores are wanted, once the reinforcements are folded in.
@@ -210,8 +212,12 @@ template <int N>
         L::Store(p.FalseWeight + k, falseWeight);
       }
     }
-    if (p.Boards > 0) {
+    if (p.Boards > 0 || p.TrueMean) {
       const Values t = trueSum / trueWeight, f = falseSum / falseWeight;
+      if (p.TrueMean) {
+        L::Store(p.TrueMean + k, t);
+        L::Store(p.FalseMean + k, f);
+      }
       for (std::size_t c = 0; c < p.Boards; ++c) {
         const Values m = L::Select(L::Bits(p.Values[c], k), t, f);
         high[c] = m > high[c] ? m : high[c];
@@ -249,6 +255,10 @@ template <int N>
       p.TrueWeight[k] = trueWeight;
       p.FalseSum[k] = falseSum;
       p.FalseWeight[k] = falseWeight;
+    }
+    if (p.TrueMean) {
+      p.TrueMean[k] = trueSum / trueWeight;
+      p.FalseMean[k] = falseSum / falseWeight;
     }
     for (std::size_t c = 0; c < p.Boards; ++c) {
       const double m =
@@ -313,29 +323,24 @@ tTableRec::tColumns tTableRec::Columns() const {
   return columns;
 }
 
-void tTableRec::Means(std::vector<double>& trueMean, std::vector<double>& falseMean) const {
-  const std::size_t n = Count(), grown = TrueSum.size();
-  trueMean.assign(TrueSum.begin(), TrueSum.end());
-  falseMean.assign(FalseSum.begin(), FalseSum.end());
-  trueMean.resize(n, 0.0);
-  falseMean.resize(n, 0.0);
-  // The weights only while the reinforcements are folded in; the sums become the means.
-  thread_local std::vector<double> trueWeight, falseWeight;
-  trueWeight.assign(TrueWeight.begin(), TrueWeight.end());
-  falseWeight.assign(FalseWeight.begin(), FalseWeight.end());
+void tTableRec::PeekMeans(double* trueMean, double* falseMean) const {
+  const std::size_t grown = TrueSum.size();
+  // The columns are only read, as Store is off.
   Run({.Items = grown,
        .Words = tSubjectValues::WordCount(grown),
        .Count = Waiting.size(),
        .Rewards = Waiting.data(),
        .Traces = WaitingTraces.data(),
-       .TrueSum = trueMean.data(),
-       .TrueWeight = trueWeight.data(),
-       .FalseSum = falseMean.data(),
-       .FalseWeight = falseWeight.data()});
-  for (std::size_t k = 0; k < grown; ++k) {
-    trueMean[k] /= trueWeight[k];
-    falseMean[k] /= falseWeight[k];
-  }
+       .TrueSum = const_cast<double*>(TrueSum.data()),
+       .TrueWeight = const_cast<double*>(TrueWeight.data()),
+       .FalseSum = const_cast<double*>(FalseSum.data()),
+       .FalseWeight = const_cast<double*>(FalseWeight.data()),
+       .Store = false,
+       .TrueMean = trueMean,
+       .FalseMean = falseMean});
+  // Items not grown yet have sums 0 and weights 1.
+  std::fill(trueMean + grown, trueMean + Count(), 0.0);
+  std::fill(falseMean + grown, falseMean + Count(), 0.0);
 }
 
 void tTableRec::PeekScores(const tSubjectValues* const* values, std::size_t count,

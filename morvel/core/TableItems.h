@@ -54,6 +54,9 @@ class tTableRec {
   // The policy scores of count value sets, as PolicyScore would give them now, into scores; the
   // table, its waiting reinforcements and its remembered scores stay as they are.
   void PeekScores(const tSubjectValues* const* values, std::size_t count, double* scores) const;
+  // Every item's two means as the next reader would see them, Count() of each; the table stays
+  // as it is.
+  void PeekMeans(double* trueMean, double* falseMean) const;
 
   // Every item's sums, weights and trace, each column Count() long, for a learner file; each
   // mean follows from its sum and weight.
@@ -62,9 +65,6 @@ class tTableRec {
     std::vector<std::int8_t> Trace;  // +1, -1 or 0
   };
   tColumns Columns() const;
-  // Every item's two means as the next reader would see them, the waiting reinforcements folded
-  // into copies: the table stays as it is. Each column is Count() long.
-  void Means(std::vector<double>& trueMean, std::vector<double>& falseMean) const;
   // Every column must be Count() long.
   void SetColumns(const tColumns& columns);
 
