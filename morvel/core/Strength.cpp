@@ -287,7 +287,7 @@ class tPolicyView {
     const auto before = [highest](double a, double b) { return highest ? a > b : a < b; };
     double& bound = table.Bound[highest];
     if (!std::isnan(bound) && Filter(table, highest, bound, ends) >= kSorted / 2 &&
-        ends.size() <= 4 * kSorted) {
+        ends.size() <= 2 * kSorted) {
     } else {
       thread_local std::vector<double> sample;
       sample.clear();
@@ -308,16 +308,18 @@ class tPolicyView {
   static std::size_t Filter(const tTable& table, bool highest, double bound,
                             std::vector<tEnd>& ends) {
     const std::size_t n = table.TrueMean.size();
-    ends.resize(2 * n + 1);
+    // Each mean is written at the next free place and kept only when it counts.
+    thread_local std::vector<tEnd> written;
+    if (written.size() < 2 * n + 1) written.resize(2 * n + 1);
     std::size_t count = 0;
     for (std::uint32_t k = 0; k < n; ++k) {
       const double t = table.TrueMean[k], f = table.FalseMean[k];
-      ends[count] = {t, k, true};
+      written[count] = {t, k, true};
       count += highest ? t >= bound : t <= bound;
-      ends[count] = {f, k, false};
+      written[count] = {f, k, false};
       count += highest ? f >= bound : f <= bound;
     }
-    ends.resize(count);
+    ends.assign(written.begin(), written.begin() + static_cast<std::ptrdiff_t>(count));
     return count;
   }
 
@@ -372,6 +374,12 @@ bool LosesAPerfectLine(const tTrainer& learner) {
     });
   };
   return LosesAPerfectLine(policy);
+}
+
+double PerfectShareLost(const tStrength& strength) {
+  return strength.PerfectLines == 0 ? 0.0
+                                    : static_cast<double>(strength.PerfectLost) /
+                                          static_cast<double>(strength.PerfectLines);
 }
 
 std::string StrengthLine(const tStrength& strength) {

@@ -44,6 +44,9 @@ bool LosesAPerfectLine(const tPolicy& policy);
 tStrength Strength(const tTrainer& learner);
 bool LosesAPerfectLine(const tTrainer& learner);
 
+// The share of perfect lines lost, from 0 to 1: the learning curve's strength at one test.
+double PerfectShareLost(const tStrength& strength);
+
 // "Strength: loses N of M perfect lines, N2 of M2 lines, random opponent R %", R with one
 // decimal, without a line break.
 std::string StrengthLine(const tStrength& strength);

@@ -168,6 +168,9 @@ TEST(Strength, CountsEveryLineAsThePlainSearchDoes) {
   // Taking the first empty cell, the learner leaves the middle column open; the first quickest
   // loss in cell order comes down it.
   const tStrength firstEmpty = MeasureStrength(FirstEmpty);
+  EXPECT_EQ(PerfectShareLost(firstEmpty), static_cast<double>(firstEmpty.PerfectLost) /
+                                              static_cast<double>(firstEmpty.PerfectLines));
+  EXPECT_EQ(PerfectShareLost(MeasureStrength(Policies()[0].Policy)), 0.0);
   EXPECT_EQ(firstEmpty.QuickestLoss, 3);
   EXPECT_EQ(firstEmpty.QuickestLine, (std::vector<int>{0, 1, 2, 4, 3, 7}));
   EXPECT_EQ(QuickestLossText(firstEmpty), "quickest loss: 3 opponent moves, A0 C1 A2 C4 A3 C7");

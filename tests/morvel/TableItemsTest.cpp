@@ -173,8 +173,8 @@ TEST(TableItems, RememberedPolicyScoresFollowEveryChange) {
   }
 }
 
-// Scores read without changing the table are those of a plain pass over a copy of it, with
-// reinforcements waiting or not, more value sets than one pass takes, and items added but not
+// Scores and means read without changing the table are those of a plain pass over a copy of it,
+// with reinforcements waiting or not, more value sets than one pass takes, and items added but not
 // yet grown; the table stays as it was.
 TEST(TableItems, PeekedScoresAreThePlainScoresAndChangeNothing) {
   constexpr int kItems = 203, kBoards = 19;
@@ -198,8 +198,14 @@ TEST(TableItems, PeekedScoresAreThePlainScoresAndChangeNothing) {
     EXPECT_TRUE(after.TrueSum == before.TrueSum && after.TrueWeight == before.TrueWeight &&
                 after.FalseSum == before.FalseSum && after.FalseWeight == before.FalseWeight &&
                 after.Trace == before.Trace);
+    std::vector<double> trueMeans(table.Count()), falseMeans(table.Count());
+    table.PeekMeans(trueMeans.data(), falseMeans.data());
     tTableRec copy = table;
     for (int b = 0; b < kBoards; ++b) EXPECT_EQ(scores[b], PlainScore(copy, boards[b])) << b;
+    for (std::size_t k = 0; k < copy.Count(); ++k) {
+      EXPECT_EQ(trueMeans[k], copy.Item(k).TrueMean) << k;
+      EXPECT_EQ(falseMeans[k], copy.Item(k).FalseMean) << k;
+    }
   };
   expectPlain("new");
   for (int step = 0; step < 60; ++step) {
