@@ -257,9 +257,27 @@ class tPolicyView {
     }
   }
 
+  // As PolicyCellOf over the tables' scores. A board that selects none of a table's listed
+  // means has only a bound on that score; the table's own pass gives it exactly only when the
+  // bound does not fall below a score known exactly, as a lower one cannot be the best.
   int operator()(const TBoard& board) const {
     const tSubjectValues& values = Learner.BoardValues(board);
-    return PolicyCellOf(board, [&](int cell) { return Score(cell, values); });
+    double score[9];
+    bool exact[9];
+    double known = -2.0;
+    for (int cell = 0; cell < 9; ++cell) {
+      if (board[CellToIndex(cell)] != MarkEmpty) continue;
+      exact[cell] = Bound(Tables[cell], values, score[cell]);
+      if (exact[cell]) known = std::max(known, score[cell]);
+    }
+    return PolicyCellOf(board, [&](int cell) {
+      if (exact[cell]) return score[cell];
+      if (score[cell] < known) return score[cell];  // below the best: never chosen
+      const tSubjectValues* asked = &values;
+      double peeked;
+      Learner.Tables()[cell]->PeekScores(&asked, 1, &peeked);
+      return peeked;
+    });
   }
 
  private:
@@ -334,15 +352,17 @@ class tPolicyView {
     return false;
   }
 
-  double Score(int cell, const tSubjectValues& values) const {
-    const tTable& table = Tables[cell];
+  // The table's score for values, true, when the board selects a listed mean on either side;
+  // else a bound that the score does not exceed, false. Every unlisted mean lies below the last
+  // of Highest, and the lowest selected mean is at most the highest.
+  static bool Bound(const tTable& table, const tSubjectValues& values, double& score) {
     double high, low;
-    if (First(table.Highest, values, high) && First(table.Lowest, values, low)) return high + low;
-    // A board that selects none of the listed means: the table's own pass over every item.
-    const tSubjectValues* asked = &values;
-    double score;
-    Learner.Tables()[cell]->PeekScores(&asked, 1, &score);
-    return score;
+    const bool highKnown = First(table.Highest, values, high);
+    const bool lowKnown = First(table.Lowest, values, low);
+    if (!highKnown) high = table.Highest.back().Mean;
+    if (!lowKnown) low = high;
+    score = high + low;
+    return highKnown && lowKnown;
   }
 
   // Each thread's tables, kept from one view to the next so that a view allocates nothing.
