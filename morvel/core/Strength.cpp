@@ -252,8 +252,7 @@ class tPolicyView {
       table.TrueMean.resize(rec.Count());
       table.FalseMean.resize(rec.Count());
       rec.PeekMeans(table.TrueMean.data(), table.FalseMean.data());
-      Ends(table, true, table.Highest);
-      Ends(table, false, table.Lowest);
+      Ends(table);
     }
   }
 
@@ -274,8 +273,10 @@ class tPolicyView {
       if (exact[cell]) return score[cell];
       if (score[cell] < known) return score[cell];  // below the best: never chosen
       const tSubjectValues* asked = &values;
+      const tTable& table = Tables[cell];
       double peeked;
-      Learner.Tables()[cell]->PeekScores(&asked, 1, &peeked);
+      ScoresOfMeans(table.TrueMean.data(), table.FalseMean.data(), table.TrueMean.size(), &asked, 1,
+                    &peeked);
       return peeked;
     });
   }
@@ -297,48 +298,65 @@ class tPolicyView {
     double Bound[2] = {std::nan(""), std::nan("")};
   };
 
-  // About the kSorted highest (or lowest) of the table's means, in order. Any bound gives
-  // exact scores, so the last view's bound is taken again while it keeps about as many; else a
-  // new one is read from every 16th item's two means. Either way one pass goes over all means.
-  static void Ends(tTable& table, bool highest, std::vector<tEnd>& ends) {
-    const std::size_t n = table.TrueMean.size();
-    const auto before = [highest](double a, double b) { return highest ? a > b : a < b; };
-    double& bound = table.Bound[highest];
-    if (!std::isnan(bound) && Filter(table, highest, bound, ends) >= kSorted / 2 &&
-        ends.size() <= 2 * kSorted) {
-    } else {
-      thread_local std::vector<double> sample;
-      sample.clear();
-      for (std::size_t k = 0; k < n; k += 16) {
-        sample.push_back(table.TrueMean[k]);
-        sample.push_back(table.FalseMean[k]);
+  // About the kSorted highest and the kSorted lowest of the table's means, each in order. Any
+  // bound gives exact scores, so the last view's bounds are taken again while they keep about
+  // as many; else a new one is read from every 16th item's two means. One pass over all means
+  // fills both lists.
+  static void Ends(tTable& table) {
+    for (bool highest : {false, true})
+      if (std::isnan(table.Bound[highest])) table.Bound[highest] = Sampled(table, highest);
+    Filter(table, true, true);
+    for (bool highest : {false, true}) {
+      std::vector<tEnd>& ends = highest ? table.Highest : table.Lowest;
+      if (ends.size() < kSorted / 2 || ends.size() > 2 * kSorted) {
+        table.Bound[highest] = Sampled(table, highest);
+        Filter(table, !highest, highest);
       }
-      const std::size_t rank = std::min(sample.size() - 1, kSorted / 16);
-      std::nth_element(sample.begin(), sample.begin() + rank, sample.end(), before);
-      bound = sample[rank];
-      Filter(table, highest, bound, ends);
+      if (highest)
+        std::sort(ends.begin(), ends.end(),
+                  [](const tEnd& a, const tEnd& b) { return a.Mean > b.Mean; });
+      else
+        std::sort(ends.begin(), ends.end(),
+                  [](const tEnd& a, const tEnd& b) { return a.Mean < b.Mean; });
     }
-    std::sort(ends.begin(), ends.end(),
-              [&before](const tEnd& a, const tEnd& b) { return before(a.Mean, b.Mean); });
   }
 
-  // Every mean at the bound or beyond it, into ends, without a branch on each; their count.
-  static std::size_t Filter(const tTable& table, bool highest, double bound,
-                            std::vector<tEnd>& ends) {
+  // The mean of rank about kSorted from the highest (or lowest), read from a sample.
+  static double Sampled(const tTable& table, bool highest) {
     const std::size_t n = table.TrueMean.size();
-    // Each mean is written at the next free place and kept only when it counts.
-    thread_local std::vector<tEnd> written;
-    if (written.size() < 2 * n + 1) written.resize(2 * n + 1);
-    std::size_t count = 0;
+    thread_local std::vector<double> sample;
+    sample.clear();
+    for (std::size_t k = 0; k < n; k += 16) {
+      sample.push_back(table.TrueMean[k]);
+      sample.push_back(table.FalseMean[k]);
+    }
+    const std::size_t rank = std::min(sample.size() - 1, kSorted / 16);
+    if (highest)
+      std::nth_element(sample.begin(), sample.begin() + rank, sample.end(), std::greater<>());
+    else
+      std::nth_element(sample.begin(), sample.begin() + rank, sample.end());
+    return sample[rank];
+  }
+
+  // Every mean at or below the bound of Lowest into it, and every one at or above the bound of
+  // Highest into that, unordered, for the lists asked for. Few means pass, so the branches are
+  // mostly foreseen.
+  static void Filter(tTable& table, bool lowest, bool highest) {
+    const std::size_t n = table.TrueMean.size();
+    const double low = table.Bound[false], high = table.Bound[true];
+    if (lowest) table.Lowest.clear();
+    if (highest) table.Highest.clear();
     for (std::uint32_t k = 0; k < n; ++k) {
       const double t = table.TrueMean[k], f = table.FalseMean[k];
-      written[count] = {t, k, true};
-      count += highest ? t >= bound : t <= bound;
-      written[count] = {f, k, false};
-      count += highest ? f >= bound : f <= bound;
+      if (lowest) {
+        if (t <= low) table.Lowest.push_back({t, k, true});
+        if (f <= low) table.Lowest.push_back({f, k, false});
+      }
+      if (highest) {
+        if (t >= high) table.Highest.push_back({t, k, true});
+        if (f >= high) table.Highest.push_back({f, k, false});
+      }
     }
-    ends.assign(written.begin(), written.begin() + static_cast<std::ptrdiff_t>(count));
-    return count;
   }
 
   // The first listed mean that the board selects; false when it selects none of them.
@@ -383,13 +401,24 @@ tStrength Strength(const tTrainer& learner) {
 }
 
 bool LosesAPerfectLine(const tTrainer& learner) {
-  // A check that ends at the first lost line asks about a few boards: each score is read from
-  // the table in one pass, which costs less than making the view.
-  const auto policy = [&learner](const TBoard& board) {
+  // A check that ends at the first lost line asks about a few boards: each table's means are
+  // read when it is first asked about, and each score is a pass over them, which costs less
+  // than making the view.
+  thread_local std::vector<double> means[9][2];
+  bool read[9] = {};
+  const auto policy = [&](const TBoard& board) {
     const tSubjectValues* values = &learner.BoardValues(board);
     return PolicyCellOf(board, [&](int cell) {
+      std::vector<double>* m = means[cell];
+      const tTableRec& table = *learner.Tables()[cell];
+      if (!read[cell]) {
+        m[0].resize(table.Count());
+        m[1].resize(table.Count());
+        table.PeekMeans(m[1].data(), m[0].data());
+        read[cell] = true;
+      }
       double score;
-      learner.Tables()[cell]->PeekScores(&values, 1, &score);
+      ScoresOfMeans(m[1].data(), m[0].data(), table.Count(), &values, 1, &score);
       return score;
     });
   };

@@ -368,6 +368,29 @@ void tTableRec::PeekScores(const tSubjectValues* const* values, std::size_t coun
   }
 }
 
+void ScoresOfMeans(const double* trueMean, const double* falseMean, std::size_t items,
+                   const tSubjectValues* const* values, std::size_t count, double* scores) {
+  // The pass divides each sum by its weight: with weights of 1 the means are its sums, to the
+  // bit.
+  thread_local std::vector<double> ones;
+  if (ones.size() < items) ones.assign(items, 1.0);
+  for (std::size_t first = 0; first < count; first += kMostScored) {
+    const std::size_t boards = std::min(kMostScored, count - first);
+    const std::uint64_t* words[kMostScored];
+    for (std::size_t c = 0; c < boards; ++c) words[c] = values[first + c]->Words();
+    Run({.Items = items,
+         .Words = tSubjectValues::WordCount(items),
+         .TrueSum = const_cast<double*>(trueMean),
+         .TrueWeight = ones.data(),
+         .FalseSum = const_cast<double*>(falseMean),
+         .FalseWeight = ones.data(),
+         .Store = false,
+         .Boards = boards,
+         .Values = words,
+         .Scores = scores + first});
+  }
+}
+
 void tTableRec::SetColumns(const tColumns& columns) {
   TrueSum.assign(columns.TrueSum.begin(), columns.TrueSum.end());
   TrueWeight.assign(columns.TrueWeight.begin(), columns.TrueWeight.end());

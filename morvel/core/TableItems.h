@@ -111,6 +111,11 @@ class tTableRec {
   void ForgetScores();
 };
 
+// The policy scores of count value sets over items whose means are given, as a table whose
+// means they are would give them.
+void ScoresOfMeans(const double* trueMean, const double* falseMean, std::size_t items,
+                   const tSubjectValues* const* values, std::size_t count, double* scores);
+
 // Nine tables by cell number.
 using tTableList = std::vector<std::unique_ptr<tTableRec>>;
 

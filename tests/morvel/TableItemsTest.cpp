@@ -173,9 +173,9 @@ TEST(TableItems, RememberedPolicyScoresFollowEveryChange) {
   }
 }
 
-// Scores and means read without changing the table are those of a plain pass over a copy of it,
-// with reinforcements waiting or not, more value sets than one pass takes, and items added but not
-// yet grown; the table stays as it was.
+// Scores and means read without changing the table, and the scores of those means, are those of
+// a plain pass over a copy of it, with reinforcements waiting or not, more value sets than one
+// pass takes, and items added but not yet grown; the table stays as it was.
 TEST(TableItems, PeekedScoresAreThePlainScoresAndChangeNothing) {
   constexpr int kItems = 203, kBoards = 19;
   tTableRec table;
@@ -200,8 +200,14 @@ TEST(TableItems, PeekedScoresAreThePlainScoresAndChangeNothing) {
                 after.Trace == before.Trace);
     std::vector<double> trueMeans(table.Count()), falseMeans(table.Count());
     table.PeekMeans(trueMeans.data(), falseMeans.data());
+    std::vector<double> ofMeans(kBoards);
+    ScoresOfMeans(trueMeans.data(), falseMeans.data(), table.Count(), asked.data(), asked.size(),
+                  ofMeans.data());
     tTableRec copy = table;
-    for (int b = 0; b < kBoards; ++b) EXPECT_EQ(scores[b], PlainScore(copy, boards[b])) << b;
+    for (int b = 0; b < kBoards; ++b) {
+      EXPECT_EQ(scores[b], PlainScore(copy, boards[b])) << b;
+      EXPECT_EQ(ofMeans[b], scores[b]) << b;
+    }
     for (std::size_t k = 0; k < copy.Count(); ++k) {
       EXPECT_EQ(trueMeans[k], copy.Item(k).TrueMean) << k;
       EXPECT_EQ(falseMeans[k], copy.Item(k).FalseMean) << k;
