@@ -241,8 +241,9 @@ namespace {
 // The learner's test-game policy read from its own tables, which it leaves as they are. A
 // table's score for a board is its highest plus its lowest mean among those that the board's
 // subject values select: the item's true mean where the subject is true, its false mean where
-// it is false. The means of a table are sorted once, and a board's highest mean is then the
-// first in that order that the board selects, found after a few on average; so is its lowest.
+// it is false. About 512 of a table's highest means are sorted once, and a board's highest mean
+// is then the first in that order that the board selects, found after a few dozen on average;
+// so is its lowest. A thread holds one view at a time.
 class tPolicyView {
  public:
   explicit tPolicyView(const tTrainer& learner) : Learner(learner), Tables(ThreadTables()) {
@@ -257,8 +258,9 @@ class tPolicyView {
   }
 
   // As PolicyCellOf over the tables' scores. A board that selects none of a table's listed
-  // means has only a bound on that score; the table's own pass gives it exactly only when the
-  // bound does not fall below a score known exactly, as a lower one cannot be the best.
+  // means has only a bound on that score; a pass over all of the table's means gives it exactly
+  // only when the bound does not fall below a score known exactly, as a lower one cannot be the
+  // best.
   int operator()(const TBoard& board) const {
     const tSubjectValues& values = Learner.BoardValues(board);
     double score[9];

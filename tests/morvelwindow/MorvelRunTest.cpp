@@ -349,6 +349,21 @@ TEST_F(MorvelRun, SeedsAgainstAnOpponentThatDrawsAmongItsBestMoves) {
   EXPECT_NE(want.find(", random-best opponent\n"), std::string::npos);
 }
 
+// The window program and the console play against the same drawing opponent, and its games
+// are not those of the first-best one.
+TEST_F(MorvelRun, AnOpponentThatDrawsIsTheSameInTheWindowAndOnTheConsole) {
+  const QStringList args = {"--seed", "7", "--cycles", "1200", "--opponent", "random-best"};
+  const tRun window = RunMorvel(args);
+  const tRun console = RunMorvel(QStringList(args) << "--no-window");
+  EXPECT_EQ(window.Status, 0);
+  EXPECT_EQ(console.Status, 0);
+  EXPECT_EQ(window.Out, console.Out);
+  EXPECT_EQ(ConsoleLosses(window.Out.toStdString()).size(), 9u);
+  EXPECT_NE(window.Out, RunMorvel({"--seed", "7", "--cycles", "1200", "--opponent", "first"}).Out);
+  EXPECT_EQ(RunMorvel({"--seed", "7", "--cycles", "1200", "--opponent", "first"}).Out,
+            RunMorvel({"--seed", "7", "--cycles", "1200"}).Out);
+}
+
 // Seeds run as three jobs and summarized give the summary of one run over all of them, from
 // files and from standard input; a bad line ends the program with the file and line named.
 TEST_F(MorvelRun, SummaryOfSeparateRunsIsTheSummaryOfOneRun) {
