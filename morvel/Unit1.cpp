@@ -391,7 +391,9 @@ void TForm1::Restart(std::uint32_t seed) {
   Watched.Clear();
   HideScores();
   PauseAtCycle.reset();
+  const tTieBreak tieBreak = Training->TieBreakOf();  // the opponent chosen at start stays
   Training = std::make_unique<tTrainer>(*this);
+  Training->SetTieBreak(tieBreak);
   Seed = seed;
   GrownFrom = seed;
   LoadedName.clear();

@@ -287,4 +287,15 @@ TEST_F(MorvelRunControl, KeysInTheNumberDialogAndTheErrorBoxAreTheirs) {
   EXPECT_EQ(CycleOf(form), 51);
 }
 
+// A restart keeps the opponent the run was started with.
+TEST_F(MorvelRunControl, RestartKeepsTheOpponent) {
+  tScriptedForm& form = Open<tScriptedForm>();
+  ASSERT_TRUE(ShowStopped());
+  form.SetTieBreak(tTieBreak::RandomBest);
+  form.Answers = {QStringLiteral("5")};
+  Choose(form, kRestart);
+  ASSERT_EQ(CycleOf(form), 0);
+  EXPECT_EQ(form.Trainer()->TieBreakOf(), tTieBreak::RandomBest);
+}
+
 }  // namespace
