@@ -90,3 +90,35 @@ TDataDirOption TakeDataDirOption(const QStringList& Arguments) {
 TDataDirOption TakeLabelsDirOption(const QStringList& Arguments) {
   return TakeFolderOption(Arguments, QStringLiteral("--labels-dir"));
 }
+
+TInkOption TakeInkOption(const QStringList& Arguments) {
+  static const QString kOption = QStringLiteral("--ink");
+  TInkOption Option;
+  for (qsizetype i = 0; i < Arguments.size(); ++i) {
+    const QString& Argument = Arguments[i];
+    std::optional<QString> Value;
+    if (Argument == kOption) {
+      if (i + 1 == Arguments.size()) {
+        Option.Error = QStringLiteral("--ink needs a rule: not-white, darker:N or auto");
+        return Option;
+      }
+      Value = Arguments[++i];
+    } else if (Argument.startsWith(kOption + QLatin1Char('='))) {
+      Value = Argument.mid(kOption.size() + 1);
+    } else {
+      Option.Rest << Argument;
+      continue;
+    }
+    const std::optional<TInkRule> Rule = ParseInkRule(Value->toStdString());
+    if (!Rule) {
+      Option.Error = QStringLiteral(
+                         "--ink: \"%1\" is no rule; use not-white, darker:N (N from 0 to %2) "
+                         "or auto")
+                         .arg(*Value)
+                         .arg(kMaxDarkerThan);
+      return Option;
+    }
+    Option.Rule = *Rule;
+  }
+  return Option;
+}

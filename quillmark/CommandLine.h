@@ -30,3 +30,13 @@ TDataDirOption TakeDataDirOption(const QStringList& Arguments);
 // The same for "--labels-dir DIR": the folder that box files go to instead of beside their
 // pictures.
 TDataDirOption TakeLabelsDirOption(const QStringList& Arguments);
+
+// The arguments with "--ink RULE" or "--ink=RULE" taken out: RULE is "not-white", "darker:N"
+// (N from 0 to 254) or "auto" (see InkRule.h); the last one given counts. Error says why a
+// rule cannot be read.
+struct TInkOption {
+  TInkRule Rule;
+  QStringList Rest;
+  QString Error;
+};
+TInkOption TakeInkOption(const QStringList& Arguments);

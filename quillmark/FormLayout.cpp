@@ -1,5 +1,6 @@
 // TForm1's controls: where they stand, what they say, and which handler each event reaches.
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
@@ -137,6 +138,24 @@ void TForm1::BuildControls() {
   CodePage->OnRefused = [this](const QString& Character) { Edit1Refused(Character); };
   Edit1->setValidator(CodePage);
 
+  // The ink choice: the rule of the window's settings, its level kept for "darker than".
+  FInkRule = FSettings.Ink;
+  AddLabel(this, "LabelInk", 588, 306, 18, "Ink");
+  ComboInk = new QComboBox(this);
+  Place(ComboInk, "ComboInk", 608, 302, 82, 21,
+        "Which pixels are ink: any pixel that is not pure white, those darker than the grey "
+        "level beside it (0 black to 255 white), or those darker than a level chosen from the "
+        "picture's greys");
+  ComboInk->addItems({QStringLiteral("not white"), QStringLiteral("darker than"),
+                      QStringLiteral("automatic")});
+  ComboInk->setCurrentIndex(static_cast<int>(FInkRule.Kind));
+  SpinInkLevel = new QSpinBox(this);
+  Place(SpinInkLevel, "SpinInkLevel", 692, 302, 41, 21,
+        "The grey level of \"darker than\": 0 is black, 255 white");
+  SpinInkLevel->setRange(0, kMaxDarkerThan);
+  SpinInkLevel->setValue(FInkRule.Level);
+  SpinInkLevel->setEnabled(FInkRule.Kind == TInkKind::DarkerThan);
+
   ButtonSave = new QPushButton(QStringLiteral("Save"), this);
   Place(ButtonSave, "ButtonSave", 605, 352, 75, 25,
         "Click here to generate the data files, NEURAL.DAT, NEURON.TXT and ROWCOL.TXT");
@@ -163,7 +182,9 @@ void TForm1::BuildControls() {
                          Edit1,
                          ButtonSave,
                          CharX,
-                         CharY};
+                         CharY,
+                         ComboInk,
+                         SpinInkLevel};
   for (size_t i = 1; i < std::size(TabOrder); ++i)
     QWidget::setTabOrder(TabOrder[i - 1], TabOrder[i]);
 
@@ -186,6 +207,10 @@ void TForm1::BuildControls() {
   connect(Button2GenerateData, &QPushButton::clicked, this,
           [this] { ActionGenerateNeuralDataExecute(); });
   connect(ButtonSave, &QPushButton::clicked, this, [this] { ButtonSaveClick(); });
+  connect(ComboInk, &QComboBox::currentIndexChanged, this, [this] { ComboInkChange(); });
+  connect(SpinInkLevel, &QSpinBox::valueChanged, this, [this] {
+    if (FInkRule.Kind == TInkKind::DarkerThan) ComboInkChange();
+  });
   // The keyboard's way to the same two handlers: Enter in the character box and Ctrl+S
   // wherever the focus is in the window. The action stays linked to no shortcut.
   CharEdit->OnEnter = [this] { ActionGenerateNeuralDataExecute(); };

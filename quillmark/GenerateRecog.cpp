@@ -1,6 +1,7 @@
 #include "GenerateRecog.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -132,7 +133,7 @@ void TForm1::ListBox1Click() {
     FWorkBitmapCurrent = false;
     FDocument.ClosePage();
     FImage1.Picture = LoadPicture(Path);
-    FWorkBitmap = ToWorkRaster(FImage1.Picture);
+    FWorkBitmap = WorkRasterOf(FImage1.Picture);
     FWorkBitmapCurrent = true;
     FGlyphs = FindGlyphs(RasterView(FWorkBitmap));
     OpenPage(Path);
@@ -185,6 +186,35 @@ void TForm1::ShowLabelInBox(const std::string& Text) {
                           : QStringLiteral(" is more than one character")) +
                      QStringLiteral(": a label only"));
   FDialogs.Beep();
+}
+
+QImage TForm1::WorkRasterOf(const QImage& Picture) {
+  TInkRule Applied;
+  QImage Raster = InkRaster(ToWorkRaster(Picture), FInkRule, &Applied);
+  if (FInkRule.Kind == TInkKind::Automatic && !Picture.isNull()) {
+    Panels[2]->setText(Applied.Kind == TInkKind::DarkerThan
+                           ? QStringLiteral("Ink: darker than %1 (automatic)").arg(Applied.Level)
+                           : QStringLiteral("Ink: not white (automatic, a single grey)"));
+  }
+  return Raster;
+}
+
+void TForm1::ComboInkChange() {
+  Guard([this] {
+    const int Choice = ComboInk->currentIndex();
+    FInkRule.Kind = Choice == 1   ? TInkKind::DarkerThan
+                    : Choice == 2 ? TInkKind::Automatic
+                                  : TInkKind::NotWhite;
+    FInkRule.Level = SpinInkLevel->value();
+    SpinInkLevel->setEnabled(FInkRule.Kind == TInkKind::DarkerThan);
+    if (!FImage1.HasGraphic || FImage1.Picture.isNull()) return;
+    FWorkBitmapCurrent = false;
+    FWorkBitmap = WorkRasterOf(FImage1.Picture);
+    FWorkBitmapCurrent = true;
+    FGlyphs = FindGlyphs(RasterView(FWorkBitmap));
+    FGridModel->SetRaster(FWorkBitmap);
+    DrawGridCharArea->viewport()->update();
+  });
 }
 
 void TForm1::UpdateCharSize() {
@@ -349,7 +379,7 @@ void TForm1::GenerateData(bool Keep) {
     QImage Raster;
     const bool FreshRaster = FImage1.HasGraphic && !FWorkBitmapCurrent;
     if (FImage1.HasGraphic)
-      Raster = FWorkBitmapCurrent ? FWorkBitmap : ToWorkRaster(FImage1.Picture);
+      Raster = FWorkBitmapCurrent ? FWorkBitmap : WorkRasterOf(FImage1.Picture);
     In.Raster = RasterView(Raster);
     In.AskOverwrite = [this] {
       // Cancel is the default, so that only a deliberate Ignore overwrites a character.

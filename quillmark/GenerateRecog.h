@@ -17,8 +17,10 @@
 #include "Dialogs.h"
 #include "FindFiles.h"
 #include "Glyphs.h"
+#include "InkRule.h"
 
 class QAction;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -44,6 +46,7 @@ struct TFormSettings {
   QStringList Files;  // listed as given, beside the search results
   // Where box files go instead of beside their pictures (--labels-dir); empty: beside them.
   QString LabelsDir;
+  TInkRule Ink;  // which pixels are ink at start (--ink)
 };
 
 // The hidden picture holder: the picture exactly as loaded, and whether it holds a graphic
@@ -89,6 +92,9 @@ class TForm1 : public QWidget {
   // history; with no label there, a beep.
   void RemoveLabel();
   void UpdateCharSize();
+  // The ink choice or its level changed: the picture's working raster and glyphs are made
+  // again under the new rule.
+  void ComboInkChange();
   // A key or a paste gave the character box a character outside the code page: the box is
   // empty now, so nothing but a character the user typed is ever stored. Status panel 2 says
   // why, with a beep.
@@ -123,6 +129,7 @@ class TForm1 : public QWidget {
   // The glyphs of the picked picture in reading order; found once per pick.
   const std::vector<TGlyph>& Glyphs() const { return FGlyphs; }
   const TPictureHolder& Image1() const { return FImage1; }
+  const TInkRule& InkRule() const { return FInkRule; }
   const TOpenDialogSettings& OpenDialog1() const { return FOpenDialog1; }
   const TFindFiles& FindFiles1() const { return *FFindFiles1; }
   QAction* ActionGenerateNeuralData() const { return FActionGenerateNeuralData; }
@@ -143,6 +150,9 @@ class TForm1 : public QWidget {
   QGroupBox* GroupBox2 = nullptr;
   QStatusBar* StatusBar1 = nullptr;
   QLabel* Panels[3] = {};
+  // Which pixels are ink: "not white", "darker than" the level beside it, or "automatic".
+  QComboBox* ComboInk = nullptr;
+  QSpinBox* SpinInkLevel = nullptr;
 
  protected:
   void resizeEvent(QResizeEvent* Event) override;
@@ -171,6 +181,8 @@ class TForm1 : public QWidget {
   void ShowLabelInBox(const std::string& Text);
   // After the labels changed: the grid shows those of the open page.
   void LabelsChanged();
+  // Picture's working raster under the ink rule (see InkRaster).
+  QImage WorkRasterOf(const QImage& Picture);
   // Replaces the image list's entries; the list sorts them.
   void SetListEntries(const QStringList& Paths);
   // Shows the memo's context menu at Pos (viewport coordinates): the text box's own entries,
@@ -186,8 +198,10 @@ class TForm1 : public QWidget {
   QString FAppDir;
   TCharacterDocument FDocument;
   TPictureHolder FImage1;
+  TInkRule FInkRule;
   // The picture the grid paints, as ToWorkRaster gives it: the holder's picture itself, its
-  // pixels shared, in the formats the decoders give.
+  // pixels shared, in the formats the decoders give; under a rule other than "not white", its
+  // ink in black on white (InkRaster). Pieces, glyphs and patterns are all read from it.
   QImage FWorkBitmap;
   // FWorkBitmap is the working raster of the holder's current picture, so making it again
   // would give the same raster.

@@ -39,18 +39,25 @@ std::optional<TPixelFormat> ViewFormat(QImage::Format Format) {
   }
 }
 
-// Which pixel values of Raster, at 8 or 1 bits per pixel, are white over white: a line holding
-// every value, with Raster's colours, converted by the library as the whole picture would be,
-// so values past the end of a short colour table, or of none, read as the library reads them.
-// An Indexed8 picture's table is laid over white first and the line converted to 24 bits, where
-// such values are black; the others are converted to ARGB32, where they are transparent.
-std::array<bool, 256> WhiteIndexes(const QImage& Raster) {
+// Colour laid over white, opaque: white over white exactly when Colour is, and of its grey.
+QRgb OverWhite(QRgb Colour) {
+  const int A = qAlpha(Colour);
+  auto Channel = [A](int V) { return (V * A + 255 * (255 - A) + 127) / 255; };
+  return qRgb(Channel(qRed(Colour)), Channel(qGreen(Colour)), Channel(qBlue(Colour)));
+}
+
+// The colours of Raster's pixel values, at 8 or 1 bits per pixel: a line holding every value,
+// with Raster's colours, converted by the library as the whole picture would be, so values past
+// the end of a short colour table, or of none, read as the library reads them. An Indexed8
+// picture's table is laid over white first and the line converted to 24 bits, where such values
+// are black; the others are converted to ARGB32, where they are transparent.
+TPalette IndexColours(const QImage& Raster) {
   const int Count = Raster.depth() == 8 ? 256 : 2;
   const bool Indexed = Raster.format() == QImage::Format_Indexed8;
   QImage Line(Count, 1, Raster.format());
   QList<QRgb> Table = Raster.colorTable();
   if (Indexed)
-    for (QRgb& C : Table) C = IsWhiteOverWhite(C) ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+    for (QRgb& C : Table) C = OverWhite(C);
   Line.setColorTable(Table);
   uchar* Values = Line.scanLine(0);
   if (Count == 256)
@@ -59,9 +66,9 @@ std::array<bool, 256> WhiteIndexes(const QImage& Raster) {
     Values[0] = Raster.format() == QImage::Format_Mono ? 0x40 : 0x02;  // 0, then 1
   const QImage Colours =
       Line.convertToFormat(Indexed ? QImage::Format_RGB888 : QImage::Format_ARGB32);
-  std::array<bool, 256> White{};
-  for (int i = 0; i < Count; ++i) White[i] = IsWhiteOverWhite(Colours.pixel(i, 0));
-  return White;
+  TPalette Palette{};
+  for (int i = 0; i < Count; ++i) Palette[i] = Colours.pixel(i, 0);
+  return Palette;
 }
 
 }  // namespace
@@ -83,8 +90,30 @@ TRasterView RasterView(const QImage& Raster) {
   if (Raster.isNull() || !Format) return {};
   TRasterView View{Raster.constBits(), Raster.width(), Raster.height(), Raster.bytesPerLine(),
                    *Format};
-  if (Raster.depth() <= 8) View.WhiteIndex = WhiteIndexes(Raster);
+  if (Raster.depth() <= 8) {
+    const TPalette Colours = IndexColours(Raster);
+    for (size_t i = 0; i < Colours.size(); ++i) View.WhiteIndex[i] = IsWhiteOverWhite(Colours[i]);
+  }
   return View;
+}
+
+QImage InkRaster(const QImage& Raster, const TInkRule& Rule, TInkRule* Resolved) {
+  if (Resolved) *Resolved = Rule;
+  if (Rule.Kind == TInkKind::NotWhite || Raster.isNull()) return Raster;
+  const TRasterView View = RasterView(Raster);
+  const TPalette Colours = Raster.depth() <= 8 ? IndexColours(Raster) : TPalette{};
+  const TInkRule Applied = ResolveInkRule(Rule, View, Colours);
+  if (Resolved) *Resolved = Applied;
+  QImage Ink(Raster.size(), QImage::Format_Indexed8);
+  if (Ink.isNull()) {
+    throw std::runtime_error(QStringLiteral("Not enough memory for the ink of a %1 x %2 picture")
+                                 .arg(Raster.width())
+                                 .arg(Raster.height())
+                                 .toStdString());
+  }
+  Ink.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+  WriteInk(View, Colours, Applied, Ink.bits(), Ink.bytesPerLine());
+  return Ink;
 }
 
 QStringList PictureFilter() {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "InkRule.h"
 #include "Raster.h"
 
 // The first frame of the picture file at Path. Throws std::runtime_error with the loader's
@@ -20,6 +21,11 @@ QImage ToWorkRaster(const QImage& Picture);
 // The pixels of Raster, which is null or what ToWorkRaster gives; a transparent pixel reads as
 // the white under it.
 TRasterView RasterView(const QImage& Raster);
+
+// The working raster under Rule: Raster itself for "not white", else a picture of two colours,
+// white and black for ink, of Raster's size. Resolved, when given, gets the rule as applied (the
+// level that "automatic" chose). Throws std::runtime_error when there is no memory for it.
+QImage InkRaster(const QImage& Raster, const TInkRule& Rule, TInkRule* Resolved = nullptr);
 
 // The file-type filter of the open dialog: first "All (...)" with every pattern the picture
 // loader reads, then one "description (*.ext)" entry per type.

@@ -20,6 +20,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quillmark: %s\n", Labels.Error.toLocal8Bit().constData());
     return 2;
   }
+  if (const TInkOption Ink = TakeInkOption(Raw); !Ink.Error.isEmpty()) {
+    std::fprintf(stderr, "quillmark: %s\n", Ink.Error.toLocal8Bit().constData());
+    return 2;
+  }
   QApplication App(argc, argv);
   TBigHintWindow::Install();
   TQtDialogs Dialogs;
@@ -28,8 +32,10 @@ int main(int argc, char** argv) {
   const QString AppDir = Option.DataDir ? QFileInfo(*Option.DataDir).absoluteFilePath()
                                         : QCoreApplication::applicationDirPath();
   const TDataDirOption Labels = TakeLabelsDirOption(Option.Rest);
-  TFormSettings Settings = SettingsFromArguments(Labels.Rest, AppDir, &Dialogs);
+  const TInkOption Ink = TakeInkOption(Labels.Rest);
+  TFormSettings Settings = SettingsFromArguments(Ink.Rest, AppDir, &Dialogs);
   if (Labels.DataDir) Settings.LabelsDir = QFileInfo(*Labels.DataDir).absoluteFilePath();
+  Settings.Ink = Ink.Rule;
   TForm1 Form1(Settings);
   Form1.show();
   return App.exec();
