@@ -146,8 +146,8 @@ void TForm1::BuildControls() {
         "Which pixels are ink: any pixel that is not pure white, those darker than the grey "
         "level beside it (0 black to 255 white), or those darker than a level chosen from the "
         "picture's greys");
-  ComboInk->addItems({QStringLiteral("not white"), QStringLiteral("darker than"),
-                      QStringLiteral("automatic")});
+  ComboInk->addItems(
+      {QStringLiteral("not white"), QStringLiteral("darker than"), QStringLiteral("automatic")});
   ComboInk->setCurrentIndex(static_cast<int>(FInkRule.Kind));
   SpinInkLevel = new QSpinBox(this);
   Place(SpinInkLevel, "SpinInkLevel", 692, 302, 41, 21,
