@@ -155,6 +155,9 @@ void TForm1::BuildControls() {
   SpinInkLevel->setRange(0, kMaxDarkerThan);
   SpinInkLevel->setValue(FInkRule.Level);
   SpinInkLevel->setEnabled(FInkRule.Kind == TInkKind::DarkerThan);
+  // Outside the ring that Tab goes round, which stays as it was; a click reaches them.
+  ComboInk->setFocusPolicy(Qt::ClickFocus);
+  SpinInkLevel->setFocusPolicy(Qt::ClickFocus);
 
   ButtonSave = new QPushButton(QStringLiteral("Save"), this);
   Place(ButtonSave, "ButtonSave", 605, 352, 75, 25,
@@ -182,9 +185,7 @@ void TForm1::BuildControls() {
                          Edit1,
                          ButtonSave,
                          CharX,
-                         CharY,
-                         ComboInk,
-                         SpinInkLevel};
+                         CharY};
   for (size_t i = 1; i < std::size(TabOrder); ++i)
     QWidget::setTabOrder(TabOrder[i - 1], TabOrder[i]);
 
