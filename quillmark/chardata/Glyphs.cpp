@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
+#include <limits>
+#include <map>
 
 #include "Raster.h"
 #include "RowBits.h"
@@ -168,32 +170,283 @@ std::vector<TPiece> FindPieces(const TRasterView& Raster) {
   return std::move(Sets).Roots();
 }
 
+namespace {
+
+// A row span, Top to Bottom inclusive; empty while Top > Bottom.
+struct TRows {
+  int32_t Top = std::numeric_limits<int32_t>::max();
+  int32_t Bottom = std::numeric_limits<int32_t>::min();
+  void Add(const TRect& Box) {
+    Top = std::min(Top, Box.Top);
+    Bottom = std::max(Bottom, Box.Bottom);
+  }
+  // Centres are doubled, so that a half row needs no fraction.
+  bool HoldsCentre(int64_t Centre2) const {
+    return 2 * int64_t{Top} <= Centre2 && Centre2 <= 2 * int64_t{Bottom};
+  }
+  int64_t Shared(const TRect& Box) const {
+    return std::max<int64_t>(0, int64_t{std::min(Bottom, Box.Bottom)} - std::max(Top, Box.Top) + 1);
+  }
+  int64_t CentreDistance(int64_t Centre2) const {
+    const int64_t Mine = int64_t{Top} + Bottom;
+    return Mine > Centre2 ? Mine - Centre2 : Centre2 - Mine;
+  }
+};
+
+int64_t Centre2(const TRect& Box) {
+  return int64_t{Box.Top} + Box.Bottom;
+}
+
+struct TLine {
+  std::vector<size_t> Members;                          // boxes, in order of their left column
+  int32_t Tallest = 0;                                  // the height of its tallest box
+  int32_t Right = std::numeric_limits<int32_t>::min();  // its rightmost column
+  bool Retired = false;
+};
+
+// The lines of Boxes (see Glyphs.h), each a list of boxes in order of their left column, the
+// lines in reading order.
+class TLineFinder {
+ public:
+  explicit TLineFinder(std::span<const TRect> Boxes) : FBoxes(Boxes) {
+    std::vector<int32_t> Heights;
+    for (const TRect& Box : Boxes) Heights.push_back(Box.Bottom - Box.Top + 1);
+    const auto Middle = Heights.begin() + static_cast<ptrdiff_t>(Heights.size() / 2);
+    std::nth_element(Heights.begin(), Middle, Heights.end());
+    const int64_t Typical = Heights.empty() ? 1 : *Middle;
+    FNear = 3 * Typical;
+    FResume = 12 * Typical;
+    FResumeHeight = 4 * Typical;
+  }
+
+  std::vector<std::vector<size_t>> Lines() {
+    std::vector<size_t> Order(FBoxes.size());
+    for (size_t i = 0; i < Order.size(); ++i) Order[i] = i;
+    std::stable_sort(Order.begin(), Order.end(), [this](size_t A, size_t B) {
+      return FBoxes[A].Left != FBoxes[B].Left ? FBoxes[A].Left < FBoxes[B].Left
+                                              : FBoxes[A].Top < FBoxes[B].Top;
+    });
+    for (const size_t Box : Order) Add(Box, LineFor(FBoxes[Box]));
+    SettleMarks();
+    return InReadingOrder();
+  }
+
+ private:
+  // The rows of Line's boxes near Box: those that begin within FNear columns left of it, and
+  // always its last box. Boxes come in order of their left column, so none lies right of Box.
+  TRows RowsNear(const TLine& Line, const TRect& Box) const {
+    TRows Rows;
+    for (size_t k = Line.Members.size(); k-- > 0;) {
+      const TRect& Member = FBoxes[Line.Members[k]];
+      if (k + 1 < Line.Members.size() && Member.Left < Box.Left - FNear) break;
+      Rows.Add(Member);
+    }
+    return Rows;
+  }
+
+  // The rows of Line at its right end.
+  TRows RowsAtEnd(const TLine& Line) const { return RowsNear(Line, FBoxes[Line.Members.back()]); }
+
+  // The line that Box joins (see Glyphs.h), a new one when none takes it.
+  size_t LineFor(const TRect& Box) {
+    const int64_t Centre = Centre2(Box);
+    std::optional<size_t> Best, Mark;
+    std::pair<int64_t, int64_t> BestFit, MarkFit;
+    // Lines with a box near Box; the others retire, and may be taken up again after a gap.
+    for (size_t k = 0; k < FActive.size();) {
+      TLine& Line = FLines[FActive[k]];
+      if (Line.Right < Box.Left - FNear) {
+        Line.Retired = true;
+        const TRows End = RowsAtEnd(Line);
+        FRetired.emplace(End.Top, TRetired{FActive[k], End});
+        FActive[k] = FActive.back();
+        FActive.pop_back();
+        continue;
+      }
+      const TRows Rows = RowsNear(Line, Box);
+      // Of the lines that hold its centre, the one that shares most rows with Box, then the
+      // one whose rows are centred closest: so a line of marks does not take a letter beside
+      // them from the line of text around it.
+      const std::pair<int64_t, int64_t> Fit{-Rows.Shared(Box), Rows.CentreDistance(Centre)};
+      if (Rows.HoldsCentre(Centre) &&
+          (!Best || Fit < BestFit || (Fit == BestFit && FActive[k] < *Best))) {
+        Best = FActive[k];
+        BestFit = Fit;
+      }
+      // A mark at most half as tall as the line's rows that reaches into them, with its centre
+      // just outside: a comma or a period under a word without descenders, an apostrophe.
+      if (2 * (int64_t{Box.Bottom} - Box.Top + 1) <= int64_t{Rows.Bottom} - Rows.Top + 1 &&
+          Rows.Shared(Box) > 0 &&
+          (!Mark || Fit < MarkFit || (Fit == MarkFit && FActive[k] < *Mark))) {
+        Mark = FActive[k];
+        MarkFit = Fit;
+      }
+      ++k;
+    }
+    if (Best) return *Best;
+    if (Mark) return *Mark;
+    // A line that stopped short of Box on its rows, the word after a wide gap.
+    auto Resumed = FRetired.end();
+    for (auto It = FRetired.lower_bound(static_cast<int32_t>(
+             std::max<int64_t>(std::numeric_limits<int32_t>::min(), Centre / 2 - FResumeHeight)));
+         It != FRetired.end() && 2 * int64_t{It->first} <= Centre; ++It) {
+      const TRetired& Candidate = It->second;
+      if (!Candidate.End.HoldsCentre(Centre) ||
+          Box.Left - int64_t{FLines[Candidate.Line].Right} > FResume)
+        continue;
+      if (Resumed == FRetired.end() ||
+          Candidate.End.CentreDistance(Centre) < Resumed->second.End.CentreDistance(Centre))
+        Resumed = It;
+    }
+    if (Resumed != FRetired.end()) {
+      const size_t Line = Resumed->second.Line;
+      FRetired.erase(Resumed);
+      FLines[Line].Retired = false;
+      FActive.push_back(Line);
+      return Line;
+    }
+    FLines.emplace_back();
+    FActive.push_back(FLines.size() - 1);
+    return FLines.size() - 1;
+  }
+
+  void Add(size_t Box, size_t Line) {
+    TLine& To = FLines[Line];
+    const TRect& Rect = FBoxes[Box];
+    const auto At =
+        std::upper_bound(To.Members.begin(), To.Members.end(), Box,
+                         [this](size_t A, size_t B) { return FBoxes[A].Left < FBoxes[B].Left; });
+    To.Members.insert(At, Box);
+    To.Tallest = std::max(To.Tallest, Rect.Bottom - Rect.Top + 1);
+    To.Right = std::max(To.Right, Rect.Right);
+  }
+
+  // Lines of marks alone, whose tallest box is under a third of the lines' usual one (the dots of i
+  // and j over a word without tall letters, quotes, a comma below a word's rows), go to the nearest
+  // line close above or below each mark.
+  void SettleMarks() {
+    // The usual tallest box of a line, counted over boxes so that lines of a few marks do not
+    // outweigh lines of text.
+    std::vector<int32_t> Tallest;
+    for (const TLine& Line : FLines)
+      Tallest.insert(Tallest.end(), Line.Members.size(), Line.Tallest);
+    if (FLines.size() < 2) return;
+    const auto Middle = Tallest.begin() + static_cast<ptrdiff_t>(Tallest.size() / 2);
+    std::nth_element(Tallest.begin(), Middle, Tallest.end());
+    const int64_t Typical = *Middle;
+    std::vector<size_t> Marks, Text;
+    for (size_t i = 0; i < FLines.size(); ++i)
+      (3 * int64_t{FLines[i].Tallest} < Typical ? Marks : Text).push_back(i);
+    size_t MarkBoxes = 0;
+    for (const size_t Line : Marks) MarkBoxes += FLines[Line].Members.size();
+    // A picture of scattered specks rather than text; no line is worth the search.
+    if (MarkBoxes * Text.size() > 4'000'000) return;
+    std::vector<TRect> Extent(FLines.size());
+    for (const size_t Line : Text)
+      for (const size_t Box : FLines[Line].Members) {
+        TRect& E = Extent[Line];
+        const TRect& B = FBoxes[Box];
+        if (Box == FLines[Line].Members.front()) E = B;
+        E = {std::min(E.Left, B.Left), std::min(E.Top, B.Top), std::max(E.Right, B.Right),
+             std::max(E.Bottom, B.Bottom)};
+      }
+    for (const size_t Mark : Marks) {
+      std::vector<size_t> Staying;
+      for (const size_t Box : FLines[Mark].Members) {
+        const TRect& B = FBoxes[Box];
+        std::optional<size_t> Best;
+        int64_t BestGap = 0;
+        int32_t BestTop = 0;
+        for (const size_t Line : Text) {
+          const TRect& E = Extent[Line];
+          if (E.Right < B.Left - FNear || E.Left > B.Right + FNear || E.Bottom < B.Top - Typical ||
+              E.Top > B.Bottom + Typical)
+            continue;
+          TRows Rows;
+          for (const size_t Member : FLines[Line].Members) {
+            const TRect& M = FBoxes[Member];
+            if (M.Left > B.Right + FNear) break;
+            if (M.Right >= B.Left - FNear) Rows.Add(M);
+          }
+          if (Rows.Top > Rows.Bottom) continue;
+          const int64_t Gap = std::max<int64_t>(
+              {0, int64_t{Rows.Top} - B.Bottom - 1, int64_t{B.Top} - Rows.Bottom - 1});
+          // Marks stand over their line more often than under it: on a tie, the line below.
+          if (!Best || Gap < BestGap || (Gap == BestGap && Rows.Top > BestTop)) {
+            Best = Line;
+            BestGap = Gap;
+            BestTop = Rows.Top;
+          }
+        }
+        if (Best && 2 * BestGap <= Typical)
+          Add(Box, *Best);
+        else
+          Staying.push_back(Box);
+      }
+      FLines[Mark].Members = std::move(Staying);
+    }
+  }
+
+  // Lines from the top down by the rows at their start, then from the left.
+  std::vector<std::vector<size_t>> InReadingOrder() {
+    struct TKey {
+      int64_t Centre;
+      int32_t Left;
+      size_t Line;
+    };
+    std::vector<TKey> Keys;
+    for (size_t i = 0; i < FLines.size(); ++i) {
+      const std::vector<size_t>& Members = FLines[i].Members;
+      if (Members.empty()) continue;
+      const TRect& First = FBoxes[Members.front()];
+      TRows Start;
+      for (const size_t Box : Members) {
+        if (FBoxes[Box].Left > First.Left + FNear) break;
+        Start.Add(FBoxes[Box]);
+      }
+      Keys.push_back({int64_t{Start.Top} + Start.Bottom, First.Left, i});
+    }
+    std::sort(Keys.begin(), Keys.end(), [](const TKey& A, const TKey& B) {
+      return A.Centre != B.Centre ? A.Centre < B.Centre : A.Left < B.Left;
+    });
+    std::vector<std::vector<size_t>> Out;
+    for (const TKey& Key : Keys) Out.push_back(std::move(FLines[Key.Line].Members));
+    return Out;
+  }
+
+  struct TRetired {
+    size_t Line;
+    TRows End;
+  };
+  std::span<const TRect> FBoxes;
+  int64_t FNear = 3;          // columns within which a box counts as near another
+  int64_t FResume = 12;       // the widest gap after which a line is taken up again
+  int64_t FResumeHeight = 4;  // the tallest end of a line that is taken up again
+  std::vector<TLine> FLines;
+  std::vector<size_t> FActive;                // lines with a box near the last one placed
+  std::multimap<int32_t, TRetired> FRetired;  // the others, by the top of their end
+};
+
+}  // namespace
+
 std::vector<TGlyph> GroupGlyphs(std::span<const TPiece> Pieces) {
   std::vector<TRect> Boxes;
   for (const TPiece& Piece : Pieces) Boxes.push_back(Piece.Box);
-  std::stable_sort(Boxes.begin(), Boxes.end(),
-                   [](const TRect& A, const TRect& B) { return A.Top < B.Top; });
   std::vector<TGlyph> Glyphs;
-  for (size_t Begin = 0; Begin < Boxes.size();) {
-    // The line: every following box that starts within the rows reached so far.
-    int32_t LineBottom = Boxes[Begin].Bottom;
-    size_t End = Begin + 1;
-    for (; End < Boxes.size() && Boxes[End].Top <= LineBottom; ++End)
-      LineBottom = std::max(LineBottom, Boxes[End].Bottom);
-    const int32_t LineTop = Boxes[Begin].Top;
-    std::sort(Boxes.begin() + static_cast<ptrdiff_t>(Begin),
-              Boxes.begin() + static_cast<ptrdiff_t>(End),
-              [](const TRect& A, const TRect& B) { return A.Left < B.Left; });
-    for (size_t i = Begin; i < End;) {
-      TRect Glyph = Boxes[i];
-      for (++i; i < End && Boxes[i].Left <= Glyph.Right; ++i) {
-        Glyph.Top = std::min(Glyph.Top, Boxes[i].Top);
-        Glyph.Right = std::max(Glyph.Right, Boxes[i].Right);
-        Glyph.Bottom = std::max(Glyph.Bottom, Boxes[i].Bottom);
+  for (const std::vector<size_t>& Line : TLineFinder(Boxes).Lines()) {
+    TRows Rows;
+    for (const size_t Box : Line) Rows.Add(Boxes[Box]);
+    // Members come in order of their left column.
+    for (size_t i = 0; i < Line.size();) {
+      TRect Glyph = Boxes[Line[i]];
+      for (++i; i < Line.size() && Boxes[Line[i]].Left <= Glyph.Right; ++i) {
+        const TRect& Box = Boxes[Line[i]];
+        Glyph.Top = std::min(Glyph.Top, Box.Top);
+        Glyph.Right = std::max(Glyph.Right, Box.Right);
+        Glyph.Bottom = std::max(Glyph.Bottom, Box.Bottom);
       }
-      Glyphs.push_back({Glyph, LineTop, LineBottom});
+      Glyphs.push_back({Glyph, Rows.Top, Rows.Bottom});
     }
-    Begin = End;
   }
   return Glyphs;
 }
@@ -219,10 +472,9 @@ std::optional<size_t> NextGlyph(std::span<const TGlyph> Glyphs, const TRect& Sel
     const auto AtOrAfter = [&Sel](const TGlyph& Glyph) {
       return Glyph.LineTop > Sel.Top || (Glyph.LineBottom >= Sel.Top && Glyph.Box.Left >= Sel.Left);
     };
-    After = static_cast<size_t>(
-        std::partition_point(Glyphs.begin(), Glyphs.end(),
-                             [&](const TGlyph& Glyph) { return !AtOrAfter(Glyph); }) -
-        Glyphs.begin());
+    // Lines of a turned page share rows, so the first such glyph is looked for from the start.
+    After =
+        static_cast<size_t>(std::find_if(Glyphs.begin(), Glyphs.end(), AtOrAfter) - Glyphs.begin());
     Before = After;
   }
   if (Forward) return After < Glyphs.size() ? std::optional(After) : std::nullopt;

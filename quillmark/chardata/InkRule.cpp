@@ -1,5 +1,6 @@
 #include "InkRule.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -90,6 +91,18 @@ TGreyHistogram GreyHistogram(const TRasterView& Raster, const TPalette& Palette)
   return Histogram;
 }
 
+TGreyHistogram PaperHeldDown(const TGreyHistogram& Histogram) {
+  const int32_t Paper = static_cast<int32_t>(std::max_element(Histogram.begin(), Histogram.end()) -
+                                             Histogram.begin());
+  uint64_t Away = 0;
+  for (int32_t g = 0; g < 256; ++g)
+    if (g < Paper - kPaperNear || g > Paper + kPaperNear) Away = std::max(Away, Histogram[g]);
+  if (Away == 0) return Histogram;
+  TGreyHistogram Out = Histogram;
+  for (uint64_t& Count : Out) Count = std::min(Count, kPaperWeight * Away);
+  return Out;
+}
+
 std::optional<int32_t> OtsuLevel(const TGreyHistogram& Histogram) {
   double Total = 0;
   double Sum = 0;
@@ -119,7 +132,7 @@ std::optional<int32_t> OtsuLevel(const TGreyHistogram& Histogram) {
 
 TInkRule ResolveInkRule(const TInkRule& Rule, const TRasterView& Raster, const TPalette& Palette) {
   if (Rule.Kind != TInkKind::Automatic) return Rule;
-  if (const std::optional<int32_t> Level = OtsuLevel(GreyHistogram(Raster, Palette)))
+  if (const std::optional<int32_t> Level = OtsuLevel(PaperHeldDown(GreyHistogram(Raster, Palette))))
     return {TInkKind::DarkerThan, *Level};
   return {};
 }

@@ -4,7 +4,10 @@
 //   colour, however light, is ink. The default.
 // - darker than N: a pixel is ink when its grey (below) is less than N, 0 to 254.
 // - automatic: darker than a level chosen from the picture's grey histogram by Otsu's method,
-//   the split into two classes with the largest variance between them. A picture of a single
+//   the split into two classes with the largest variance between them. The paper's grey (the
+//   most common one) and those near it count at most kPaperWeight times the most common grey
+//   away from it, so the level follows the greys of the ink and its edges, not how much blank
+//   paper the picture holds: wider margins leave the level as it was. A picture of a single
 //   grey has no such split, and is read by "not white".
 //
 // The grey of a pixel: each channel laid over white as in Raster.h (V * A + 255 * (255 - A),
@@ -44,6 +47,13 @@ using TPalette = std::array<uint32_t, 256>;
 
 using TGreyHistogram = std::array<uint64_t, 256>;  // pixels of each grey
 TGreyHistogram GreyHistogram(const TRasterView& Raster, const TPalette& Palette);
+
+// Histogram with the paper's peak held down as "automatic" holds it (above): every count at
+// most kPaperWeight times the largest count of the greys more than kPaperNear from the most
+// common grey. Unchanged when there are no such greys.
+constexpr uint64_t kPaperWeight = 8;
+constexpr int32_t kPaperNear = 32;
+TGreyHistogram PaperHeldDown(const TGreyHistogram& Histogram);
 
 // The level L with the largest variance between the pixels below L and the others, the lowest
 // one of equals; none when the histogram holds fewer than two greys.

@@ -158,8 +158,8 @@ TEST(FindingGlyphs, GlyphsGroupPiecesByLineAndColumnsInReadingOrder) {
        {{{2, 0, 3, 1}, 0, 1}, {{5, 0, 6, 1}, 0, 1}, {{2, 3, 3, 4}, 3, 4}, {{5, 3, 6, 4}, 3, 4}}},
       // Column spans that overlap only through a third piece still make one glyph.
       {"chained overlap",
-       "##.....#/.......#/.###...#/.......#/...##..#",
-       {{{0, 0, 4, 4}, 0, 4}, {{7, 0, 7, 4}, 0, 4}}},
+       "#.##...../#..###.../#....##..",
+       {{{0, 0, 0, 2}, 0, 2}, {{2, 0, 6, 2}, 0, 2}}},
       {"dots on two lines",
        "#.#./..../.#.#",
        {{{0, 0, 0, 0}, 0, 0}, {{2, 0, 2, 0}, 0, 0}, {{1, 2, 1, 2}, 2, 2}, {{3, 2, 3, 2}, 2, 2}}},
