@@ -215,6 +215,7 @@ class TLineFinder {
     std::nth_element(Heights.begin(), Middle, Heights.end());
     const int64_t Typical = Heights.empty() ? 1 : *Middle;
     FNear = 3 * Typical;
+    FTall = 5 * Typical / 2;
     FResume = 12 * Typical;
     FResumeHeight = 4 * Typical;
   }
@@ -232,17 +233,22 @@ class TLineFinder {
   }
 
  private:
-  // The rows of Line's boxes near Box: those that begin within FNear columns left of it, and
-  // always its last box. Boxes come in order of their left column, so none lies right of Box.
+  // The rows of Line's boxes near Box: those that end within FNear columns left of it, and
+  // always its last box. Boxes come in order of their left column, so none begins right of
+  // Box.
+  // For a box of usual height, boxes far taller than usual (ink that joins two lines, a rule
+  // down the page) are left out, so that one of them does not join the lines after it.
   TRows RowsNear(const TLine& Line, const TRect& Box) const {
+    const bool TallBox = IsTall(Box);
     TRows Rows;
     for (size_t k = Line.Members.size(); k-- > 0;) {
       const TRect& Member = FBoxes[Line.Members[k]];
-      if (k + 1 < Line.Members.size() && Member.Left < Box.Left - FNear) break;
-      Rows.Add(Member);
+      if (k + 1 < Line.Members.size() && Member.Right < Box.Left - FNear) break;
+      if (TallBox || !IsTall(Member)) Rows.Add(Member);
     }
     return Rows;
   }
+  bool IsTall(const TRect& Box) const { return int64_t{Box.Bottom} - Box.Top + 1 > FTall; }
 
   // The rows of Line at its right end.
   TRows RowsAtEnd(const TLine& Line) const { return RowsNear(Line, FBoxes[Line.Members.back()]); }
@@ -273,10 +279,9 @@ class TLineFinder {
         Best = FActive[k];
         BestFit = Fit;
       }
-      // A mark at most half as tall as the line's rows that reaches into them, with its centre
-      // just outside: a comma or a period under a word without descenders, an apostrophe.
-      if (2 * (int64_t{Box.Bottom} - Box.Top + 1) <= int64_t{Rows.Bottom} - Rows.Top + 1 &&
-          Rows.Shared(Box) > 0 &&
+      // Else the one that shares at least half of Box's rows, for a centre just outside them:
+      // a comma under a word without descenders, the bar of ! beside letters without ascenders.
+      if (2 * Rows.Shared(Box) >= int64_t{Box.Bottom} - Box.Top + 1 &&
           (!Mark || Fit < MarkFit || (Fit == MarkFit && FActive[k] < *Mark))) {
         Mark = FActive[k];
         MarkFit = Fit;
@@ -420,6 +425,7 @@ class TLineFinder {
   };
   std::span<const TRect> FBoxes;
   int64_t FNear = 3;          // columns within which a box counts as near another
+  int64_t FTall = 2;          // rows of a box far taller than usual
   int64_t FResume = 12;       // the widest gap after which a line is taken up again
   int64_t FResumeHeight = 4;  // the tallest end of a line that is taken up again
   std::vector<TLine> FLines;
