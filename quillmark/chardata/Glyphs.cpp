@@ -326,9 +326,9 @@ class TLineFinder {
     To.Right = std::max(To.Right, Rect.Right);
   }
 
-  // Lines of marks alone, whose tallest box is under a third of the lines' usual one (the dots of i
-  // and j over a word without tall letters, quotes, a comma below a word's rows), go to the nearest
-  // line close above or below each mark.
+  // Lines of marks alone, whose tallest box is under two fifths of the lines' usual one (the dots
+  // of i and j over a word without tall letters, quotes, a comma below a word's rows), go to the
+  // nearest line close above or below each mark.
   void SettleMarks() {
     // The usual tallest box of a line, counted over boxes so that lines of a few marks do not
     // outweigh lines of text.
@@ -341,7 +341,7 @@ class TLineFinder {
     const int64_t Typical = *Middle;
     std::vector<size_t> Marks, Text;
     for (size_t i = 0; i < FLines.size(); ++i)
-      (3 * int64_t{FLines[i].Tallest} < Typical ? Marks : Text).push_back(i);
+      (5 * int64_t{FLines[i].Tallest} < 2 * Typical ? Marks : Text).push_back(i);
     size_t MarkBoxes = 0;
     for (const size_t Line : Marks) MarkBoxes += FLines[Line].Members.size();
     // A picture of scattered specks rather than text; no line is worth the search.
