@@ -75,10 +75,6 @@ TCoverage DrawAlone(const QFont& Font, QChar Ch, double X, int Baseline) {
   return Out;
 }
 
-double TurnDegrees(TPageFinish Finish) {
-  return Finish == TPageFinish::Turned1 ? 1 : Finish == TPageFinish::Turned2 ? 2 : 0;
-}
-
 }  // namespace
 
 TFontPage RenderFontPage(const TFontPageSpec& Spec) {
@@ -115,7 +111,7 @@ TFontPage RenderFontPage(const TFontPageSpec& Spec) {
         uint8_t& To = Drawn.Values[static_cast<size_t>(Py * W + Px)];
         To = std::max(To, C.At(x, y));
       }
-  const double Angle = TurnDegrees(Spec.Finish) * M_PI / 180;
+  const double Angle = Spec.TurnDegrees * M_PI / 180;
   const double Cos = std::cos(Angle), Sin = std::sin(Angle);
   const double Cx = W / 2.0, Cy = H / 2.0;
   // The point of the drawn page that lands on the centre of page pixel (X, Y): anticlockwise on
@@ -172,13 +168,14 @@ TFontPage RenderFontPage(const TFontPageSpec& Spec) {
       }
   }
 
-  if (Spec.Finish == TPageFinish::Jpeg90) {
+  if (Spec.Jpeg) {
     QByteArray Bytes;
     QBuffer Buffer(&Bytes);
     Buffer.open(QIODevice::WriteOnly);
     if (!Page.Image.save(&Buffer, "JPG", 90))
       throw std::runtime_error("the JPEG writer is missing");
     Page.Image = QImage::fromData(Bytes, "JPG").convertToFormat(QImage::Format_RGB32);
+    Page.JpegFile = Bytes;
   }
   return Page;
 }
@@ -219,12 +216,11 @@ std::vector<TNamedSpec> PurityPageSpecs() {
   const TFace Faces[] = {{"sans", "DejaVuSans.ttf"}, {"serif", "DejaVuSerif.ttf"}};
   struct TWay {
     const char* Name;
-    TPageFinish Finish;
+    double TurnDegrees;
+    bool Jpeg;
   };
-  const TWay Ways[] = {{"aa", TPageFinish::Antialiased},
-                       {"jpeg", TPageFinish::Jpeg90},
-                       {"turn1", TPageFinish::Turned1},
-                       {"turn2", TPageFinish::Turned2}};
+  const TWay Ways[] = {
+      {"aa", 0, false}, {"jpeg", 0, true}, {"turn1", 1, false}, {"turn2", 2, false}};
   std::vector<TNamedSpec> Specs;
   for (const TFace& Face : Faces)
     for (const int Size : {12, 16, 20}) {
@@ -235,7 +231,7 @@ std::vector<TNamedSpec> PurityPageSpecs() {
                              .arg(QLatin1String(Face.Name))
                              .arg(Size)
                              .arg(QLatin1String(Way.Name)),
-                         {File, Size, Way.Finish, Lines, 0}});
+                         {File, Size, Lines, 0, Way.TurnDegrees, Way.Jpeg}});
     }
   return Specs;
 }

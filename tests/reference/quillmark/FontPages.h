@@ -11,16 +11,16 @@
 #include <cstdint>
 #include <vector>
 
-// How a page is finished after drawing: as drawn (antialiased), saved as JPEG at quality 90
-// and read back, or turned anticlockwise about its centre by 1 or 2 degrees (bilinear).
-enum class TPageFinish : uint8_t { Antialiased, Jpeg90, Turned1, Turned2 };
-
 struct TFontPageSpec {
   QString FontFile;  // a file name under /usr/share/fonts/truetype/dejavu/
   int PixelSize = 16;
-  TPageFinish Finish = TPageFinish::Antialiased;
   QStringList Lines;     // the text, one entry a line
   int ExtraSpacing = 0;  // blank rows added to the font's own line spacing
+  // How the page is finished after drawing: turned anticlockwise about its centre by this many
+  // degrees (bilinear; negative turns clockwise), then saved as JPEG at quality 90 and read
+  // back, or neither.
+  double TurnDegrees = 0;
+  bool Jpeg = false;
 };
 
 struct TFontPage {
@@ -29,6 +29,7 @@ struct TFontPage {
   std::vector<uint16_t> Owners;
   QString Chars;            // the characters drawn, in reading order, spaces left out
   std::vector<int> LineOf;  // per character, its line
+  QByteArray JpegFile;      // the JPEG file the page was read back from, if it was
   uint16_t OwnerAt(int X, int Y) const {
     return Owners[static_cast<size_t>(Y) * static_cast<size_t>(Image.width()) +
                   static_cast<size_t>(X)];
