@@ -3,17 +3,25 @@
 //
 // A piece is a set of ink pixels (not white, see Raster.h) connected through their 8 neighbours.
 // Glyphs group the pieces in two steps:
-// 1. Lines. Pieces are taken in order of their top row; a piece whose row span overlaps the
-//    span of the line being built joins it and widens the span, otherwise it starts a new line.
-//    So a line is a maximal run of overlapping row spans: a piece that reaches into the rows of
-//    the next line (a tall bracket, a long descender) joins the two lines into one. Lines that
-//    merely touch, the next beginning in the row below the last one, stay apart.
+// 1. Lines. Pieces are taken from left to right. A piece joins the line whose rows near it (the
+//    row span of that line's pieces that end at most three usual piece heights left of it)
+//    hold its vertical centre; of several, the one sharing most rows with it. So the lines of a
+//    page turned by a few degrees keep apart although their whole row spans overlap, as do lines
+//    that merely touch. A piece whose centre no line holds joins the line that shares at least
+//    half of its rows (a comma under a word without descenders), or else starts a line. A line
+//    that stopped (no piece near) is taken up again by a piece on its rows after a gap of up to
+//    twelve usual piece heights. Ink far taller than usual (2.5 times) counts for no line's rows
+//    but its own kind, so ink that joins two lines does not join the lines after it. Last, lines
+//    of marks alone (their tallest piece under two fifths of the usual line's), such as the
+//    dots of i over a word without tall letters, join the nearest line at most half a usual line
+//    height above or below each mark.
 // 2. Glyphs. Inside a line, pieces whose column spans overlap, directly or through other
 //    pieces of the line, make one glyph: the dot of an i or j, the two bars of =, the dots of :
 //    and ", the parts of %.
 // A glyph is the bounding rectangle of its pieces. Glyphs come in reading order: lines from the
-// top down, in a line from left to right. Lines have disjoint row spans and the glyphs of a line
-// disjoint column spans, so no two glyphs share a cell and every ink pixel lies in exactly one.
+// top down by the rows where they begin, in a line from left to right. The glyphs of a line have
+// disjoint column spans; on an upright page with lines apart, no two glyphs share a cell and
+// every ink pixel lies in exactly one.
 
 #include <cstdint>
 #include <optional>
@@ -35,7 +43,7 @@ std::vector<TPiece> FindPieces(const TRasterView& Raster);
 
 struct TGlyph {
   TRect Box;  // the bounding rectangle of its pieces
-  // The row span of its line, which places a cell between glyphs in reading order.
+  // The row span of its whole line, which places a cell between glyphs in reading order.
   int32_t LineTop = 0;
   int32_t LineBottom = 0;
   friend bool operator==(const TGlyph&, const TGlyph&) = default;
@@ -48,12 +56,12 @@ inline std::vector<TGlyph> FindGlyphs(const TRasterView& Raster) {
   return GroupGlyphs(FindPieces(Raster));
 }
 
-// The glyph whose rectangle holds Cell, if any (for an ink cell there always is one).
+// The first glyph whose rectangle holds Cell, if any (for an ink cell there always is one).
 std::optional<size_t> GlyphAt(std::span<const TGlyph> Glyphs, TPoint Cell);
 
 // The glyph after (Forward) or before the selection Sel in reading order: the neighbour of the
-// glyph whose rectangle Sel equals, or else the first glyph at or after (the last before) Sel's
-// top-left cell. A glyph is at or after a cell when its line lies below the cell's row, or its
-// line holds that row and the glyph begins in the cell's column or right of it. None at the end
-// of the list.
+// glyph whose rectangle Sel equals, or else the first glyph in the list at or after (the one before
+// it) Sel's top-left cell. A glyph is at or after a cell when its line lies below the cell's row,
+// or its line holds that row and the glyph begins in the cell's column or right of it. None at the
+// end of the list.
 std::optional<size_t> NextGlyph(std::span<const TGlyph> Glyphs, const TRect& Sel, bool Forward);

@@ -172,6 +172,85 @@ TEST(FindingGlyphs, GlyphsGroupPiecesByLineAndColumnsInReadingOrder) {
   }
 }
 
+// A piece joins the line whose rows near it hold its centre, so lines of a turned page keep
+// apart although their whole row spans overlap; marks whose centre lies outside every line
+// join the line beside them.
+TEST(FindingGlyphs, LinesFollowTheirRowsNearEachPieceAndMarksJoinTheirLine) {
+  struct {
+    const char* Name;
+    std::string Picture;
+    std::vector<TGlyph> Glyphs;
+  } const Cases[] = {
+      // Each line rises a row every two letters; the first line's rows 0 to 4 reach the
+      // second's top row.
+      {"two lines rising to the right",
+       "............##.##/"
+       "......##.##.##.##/"
+       "##.##.##.##.##.##/"
+       "##.##.##.##....../"
+       "##.##.......##.##/"
+       "......##.##.##.##/"
+       "##.##.##.##.##.##/"
+       "##.##.##.##....../"
+       "##.##............",
+       {{{0, 2, 1, 4}, 0, 4},
+        {{3, 2, 4, 4}, 0, 4},
+        {{6, 1, 7, 3}, 0, 4},
+        {{9, 1, 10, 3}, 0, 4},
+        {{12, 0, 13, 2}, 0, 4},
+        {{15, 0, 16, 2}, 0, 4},
+        {{0, 6, 1, 8}, 4, 8},
+        {{3, 6, 4, 8}, 4, 8},
+        {{6, 5, 7, 7}, 4, 8},
+        {{9, 5, 10, 7}, 4, 8},
+        {{12, 4, 13, 6}, 4, 8},
+        {{15, 4, 16, 6}, 4, 8}}},
+      {"two lines falling to the right",
+       "##.##............/"
+       "##.##.##.##....../"
+       "##.##.##.##.##.##/"
+       "......##.##.##.##/"
+       "##.##.......##.##/"
+       "##.##.##.##....../"
+       "##.##.##.##.##.##/"
+       "......##.##.##.##/"
+       "............##.##",
+       {{{0, 0, 1, 2}, 0, 4},
+        {{3, 0, 4, 2}, 0, 4},
+        {{6, 1, 7, 3}, 0, 4},
+        {{9, 1, 10, 3}, 0, 4},
+        {{12, 2, 13, 4}, 0, 4},
+        {{15, 2, 16, 4}, 0, 4},
+        {{0, 4, 1, 6}, 4, 8},
+        {{3, 4, 4, 6}, 4, 8},
+        {{6, 5, 7, 7}, 4, 8},
+        {{9, 5, 10, 7}, 4, 8},
+        {{12, 6, 13, 8}, 4, 8},
+        {{15, 6, 16, 8}, 4, 8}}},
+      // The dot lies a row above a word without tall letters: it joins the word's line and
+      // the stem under it.
+      {"the dot of an i over a word without tall letters",
+       "...#....../"
+       ".........../"
+       "##.#.##.##/"
+       "##.#.##.##/"
+       "##.#.##.##",
+       {{{0, 2, 1, 4}, 0, 4}, {{3, 0, 3, 4}, 0, 4}, {{5, 2, 6, 4}, 0, 4}, {{8, 2, 9, 4}, 0, 4}}},
+      {"a comma under a word without descenders",
+       "##.##.../##.##.../##.##.../##.##.../......#.",
+       {{{0, 0, 1, 3}, 0, 4}, {{3, 0, 4, 3}, 0, 4}, {{6, 4, 6, 4}, 0, 4}}},
+      // Its centre lies above the letters' rows, but half of its rows are theirs.
+      {"the bar of ! beside letters without tall ones",
+       "......#/......#/##.##.#/##.##.#/##.##../##.##.#",
+       {{{0, 2, 1, 5}, 0, 5}, {{3, 2, 4, 5}, 0, 5}, {{6, 0, 6, 5}, 0, 5}}},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const TTextPicture Picture(Case.Picture);
+    EXPECT_EQ(FindGlyphs(Picture.View()), Case.Glyphs);
+  }
+}
+
 // Every ink cell of the page lies in exactly one glyph, the one GlyphAt finds.
 TEST(FindingGlyphs, EveryInkCellLiesInExactlyOneGlyph) {
   const TTextPicture Picture(Rows(kPage));
