@@ -60,8 +60,8 @@ inline std::vector<TGlyph> FindGlyphs(const TRasterView& Raster) {
 std::optional<size_t> GlyphAt(std::span<const TGlyph> Glyphs, TPoint Cell);
 
 // The glyph after (Forward) or before the selection Sel in reading order: the neighbour of the
-// glyph whose rectangle Sel equals, or else the first glyph in the list at or after (the one before
-// it) Sel's top-left cell. A glyph is at or after a cell when its line lies below the cell's row,
-// or its line holds that row and the glyph begins in the cell's column or right of it. None at the
-// end of the list.
+// glyph whose rectangle Sel equals, or else the first glyph in the list at or after Sel's
+// top-left cell (the one before it). A glyph is at or after a cell when its line lies below the
+// cell's row, or its line holds that row and the glyph begins in the cell's column or right of
+// it. None at the end of the list.
 std::optional<size_t> NextGlyph(std::span<const TGlyph> Glyphs, const TRect& Sel, bool Forward);
