@@ -5,6 +5,7 @@
 #include <climits>
 #include <limits>
 #include <map>
+#include <unordered_map>
 
 #include "Raster.h"
 #include "RowBits.h"
@@ -208,27 +209,40 @@ struct TLine {
 // lines in reading order.
 class TLineFinder {
  public:
-  explicit TLineFinder(std::span<const TRect> Boxes) : FBoxes(Boxes) {
-    std::vector<int32_t> Heights;
-    for (const TRect& Box : Boxes) Heights.push_back(Box.Bottom - Box.Top + 1);
-    const auto Middle = Heights.begin() + static_cast<ptrdiff_t>(Heights.size() / 2);
-    std::nth_element(Heights.begin(), Middle, Heights.end());
-    const int64_t Typical = Heights.empty() ? 1 : *Middle;
+  explicit TLineFinder(std::span<const TPiece> Pieces) {
+    for (const TPiece& Piece : Pieces) FBoxes.push_back(Piece.Box);
+    // The usual piece height: that of the piece holding the middle ink pixel, so that specks of
+    // noise, however many, do not set it.
+    std::vector<std::pair<int32_t, int64_t>> Heights;  // height, ink pixels
+    int64_t Cells = 0;
+    for (const TPiece& Piece : Pieces) {
+      Heights.push_back({Piece.Box.Bottom - Piece.Box.Top + 1, Piece.Cells});
+      Cells += Piece.Cells;
+    }
+    std::sort(Heights.begin(), Heights.end());
+    int64_t Typical = 1;
+    for (int64_t Seen = 0; const auto& [Height, Count] : Heights)
+      if ((Seen += Count) * 2 >= Cells) {
+        Typical = Height;
+        break;
+      }
     FNear = 3 * Typical;
     FTall = 5 * Typical / 2;
     FResume = 12 * Typical;
     FResumeHeight = 4 * Typical;
+    FSmall = Typical;
   }
 
   std::vector<std::vector<size_t>> Lines() {
-    std::vector<size_t> Order(FBoxes.size());
-    for (size_t i = 0; i < Order.size(); ++i) Order[i] = i;
-    std::stable_sort(Order.begin(), Order.end(), [this](size_t A, size_t B) {
+    std::vector<size_t> Order, Loose;
+    for (size_t i = 0; i < FBoxes.size(); ++i) (IsSmall(FBoxes[i]) ? Loose : Order).push_back(i);
+    const auto ByLeft = [this](size_t A, size_t B) {
       return FBoxes[A].Left != FBoxes[B].Left ? FBoxes[A].Left < FBoxes[B].Left
                                               : FBoxes[A].Top < FBoxes[B].Top;
-    });
+    };
+    std::sort(Order.begin(), Order.end(), ByLeft);
     for (const size_t Box : Order) Add(Box, LineFor(FBoxes[Box]));
-    SettleMarks();
+    SettleMarks(std::move(Loose));
     return InReadingOrder();
   }
 
@@ -249,6 +263,7 @@ class TLineFinder {
     return Rows;
   }
   bool IsTall(const TRect& Box) const { return int64_t{Box.Bottom} - Box.Top + 1 > FTall; }
+  bool IsSmall(const TRect& Box) const { return 3 * (int64_t{Box.Bottom} - Box.Top + 1) < FSmall; }
 
   // The rows of Line at its right end.
   TRows RowsAtEnd(const TLine& Line) const { return RowsNear(Line, FBoxes[Line.Members.back()]); }
@@ -326,69 +341,77 @@ class TLineFinder {
     To.Right = std::max(To.Right, Rect.Right);
   }
 
-  // Lines of marks alone, whose tallest box is under two fifths of the lines' usual one (the dots
-  // of i and j over a word without tall letters, quotes, a comma below a word's rows), go to the
-  // nearest line close above or below each mark.
-  void SettleMarks() {
-    // The usual tallest box of a line, counted over boxes so that lines of a few marks do not
-    // outweigh lines of text.
+  // Pieces under a third of the usual height (dots, the bars of =, a hyphen, specks) and lines
+  // of marks alone (their tallest piece under two fifths of the usual line's: the dots of i
+  // over a word without tall letters, quotes) join the nearest line at most half a usual line
+  // height above or below each; the others make a line each.
+  void SettleMarks(std::vector<size_t> Loose) {
+    // The usual tallest piece of a line, counted over pieces so that lines of a few marks do
+    // not outweigh lines of text.
     std::vector<int32_t> Tallest;
     for (const TLine& Line : FLines)
       Tallest.insert(Tallest.end(), Line.Members.size(), Line.Tallest);
-    if (FLines.size() < 2) return;
     const auto Middle = Tallest.begin() + static_cast<ptrdiff_t>(Tallest.size() / 2);
     std::nth_element(Tallest.begin(), Middle, Tallest.end());
-    const int64_t Typical = *Middle;
-    std::vector<size_t> Marks, Text;
-    for (size_t i = 0; i < FLines.size(); ++i)
-      (5 * int64_t{FLines[i].Tallest} < 2 * Typical ? Marks : Text).push_back(i);
-    size_t MarkBoxes = 0;
-    for (const size_t Line : Marks) MarkBoxes += FLines[Line].Members.size();
-    // A picture of scattered specks rather than text; no line is worth the search.
-    if (MarkBoxes * Text.size() > 4'000'000) return;
-    std::vector<TRect> Extent(FLines.size());
-    for (const size_t Line : Text)
-      for (const size_t Box : FLines[Line].Members) {
-        TRect& E = Extent[Line];
-        const TRect& B = FBoxes[Box];
-        if (Box == FLines[Line].Members.front()) E = B;
-        E = {std::min(E.Left, B.Left), std::min(E.Top, B.Top), std::max(E.Right, B.Right),
-             std::max(E.Bottom, B.Bottom)};
+    const int64_t Typical = Tallest.empty() ? 1 : std::max(*Middle, 1);
+    for (TLine& Line : FLines)
+      if (5 * int64_t{Line.Tallest} < 2 * Typical) {
+        Loose.insert(Loose.end(), Line.Members.begin(), Line.Members.end());
+        Line.Members.clear();
       }
-    for (const size_t Mark : Marks) {
-      std::vector<size_t> Staying;
-      for (const size_t Box : FLines[Mark].Members) {
+    if (Loose.empty()) return;
+    // The lines' pieces by the cells of a grid, so that each loose piece looks at its
+    // neighbourhood only.
+    const int64_t Cell = std::max<int64_t>(FNear, Typical);
+    std::unordered_map<uint64_t, std::vector<std::pair<uint32_t, uint32_t>>> Grid;  // line, box
+    const auto Key = [](int64_t Col, int64_t Row) {
+      return (static_cast<uint64_t>(Col) << 32) ^ static_cast<uint32_t>(Row);
+    };
+    for (size_t Line = 0; Line < FLines.size(); ++Line)
+      for (const size_t Box : FLines[Line].Members) {
         const TRect& B = FBoxes[Box];
-        std::optional<size_t> Best;
-        int64_t BestGap = 0;
-        int32_t BestTop = 0;
-        for (const size_t Line : Text) {
-          const TRect& E = Extent[Line];
-          if (E.Right < B.Left - FNear || E.Left > B.Right + FNear || E.Bottom < B.Top - Typical ||
-              E.Top > B.Bottom + Typical)
-            continue;
-          TRows Rows;
-          for (const size_t Member : FLines[Line].Members) {
+        for (int64_t Col = B.Left / Cell; Col <= B.Right / Cell; ++Col)
+          for (int64_t Row = B.Top / Cell; Row <= B.Bottom / Cell; ++Row)
+            Grid[Key(Col, Row)].push_back(
+                {static_cast<uint32_t>(Line), static_cast<uint32_t>(Box)});
+      }
+    std::vector<std::pair<size_t, size_t>> Moves;  // loose piece, line
+    std::unordered_map<uint32_t, TRows> Near;
+    for (const size_t Box : Loose) {
+      const TRect& B = FBoxes[Box];
+      Near.clear();
+      for (int64_t Col = (B.Left - FNear) / Cell; Col <= (B.Right + FNear) / Cell; ++Col)
+        for (int64_t Row = (B.Top - Typical) / Cell; Row <= (B.Bottom + Typical) / Cell; ++Row) {
+          const auto It = Grid.find(Key(Col, Row));
+          if (It == Grid.end()) continue;
+          for (const auto& [Line, Member] : It->second) {
             const TRect& M = FBoxes[Member];
-            if (M.Left > B.Right + FNear) break;
-            if (M.Right >= B.Left - FNear) Rows.Add(M);
-          }
-          if (Rows.Top > Rows.Bottom) continue;
-          const int64_t Gap = std::max<int64_t>(
-              {0, int64_t{Rows.Top} - B.Bottom - 1, int64_t{B.Top} - Rows.Bottom - 1});
-          // Marks stand over their line more often than under it: on a tie, the line below.
-          if (!Best || Gap < BestGap || (Gap == BestGap && Rows.Top > BestTop)) {
-            Best = Line;
-            BestGap = Gap;
-            BestTop = Rows.Top;
+            if (M.Right >= B.Left - FNear && M.Left <= B.Right + FNear && !IsTall(M))
+              Near[Line].Add(M);
           }
         }
-        if (Best && 2 * BestGap <= Typical)
-          Add(Box, *Best);
-        else
-          Staying.push_back(Box);
+      std::optional<uint32_t> Best;
+      int64_t BestGap = 0;
+      int32_t BestTop = 0;
+      for (const auto& [Line, Rows] : Near) {
+        const int64_t Gap = std::max<int64_t>(
+            {0, int64_t{Rows.Top} - B.Bottom - 1, int64_t{B.Top} - Rows.Bottom - 1});
+        // Marks stand over their line more often than under it: on a tie, the line below.
+        if (!Best || Gap < BestGap ||
+            (Gap == BestGap && (Rows.Top > BestTop || (Rows.Top == BestTop && Line < *Best)))) {
+          Best = Line;
+          BestGap = Gap;
+          BestTop = Rows.Top;
+        }
       }
-      FLines[Mark].Members = std::move(Staying);
+      if (Best && 2 * BestGap <= Typical)
+        Moves.push_back({Box, *Best});
+      else
+        Moves.push_back({Box, FLines.size() + Moves.size()});  // a line of its own
+    }
+    for (const auto& [Box, Line] : Moves) {
+      if (Line >= FLines.size()) FLines.resize(Line + 1);
+      Add(Box, Line);
     }
   }
 
@@ -423,9 +446,10 @@ class TLineFinder {
     size_t Line;
     TRows End;
   };
-  std::span<const TRect> FBoxes;
+  std::vector<TRect> FBoxes;
   int64_t FNear = 3;          // columns within which a box counts as near another
   int64_t FTall = 2;          // rows of a box far taller than usual
+  int64_t FSmall = 1;         // the usual piece height
   int64_t FResume = 12;       // the widest gap after which a line is taken up again
   int64_t FResumeHeight = 4;  // the tallest end of a line that is taken up again
   std::vector<TLine> FLines;
@@ -439,7 +463,7 @@ std::vector<TGlyph> GroupGlyphs(std::span<const TPiece> Pieces) {
   std::vector<TRect> Boxes;
   for (const TPiece& Piece : Pieces) Boxes.push_back(Piece.Box);
   std::vector<TGlyph> Glyphs;
-  for (const std::vector<size_t>& Line : TLineFinder(Boxes).Lines()) {
+  for (const std::vector<size_t>& Line : TLineFinder(Pieces).Lines()) {
     TRows Rows;
     for (const size_t Box : Line) Rows.Add(Boxes[Box]);
     // Members come in order of their left column.
