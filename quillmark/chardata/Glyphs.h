@@ -3,18 +3,20 @@
 //
 // A piece is a set of ink pixels (not white, see Raster.h) connected through their 8 neighbours.
 // Glyphs group the pieces in two steps:
-// 1. Lines. Pieces are taken from left to right. A piece joins the line whose rows near it (the
-//    row span of that line's pieces that end at most three usual piece heights left of it)
-//    hold its vertical centre; of several, the one sharing most rows with it. So the lines of a
-//    page turned by a few degrees keep apart although their whole row spans overlap, as do lines
+// 1. Lines. The usual piece height H is that of the piece holding the middle ink pixel. Pieces
+//    of at least H / 3 rows are taken from left to right: a piece joins the line whose rows near
+//    it (the row span of that line's pieces that end at most 3 H columns left of it) hold its
+//    vertical centre; of several, the one sharing most rows with it. So the lines of a page
+//    turned by a few degrees keep apart although their whole row spans overlap, as do lines
 //    that merely touch. A piece whose centre no line holds joins the line that shares at least
-//    half of its rows (a comma under a word without descenders), or else starts a line. A line
-//    that stopped (no piece near) is taken up again by a piece on its rows after a gap of up to
-//    twelve usual piece heights. Ink far taller than usual (2.5 times) counts for no line's rows
-//    but its own kind, so ink that joins two lines does not join the lines after it. Last, lines
-//    of marks alone (their tallest piece under two fifths of the usual line's), such as the
-//    dots of i over a word without tall letters, join the nearest line at most half a usual line
-//    height above or below each mark.
+//    half of its rows (a comma under a word without descenders), else a line that stopped on
+//    its rows at most 12 H columns before it (the word after a wide gap), else it starts a line.
+//    Pieces taller than 2.5 H (ink that joins two lines, a rule down the page) count for no
+//    line's rows but their own kind's, so one of them does not join the lines after it.
+//    Last, the smaller pieces (dots, the bars of =, a hyphen, specks) and the pieces of lines
+//    of marks alone (their tallest piece under two fifths of the usual line's: the dots of i
+//    over a word without tall letters, quotes) join the nearest line at most half a usual line
+//    height above or below each, or make a line each.
 // 2. Glyphs. Inside a line, pieces whose column spans overlap, directly or through other
 //    pieces of the line, make one glyph: the dot of an i or j, the two bars of =, the dots of :
 //    and ", the parts of %.
