@@ -5,10 +5,12 @@
 // - darker than N: a pixel is ink when its grey (below) is less than N, 0 to 254.
 // - automatic: darker than a level chosen from the picture's grey histogram by Otsu's method,
 //   the split into two classes with the largest variance between them. The paper's grey (the
-//   most common one) and those near it count at most kPaperWeight times the most common grey
-//   away from it, so the level follows the greys of the ink and its edges, not how much blank
-//   paper the picture holds: wider margins leave the level as it was. A picture of a single
-//   grey has no such split, and is read by "not white".
+//   most common one) and those within 32 of it count at most 8 times the most common grey
+//   away from it: counted in full, the paper outweighs the ink so far that the split falls
+//   among the light edge greys, which then join letters to their neighbours and turned lines
+//   to each other; held down, the split falls nearer the middle of the edges (measured on
+//   pages of 12 to 20 pixel text, bench_quillmark_glyphs). A picture of a single grey has no
+//   such split, and is read by "not white".
 //
 // The grey of a pixel: each channel laid over white as in Raster.h (V * A + 255 * (255 - A),
 // divided by 255 and rounded), then the luma (299 R + 587 G + 114 B) / 1000, rounded. White is

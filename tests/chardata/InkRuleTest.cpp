@@ -131,6 +131,29 @@ TEST(InkRules, AutomaticSplitsTheGreyHistogramByOtsusMethod) {
   for (const auto& Case : Cases) EXPECT_EQ(OtsuLevel(Case.Histogram), Case.Level) << Case.Name;
 }
 
+TEST(InkRules, AutomaticHoldsThePapersPeakDown) {
+  auto Histogram = [](std::initializer_list<std::pair<int, uint64_t>> Counts) {
+    TGreyHistogram H{};
+    for (const auto& [Grey, Count] : Counts) H[Grey] = Count;
+    return H;
+  };
+  struct {
+    const char* Name;
+    TGreyHistogram In, Out;
+  } const Cases[] = {
+      {"paper down to 8 times the ink's peak", Histogram({{0, 10}, {128, 3}, {255, 1000}}),
+       Histogram({{0, 10}, {128, 3}, {255, 80}})},
+      // Greys within 32 of the paper's count with it, as a JPEG's noise on white does.
+      {"greys near the paper with it", Histogram({{40, 5}, {223, 200}, {250, 90}, {255, 900}}),
+       Histogram({{40, 5}, {223, 40}, {250, 40}, {255, 40}})},
+      {"a dark paper", Histogram({{20, 900}, {200, 30}}), Histogram({{20, 240}, {200, 30}})},
+      {"no grey away from the paper: as it was", Histogram({{230, 7}, {255, 900}}),
+       Histogram({{230, 7}, {255, 900}})},
+      {"nothing", Histogram({}), Histogram({})},
+  };
+  for (const auto& Case : Cases) EXPECT_EQ(PaperHeldDown(Case.In), Case.Out) << Case.Name;
+}
+
 TEST(InkRules, AutomaticUsesThePictureAndFallsBackToNotWhiteOnAUniformOne) {
   TPalette Palette{};
   // An off-white page (grey 230) with dark ink (grey 40) and a light fringe (grey 180).
