@@ -6,6 +6,8 @@
 #include <QSpinBox>
 
 #include "CommandLine.h"
+#include "FontPages.h"
+#include "Picture.h"
 #include "WindowFixture.h"
 
 namespace {
@@ -101,6 +103,101 @@ TEST_F(ChoosingInk, TheComboRemakesTheGridTheGlyphsAndWhatGenerateStores) {
   EXPECT_TRUE(Ink(3, 1));
   EXPECT_EQ(Glyphs().size(), 1u);
   EXPECT_EQ(Form->WorkBitmap().constBits(), Form->Image1().Picture.constBits());
+}
+
+// A page of text in a real font, turned by a degree and saved as JPEG, picked in the window:
+// under each rule, chosen with the combo, every red cell of the grid, the glyphs and the pattern
+// that Enter stores for the first glyph are those of the picture's pixels under the rule as
+// worked out here from each pixel's grey.
+TEST_F(ChoosingInk, TheRuleDecidesTheGridTheGlyphsAndThePatternOfARealPage) {
+  Start();
+  const QString Font = QStringLiteral("DejaVuSans.ttf");
+  const TFontPage Page = RenderFontPage(
+      {Font,
+       16,
+       {QStringLiteral("Jinxed wizards pluck ivy"), QStringLiteral("from the big quilt.")},
+       0,
+       1,
+       true});
+  const QString Path = Pictures.filePath(QStringLiteral("page.jpg"));
+  {
+    QFile File(Path);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    ASSERT_EQ(File.write(Page.JpegFile), Page.JpegFile.size());
+  }
+  const QImage Picture = QImage(Path).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(Picture.isNull());
+  const int W = Picture.width(), H = Picture.height();
+  const auto Grey = [&](int x, int y) {
+    const QRgb C = Picture.pixel(x, y);
+    return (299 * qRed(C) + 587 * qGreen(C) + 114 * qBlue(C) + 500) / 1000;
+  };
+  TGreyHistogram Histogram{};
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) ++Histogram[Grey(x, y)];
+  const std::optional<int32_t> Automatic = OtsuLevel(PaperHeldDown(Histogram));
+  ASSERT_TRUE(Automatic);
+  Pick(Path);
+
+  struct {
+    const char* Name;
+    int Choice;  // the combo's entry
+    int Level;   // darker than this; 256 for not white
+    QChar Char;
+  } const Cases[] = {
+      {"not white", 0, 256, QLatin1Char('A')},
+      {"darker than 128", 1, 128, QLatin1Char('B')},
+      {"automatic", 2, *Automatic, QLatin1Char('C')},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    QComboBox* Combo = Form->ComboInk;
+    QTest::mouseClick(Combo, Qt::LeftButton);
+    if (QWidget* Popup = QApplication::activePopupWidget()) QTest::keyClick(Popup, Qt::Key_Escape);
+    while (Combo->currentIndex() != Case.Choice)
+      QTest::keyClick(Combo, Combo->currentIndex() < Case.Choice ? Qt::Key_Down : Qt::Key_Up);
+    if (Case.Choice == 1) {
+      QTest::mouseClick(Form->SpinInkLevel, Qt::LeftButton);
+      QTest::keyClick(Form->SpinInkLevel, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(Form->SpinInkLevel, QString::number(Case.Level));
+    }
+    if (Case.Choice == 2) {
+      EXPECT_EQ(Form->Panels[2]->text(),
+                QStringLiteral("Ink: darker than %1 (automatic)").arg(Case.Level));
+    }
+    const auto IsInk = [&](int x, int y) {
+      return Case.Level == 256 ? (Picture.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF
+                               : Grey(x, y) < Case.Level;
+    };
+
+    QImage Expected(W, H, QImage::Format_Indexed8);
+    Expected.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    int Wrong = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        Expected.setPixel(x, y, IsInk(x, y) ? 1 : 0);
+        if (Ink(x, y) != IsInk(x, y)) ++Wrong;
+      }
+    EXPECT_EQ(Wrong, 0) << "grid cells that differ";
+    const std::vector<TGlyph> Glyphs = FindGlyphs(RasterView(Expected));
+    EXPECT_EQ(Form->Glyphs(), Glyphs);
+    ASSERT_FALSE(Glyphs.empty());
+
+    // The first glyph, by Ctrl + Right from the first cell, stored by Enter.
+    QTest::mouseClick(Form->DrawGridCharArea->viewport(), Qt::LeftButton, {}, CellCenter(0, 0));
+    QTest::keyClick(Form->DrawGridCharArea, Qt::Key_Right, Qt::ControlModifier);
+    const TRect Box = Glyphs.front().Box;
+    ASSERT_EQ(Form->DrawGridCharArea->Selection(), Box);
+    QTest::keyClicks(QApplication::focusWidget(), QString(Case.Char));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    const TDynamicData Stored = Form->Characters().Slot(static_cast<uint8_t>(Case.Char.unicode()));
+    ASSERT_TRUE(Stored.Used);
+    ASSERT_EQ(Stored.Area.Height(), Box.Bottom - Box.Top + 1);
+    ASSERT_EQ(Stored.Area.Width(), Box.Right - Box.Left + 1);
+    for (int r = 0; r < Stored.Area.Height(); ++r)
+      for (int c = 0; c < Stored.Area.Width(); ++c)
+        EXPECT_EQ(Stored.Area[r][c], IsInk(Box.Left + c, Box.Top + r) ? 1 : 0) << c << "," << r;
+  }
 }
 
 TEST_F(ChoosingInk, TheRuleOfTheSettingsHoldsFromTheFirstPick) {
