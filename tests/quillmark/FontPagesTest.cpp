@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <set>
 
 #include "GlyphPurity.h"
@@ -42,8 +44,9 @@ TEST(FontPages, EveryCharacterOwnsInkAndEveryInkPixelHasAnOwner) {
       for (int x = 0; x < Page.Image.width(); ++x) {
         ++Owned[Page.OwnerAt(x, y)];
         // Turned, a faint fringe may fall where no character reaches half a pixel.
-        if (qGray(Page.Image.pixel(x, y)) < (Turn == 0 ? 255 : 200))
+        if (qGray(Page.Image.pixel(x, y)) < (Turn == 0 ? 255 : 200)) {
           EXPECT_NE(Page.OwnerAt(x, y), 0) << x << "," << y;
+        }
       }
     for (size_t n = 1; n < Owned.size(); ++n)
       EXPECT_GT(Owned[n], 0) << "character " << n << " '" << Page.Chars[n - 1].toLatin1() << "'";
@@ -118,4 +121,30 @@ TEST(FontPages, PurityCountsGlyphsOfExactlyOneWholeCharacter) {
   const TGlyphPurity Purity = GlyphPurity(View, Glyphs, Numbers);
   EXPECT_EQ(Purity.Glyphs, 5u);
   EXPECT_EQ(Purity.Pure, 1u);  // A alone
+}
+
+// The files that scripts/make-samples --pages writes hold the same pages and owners.
+TEST(FontPages, WrittenPagesReadBackAsDrawn) {
+  QTemporaryDir Folder;
+  QProcess Tool;
+  Tool.start(QStringLiteral(QM_MAKE_FONT_PAGES), {Folder.path()});
+  ASSERT_TRUE(Tool.waitForFinished(60000));
+  ASSERT_EQ(Tool.exitCode(), 0) << Tool.readAllStandardError().toStdString();
+  for (const TNamedSpec& Named : PurityPageSpecs()) {
+    if (!Named.Name.startsWith(QStringLiteral("serif_12"))) continue;
+    SCOPED_TRACE(Named.Name.toStdString());
+    const TFontPage Page = RenderFontPage(Named.Spec);
+    const QString Stem = Folder.filePath(Named.Name);
+    const QImage Read =
+        QImage(Stem + (Named.Spec.Jpeg ? QStringLiteral(".jpg") : QStringLiteral(".png")))
+            .convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(Read, Page.Image);
+    const QImage Owners =
+        QImage(Stem + QStringLiteral(".owners.png")).convertToFormat(QImage::Format_Grayscale16);
+    ASSERT_EQ(Owners.size(), Page.Image.size());
+    for (int y = 0; y < Owners.height(); ++y)
+      for (int x = 0; x < Owners.width(); ++x)
+        ASSERT_EQ(reinterpret_cast<const uint16_t*>(Owners.constScanLine(y))[x], Page.OwnerAt(x, y))
+            << x << "," << y;
+  }
 }
