@@ -269,3 +269,44 @@ TEST(InkOption, ABadRuleEndsTheProgramWithStatus2) {
   EXPECT_TRUE(
       Program.readAllStandardError().startsWith("quillmark: --ink: \"darker:300\" is no rule"));
 }
+
+// A label's rectangle is the ink of the block that "Generate data" reads, and the window hands
+// it the working raster under the rule: a black stroke with light grey edges is labelled with
+// its edges under "not white" and without them under the other rules.
+TEST(InkAndLabels, ALabelsRectangleIsTheBlocksInkUnderTheRule) {
+  QImage Picture(6, 4, QImage::Format_RGB32);
+  Picture.fill(qRgb(255, 255, 255));
+  for (int y = 0; y < 4; ++y) {
+    Picture.setPixel(1, y, qRgb(210, 210, 210));
+    Picture.setPixel(2, y, qRgb(0, 0, 0));
+    Picture.setPixel(3, y, qRgb(210, 210, 210));
+  }
+  struct {
+    const char* Name;
+    TInkRule Rule;
+    TRect Label;
+  } const Cases[] = {
+      {"not white", {}, {1, 0, 3, 3}},
+      {"darker than 200", {TInkKind::DarkerThan, 200}, {2, 0, 2, 3}},
+      {"darker than 211", {TInkKind::DarkerThan, 211}, {1, 0, 3, 3}},
+      {"automatic", {TInkKind::Automatic}, {2, 0, 2, 3}},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    QTemporaryDir Folder;
+    TCharacterDocument Document;
+    Document.OpenPage(std::filesystem::path(Folder.path().toStdString()) / "page.png", 6, 4);
+    const QImage Ink = InkRaster(ToWorkRaster(Picture), Case.Rule);
+    TGenerateInput In;
+    In.PicturePresent = true;
+    In.CharText = "I";
+    In.Selection = {0, 0, 5, 3};
+    In.CharX = 6;
+    In.CharY = 4;
+    In.Raster = RasterView(Ink);
+    In.AskOverwrite = [] { return false; };
+    Document.Generate(In);
+    ASSERT_EQ(Document.Labels().size(), 1u);
+    EXPECT_EQ(Document.Labels()[0].Box, Case.Label);
+  }
+}
