@@ -211,6 +211,7 @@ class TLineFinder {
  public:
   explicit TLineFinder(std::span<const TPiece> Pieces) {
     for (const TPiece& Piece : Pieces) FBoxes.push_back(Piece.Box);
+    FLineOf.assign(FBoxes.size(), 0);
     // The usual piece height: that of the piece holding the middle ink pixel, so that specks of
     // noise, however many, do not set it.
     std::vector<std::pair<int32_t, int64_t>> Heights;  // height, ink pixels
@@ -337,13 +338,14 @@ class TLineFinder {
         std::upper_bound(To.Members.begin(), To.Members.end(), Box,
                          [this](size_t A, size_t B) { return FBoxes[A].Left < FBoxes[B].Left; });
     To.Members.insert(At, Box);
+    FLineOf[Box] = Line;
     To.Tallest = std::max(To.Tallest, Rect.Bottom - Rect.Top + 1);
     To.Right = std::max(To.Right, Rect.Right);
   }
 
   // Pieces under a third of the usual height (dots, the bars of =, a hyphen, specks) and lines
-  // of marks alone (their tallest piece under two fifths of the usual line's: the dots of i
-  // over a word without tall letters, quotes) join the nearest line at most half a usual line
+  // of marks alone (their tallest piece under half the usual height: an apostrophe, quotes)
+  // join the nearest line at most half a usual line
   // height above or below each; the others make a line each.
   void SettleMarks(std::vector<size_t> Loose) {
     // The usual tallest piece of a line, counted over pieces so that lines of a few marks do
@@ -359,11 +361,10 @@ class TLineFinder {
         Loose.insert(Loose.end(), Line.Members.begin(), Line.Members.end());
         Line.Members.clear();
       }
-    if (Loose.empty()) return;
-    // The lines' pieces by the cells of a grid, so that each loose piece looks at its
+    // The lines' pieces by the cells of a grid, so that each piece to place looks at its
     // neighbourhood only.
     const int64_t Cell = std::max<int64_t>(FNear, Typical);
-    std::unordered_map<uint64_t, std::vector<std::pair<uint32_t, uint32_t>>> Grid;  // line, box
+    std::unordered_map<uint64_t, std::vector<uint32_t>> Grid;  // pieces
     const auto Key = [](int64_t Col, int64_t Row) {
       return (static_cast<uint64_t>(Col) << 32) ^ static_cast<uint32_t>(Row);
     };
@@ -372,39 +373,80 @@ class TLineFinder {
         const TRect& B = FBoxes[Box];
         for (int64_t Col = B.Left / Cell; Col <= B.Right / Cell; ++Col)
           for (int64_t Row = B.Top / Cell; Row <= B.Bottom / Cell; ++Row)
-            Grid[Key(Col, Row)].push_back(
-                {static_cast<uint32_t>(Line), static_cast<uint32_t>(Box)});
+            Grid[Key(Col, Row)].push_back(static_cast<uint32_t>(Box));
       }
-    std::vector<std::pair<size_t, size_t>> Moves;  // loose piece, line
     std::unordered_map<uint32_t, TRows> Near;
-    for (const size_t Box : Loose) {
-      const TRect& B = FBoxes[Box];
+    // The rows near B, on both sides, of each line with a piece there (Few: of more than two).
+    const auto FindNear = [&](const TRect& B, bool Few) {
       Near.clear();
       for (int64_t Col = (B.Left - FNear) / Cell; Col <= (B.Right + FNear) / Cell; ++Col)
         for (int64_t Row = (B.Top - Typical) / Cell; Row <= (B.Bottom + Typical) / Cell; ++Row) {
           const auto It = Grid.find(Key(Col, Row));
           if (It == Grid.end()) continue;
-          for (const auto& [Line, Member] : It->second) {
+          for (const uint32_t Member : It->second) {
             const TRect& M = FBoxes[Member];
-            if (M.Right >= B.Left - FNear && M.Left <= B.Right + FNear && !IsTall(M))
-              Near[Line].Add(M);
+            const size_t Line = FLineOf[Member];  // where the piece is now
+            if (M.Right >= B.Left - FNear && M.Left <= B.Right + FNear && !IsTall(M) &&
+                (!Few || FLines[Line].Members.size() > 2))
+              Near[static_cast<uint32_t>(Line)].Add(M);
           }
         }
+    };
+    // A line of one or two pieces that the sweep started for want of the pieces right of them
+    // (an apostrophe before the t of "isn't"): a piece joins the line whose rows near it on
+    // both sides take it as the sweep's rule has it.
+    for (size_t Line = 0; Line < FLines.size(); ++Line) {
+      std::vector<size_t>& Members = FLines[Line].Members;
+      if (Members.empty() || Members.size() > 2) continue;
+      std::vector<size_t> Staying;
+      for (const size_t Box : Members) {
+        const TRect& B = FBoxes[Box];
+        FindNear(B, true);
+        std::optional<uint32_t> Held, Shares;
+        std::pair<int64_t, int64_t> HeldFit, SharesFit;
+        for (const auto& [Other, Rows] : Near) {
+          const std::pair<int64_t, int64_t> Fit{-Rows.Shared(B), Rows.CentreDistance(Centre2(B))};
+          if (Rows.HoldsCentre(Centre2(B)) && (!Held || Fit < HeldFit)) {
+            Held = Other;
+            HeldFit = Fit;
+          }
+          if (2 * Rows.Shared(B) >= int64_t{B.Bottom} - B.Top + 1 && (!Shares || Fit < SharesFit)) {
+            Shares = Other;
+            SharesFit = Fit;
+          }
+        }
+        if (Held || Shares)
+          Add(Box, Held ? *Held : *Shares);
+        else
+          Staying.push_back(Box);
+      }
+      FLines[Line].Members = std::move(Staying);
+    }
+    std::vector<std::pair<size_t, size_t>> Moves;  // loose piece, line
+    for (const size_t Box : Loose) {
+      const TRect& B = FBoxes[Box];
+      FindNear(B, false);
+      // Of the lines at most half a usual line height away, the one whose rows there are
+      // centred closest to the mark: where lines lie close, the dot of a j nearer the
+      // descenders above than the stem below still goes with its stem. Marks stand over their
+      // line more often than under it: on a tie, the line below.
       std::optional<uint32_t> Best;
-      int64_t BestGap = 0;
+      int64_t BestDistance = 0;
       int32_t BestTop = 0;
       for (const auto& [Line, Rows] : Near) {
         const int64_t Gap = std::max<int64_t>(
             {0, int64_t{Rows.Top} - B.Bottom - 1, int64_t{B.Top} - Rows.Bottom - 1});
-        // Marks stand over their line more often than under it: on a tie, the line below.
-        if (!Best || Gap < BestGap ||
-            (Gap == BestGap && (Rows.Top > BestTop || (Rows.Top == BestTop && Line < *Best)))) {
+        if (2 * Gap > Typical) continue;
+        const int64_t Distance = Rows.CentreDistance(Centre2(B));
+        if (!Best || Distance < BestDistance ||
+            (Distance == BestDistance &&
+             (Rows.Top > BestTop || (Rows.Top == BestTop && Line < *Best)))) {
           Best = Line;
-          BestGap = Gap;
+          BestDistance = Distance;
           BestTop = Rows.Top;
         }
       }
-      if (Best && 2 * BestGap <= Typical)
+      if (Best)
         Moves.push_back({Box, *Best});
       else
         Moves.push_back({Box, FLines.size() + Moves.size()});  // a line of its own
@@ -447,11 +489,12 @@ class TLineFinder {
     TRows End;
   };
   std::vector<TRect> FBoxes;
-  int64_t FNear = 3;          // columns within which a box counts as near another
-  int64_t FTall = 2;          // rows of a box far taller than usual
-  int64_t FSmall = 1;         // the usual piece height
-  int64_t FResume = 12;       // the widest gap after which a line is taken up again
-  int64_t FResumeHeight = 4;  // the tallest end of a line that is taken up again
+  std::vector<size_t> FLineOf;  // per box, the line it was last added to
+  int64_t FNear = 3;            // columns within which a box counts as near another
+  int64_t FTall = 2;            // rows of a box far taller than usual
+  int64_t FSmall = 1;           // the usual piece height
+  int64_t FResume = 12;         // the widest gap after which a line is taken up again
+  int64_t FResumeHeight = 4;    // the tallest end of a line that is taken up again
   std::vector<TLine> FLines;
   std::vector<size_t> FActive;                // lines with a box near the last one placed
   std::multimap<int32_t, TRetired> FRetired;  // the others, by the top of their end
