@@ -344,9 +344,9 @@ class TLineFinder {
   }
 
   // Pieces under a third of the usual height (dots, the bars of =, a hyphen, specks) and lines
-  // of marks alone (their tallest piece under half the usual height: an apostrophe, quotes)
-  // join the nearest line at most half a usual line
-  // height above or below each; the others make a line each.
+  // of marks alone (their tallest piece under two fifths of a line's usual tallest: quotes)
+  // join the nearest line at most half a usual line height above or below each; the others
+  // make a line each. Lines of one or two pieces are looked at again first (see Glyphs.h).
   void SettleMarks(std::vector<size_t> Loose) {
     // The usual tallest piece of a line, counted over pieces so that lines of a few marks do
     // not outweigh lines of text.

@@ -15,10 +15,11 @@
 //    line's rows but their own kind's, so one of them does not join the lines after it.
 //    Then a line of one or two pieces that the sweep started for want of the pieces right of
 //    them (an apostrophe before the t of "isn't") gives each piece to a line whose rows near
-//    it, on both sides now, take it by the same rule. Last, the smaller pieces (dots, the bars of
-//    =, a hyphen, specks) and the pieces of lines of marks alone (their tallest piece under H / 2:
-//    an apostrophe, quotes) join the line nearest each (by the centre of its rows there) of those
-//    at most half a usual line height above or below it, or make a line each.
+//    it, on both sides now, take it by the same rule. Last, the smaller pieces (dots, the bars
+//    of =, a hyphen, specks) and the pieces of lines of marks alone (their tallest piece under
+//    two fifths of a line's usual tallest: quotes) join the line nearest each, by the centre of
+//    its rows there, of those at most half a usual line height above or below it; or else make
+//    a line each.
 // 2. Glyphs. Inside a line, pieces whose column spans overlap, directly or through other
 //    pieces of the line, make one glyph: the dot of an i or j, the two bars of =, the dots of :
 //    and ", the parts of %.
