@@ -202,11 +202,10 @@ struct TLine {
   std::vector<size_t> Members;                          // boxes, in order of their left column
   int32_t Tallest = 0;                                  // the height of its tallest box
   int32_t Right = std::numeric_limits<int32_t>::min();  // its rightmost column
-  bool Retired = false;
 };
 
-// The lines of Boxes (see Glyphs.h), each a list of boxes in order of their left column, the
-// lines in reading order.
+// The lines of some pieces (see Glyphs.h), each a list of the pieces' numbers in order of their
+// left column, the lines in reading order.
 class TLineFinder {
  public:
   explicit TLineFinder(std::span<const TPiece> Pieces) {
@@ -249,10 +248,9 @@ class TLineFinder {
 
  private:
   // The rows of Line's boxes near Box: those that end within FNear columns left of it, and
-  // always its last box. Boxes come in order of their left column, so none begins right of
-  // Box.
-  // For a box of usual height, boxes far taller than usual (ink that joins two lines, a rule
-  // down the page) are left out, so that one of them does not join the lines after it.
+  // always its last box (boxes come in order of their left column, so none begins right of
+  // Box). For a box of usual height, boxes far taller than usual (ink that joins two lines, a
+  // rule down the page) are left out, so that one of them does not join the lines after it.
   TRows RowsNear(const TLine& Line, const TRect& Box) const {
     const bool TallBox = IsTall(Box);
     TRows Rows;
@@ -278,7 +276,6 @@ class TLineFinder {
     for (size_t k = 0; k < FActive.size();) {
       TLine& Line = FLines[FActive[k]];
       if (Line.Right < Box.Left - FNear) {
-        Line.Retired = true;
         const TRows End = RowsAtEnd(Line);
         FRetired.emplace(End.Top, TRetired{FActive[k], End});
         FActive[k] = FActive.back();
@@ -322,7 +319,6 @@ class TLineFinder {
     if (Resumed != FRetired.end()) {
       const size_t Line = Resumed->second.Line;
       FRetired.erase(Resumed);
-      FLines[Line].Retired = false;
       FActive.push_back(Line);
       return Line;
     }
