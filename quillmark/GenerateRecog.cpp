@@ -100,6 +100,15 @@ void TForm1::FormCreate() {
     SetListEntries(Entries);
   });
   Guard([this] { LoadNeuralData(); });
+  OpenFirstNamedPicture();
+}
+
+void TForm1::OpenFirstNamedPicture() {
+  if (FSettings.Files.isEmpty()) return;
+  const QList<QListWidgetItem*> Items =
+      ListBox1->findItems(FSettings.Files.first(), Qt::MatchExactly);
+  // Selecting the entry picks it, as the keyboard does.
+  if (!Items.isEmpty()) ListBox1->setCurrentItem(Items.first());
 }
 
 void TForm1::LoadNeuralData() {

@@ -171,6 +171,9 @@ class TForm1 : public QWidget {
   void ShowLabelInBox(const std::string& Text);
   // After the labels changed: the grid shows those of the open page.
   void LabelsChanged();
+  // Start-up: the first picture named among the settings' files is picked, as a click on its
+  // entry would pick it.
+  void OpenFirstNamedPicture();
   // Replaces the image list's entries; the list sorts them.
   void SetListEntries(const QStringList& Paths);
   // Shows the memo's context menu at Pos (viewport coordinates): the text box's own entries,
