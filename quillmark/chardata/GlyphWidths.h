@@ -27,5 +27,9 @@ struct TTypedGlyph {
 // Windows-1252) are not judged, and a line with fewer than three single characters that have
 // one is not judged at all.
 std::vector<TWidthCheck> CheckWidths(std::span<const TTypedGlyph> Line);
-inline constexpr double kLikelyTwo = 1.5;
+// On lines drawn in DejaVu Sans, Serif and Sans Mono at 12 to 28 pixels, a glyph typed right
+// comes to at most 1.38 times its widest and at least 0.63 times its narrowest; two touching
+// letters typed as one come to 1.5 and more, a tick of " typed as " to 0.33 to 0.88, and the
+// glyph after it, typed one character late, far below.
+inline constexpr double kLikelyTwo = 1.45;
 inline constexpr double kLikelyPart = 0.5;
