@@ -27,7 +27,7 @@ constexpr int kBeforePickCols = 200;
 constexpr int kBeforePickRows = 12;
 // Left edges of the status panels: 500 pixels, 100 pixels, and the rest of the bar.
 constexpr int kPanelLefts[3] = {0, 500, 600};
-constexpr int kTranscriptWidth = 220;
+constexpr int kTranscriptWidth = 170;
 
 }  // namespace
 

@@ -354,7 +354,7 @@ TForm1::TTranscriptReading TForm1::ReadTranscript() const {
     Reading.Note = QStringLiteral("%1, %2 left on the line")
                        .arg(Counted(Mapping.Placed.size(), "glyph", "glyphs"))
                        .arg(Mapping.LeftOver.size());
-    if (Odd > 0) Reading.Note += QStringLiteral(", %1 of an unusual width").arg(Odd);
+    if (Odd > 0) Reading.Note += QStringLiteral(", %1 of odd width").arg(Odd);
   }
   return Reading;
 }

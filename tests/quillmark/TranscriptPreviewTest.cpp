@@ -1,0 +1,185 @@
+// The transcript line of Ctrl + T: what the grid shows while it is typed, and what Enter and
+// Escape keep.
+#include <QLabel>
+
+#include "WindowFixture.h"
+
+namespace {
+
+// Line 1: glyphs 3 wide but the fourth, 7 wide (two letters' worth); line 2: two squares.
+const std::vector<std::string> kPage = {
+    "..........................",  //
+    ".###.###.###.#######.###..",  //
+    ".#.#.#.#.#.#.#.#.#.#.#.#..",  //
+    ".#.#.#.#.#.#.#.#.#.#.#.#..",  //
+    "..........................",  //
+    ".##..##...................",  //
+    ".##..##...................",  //
+    "..........................",  //
+};
+constexpr TRect kGlyph[] = {{1, 1, 3, 3},   {5, 1, 7, 3}, {9, 1, 11, 3}, {13, 1, 19, 3},
+                            {21, 1, 23, 3}, {1, 5, 2, 6}, {5, 5, 6, 6}};
+
+using TKind = TGridMark::TKind;
+
+TGridMark Char(int Glyph, const char* Text, TWidthCheck Width = TWidthCheck::Ok) {
+  return {kGlyph[Glyph], TKind::Character, QString::fromUtf8(Text), Width};
+}
+TGridMark Skipped(int Glyph) {
+  return {kGlyph[Glyph], TKind::Skipped, {}, TWidthCheck::Ok};
+}
+TGridMark LeftOver(int Glyph) {
+  return {kGlyph[Glyph], TKind::LeftOver, {}, TWidthCheck::Ok};
+}
+
+}  // namespace
+
+inline void PrintTo(const TGridMark& Mark, std::ostream* Out) {
+  *Out << "{" << Mark.Box.Left << "," << Mark.Box.Top << " " << int(Mark.Kind) << " \""
+       << Mark.Text.toStdString() << "\" " << int(Mark.Width) << "}";
+}
+
+class TranscriptLine : public MainWindow {
+ protected:
+  void SetUp() override {
+    Start();
+    QApplication::setActiveWindow(Form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    Pick(Write(QStringLiteral("page.png"), PictureOf(kPage)));
+    ASSERT_EQ(Form->Glyphs().size(), std::size(kGlyph));
+    Form->DrawGridCharArea->setFocus();
+    QTest::keyClick(Form->DrawGridCharArea, Qt::Key_Right, Qt::ControlModifier);
+    ASSERT_EQ(Form->DrawGridCharArea->Selection(), kGlyph[0]);
+    Form->DrawGridCharArea->setFocus();
+  }
+  void Key(Qt::Key Key) { QTest::keyClick(QApplication::focusWidget(), Key); }
+  void Type(const char* Text) {
+    QTest::keyClicks(QApplication::focusWidget(), QLatin1String(Text));
+  }
+  const std::vector<TGridMark>& Marks() const { return Form->DrawGridCharArea->Marks(); }
+  QString Note() const { return Form->TranscriptNote->text(); }
+  std::string Table() const { return Form->Characters().ShowAssignedCharacters(); }
+};
+
+// Each key typed moves the marks: characters on their glyphs from the selected one on, "_" a
+// glyph passed over, the rest of the line left over, a glyph twice as wide as its letter tagged,
+// a bracketed pair on one glyph. Enter stores the single characters of the line as the grid
+// showed them and selects the glyph after the last.
+TEST_F(TranscriptLine, TheGridShowsEachCharacterOnItsGlyphWhileTheLineIsTyped) {
+  QTest::keyClick(Form->DrawGridCharArea, Qt::Key_T, Qt::ControlModifier);
+  ASSERT_EQ(QApplication::focusWidget(), Form->TranscriptLine);
+  EXPECT_TRUE(Form->TranscriptNote->isVisible());
+  const struct {
+    const char* Keys;  // typed; "<" is Backspace
+    std::vector<TGridMark> Marks;
+    const char* Note;
+  } Steps[] = {
+      {"",
+       {LeftOver(0), LeftOver(1), LeftOver(2), LeftOver(3), LeftOver(4)},
+       "0 glyphs, 5 left on the line"},
+      {"ab",
+       {Char(0, "a"), Char(1, "b"), LeftOver(2), LeftOver(3), LeftOver(4)},
+       "2 glyphs, 3 left on the line"},
+      {" _",
+       {Char(0, "a"), Char(1, "b"), Skipped(2), LeftOver(3), LeftOver(4)},
+       "3 glyphs, 2 left on the line"},
+      {"c",
+       {Char(0, "a"), Char(1, "b"), Skipped(2), Char(3, "c", TWidthCheck::LikelyTwo), LeftOver(4)},
+       "4 glyphs, 1 left on the line, 1 of odd width"},
+      {"<[cd]e",
+       {Char(0, "a"), Char(1, "b"), Skipped(2), Char(3, "cd"), Char(4, "e")},
+       "5 glyphs, 0 left on the line"},
+      {"f",
+       {Char(0, "a"), Char(1, "b"), Skipped(2), Char(3, "cd"), Char(4, "e"), Char(5, "f"),
+        LeftOver(6)},
+       "6 glyphs, 1 left on the line"},
+  };
+  for (const auto& Step : Steps) {
+    SCOPED_TRACE(Step.Keys);
+    for (const char* K = Step.Keys; *K; ++K) {
+      if (*K == '<')
+        Key(Qt::Key_Backspace);
+      else
+        QTest::keyClick(Form->TranscriptLine, *K);
+    }
+    EXPECT_EQ(Marks(), Step.Marks);
+    EXPECT_EQ(Note(), QLatin1String(Step.Note));
+  }
+  EXPECT_EQ(Table(), "");
+  Key(Qt::Key_Return);
+  EXPECT_FALSE(Form->TranscriptLine->isVisible());
+  EXPECT_TRUE(Marks().empty());
+  // The bracketed pair and the glyph passed over reach no slot.
+  EXPECT_EQ(Table(), "abef");
+  EXPECT_EQ(Form->DrawGridCharArea->Selection(), kGlyph[6]);
+  EXPECT_TRUE(Dialogs.Boxes.empty());
+  // The line is one step.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Table(), "");
+}
+
+// Escape closes the line and stores nothing; the focus goes back where it was, and the next
+// Ctrl + T starts empty.
+TEST_F(TranscriptLine, EscapeStoresNothing) {
+  QTest::keyClick(Form->DrawGridCharArea, Qt::Key_T, Qt::ControlModifier);
+  Type("abc");
+  ASSERT_EQ(Marks().size(), 5u);
+  Key(Qt::Key_Escape);
+  EXPECT_FALSE(Form->TranscriptLine->isVisible());
+  EXPECT_FALSE(Form->TranscriptNote->isVisible());
+  EXPECT_TRUE(Marks().empty());
+  EXPECT_EQ(Table(), "");
+  EXPECT_EQ(Form->MemoNeural->toPlainText(), QString());
+  EXPECT_EQ(QApplication::focusWidget(), Form->DrawGridCharArea);
+  EXPECT_EQ(Form->DrawGridCharArea->Selection(), kGlyph[0]);
+  EXPECT_FALSE(Form->isWindowModified());
+  QTest::keyClick(Form->DrawGridCharArea, Qt::Key_T, Qt::ControlModifier);
+  EXPECT_EQ(Form->TranscriptLine->text(), QString());
+}
+
+// A line with a fault shows it in the note as it is typed and no marks; Enter refuses it with
+// the same words and leaves it open, so the mended line can be entered. One character in
+// brackets is that character.
+TEST_F(TranscriptLine, AFaultyLineIsShownAsTypedAndMendedInPlace) {
+  QTest::keyClick(Form->DrawGridCharArea, Qt::Key_T, Qt::ControlModifier);
+  Type("a[b");
+  EXPECT_EQ(Note(), QStringLiteral("The [ in column 2 has no ] after it"));
+  EXPECT_TRUE(Marks().empty());
+  Key(Qt::Key_Return);
+  ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+  EXPECT_EQ(Dialogs.Boxes[0].Text, QStringLiteral("The [ in column 2 has no ] after it"));
+  EXPECT_EQ(QApplication::focusWidget(), Form->TranscriptLine);
+  EXPECT_EQ(Table(), "");
+  Type("]");
+  EXPECT_EQ(Marks(), (std::vector<TGridMark>{Char(0, "a"), Char(1, "b"), LeftOver(2), LeftOver(3),
+                                             LeftOver(4)}));
+  Key(Qt::Key_Return);
+  EXPECT_EQ(Table(), "ab");
+  EXPECT_EQ(Dialogs.Boxes.size(), 1u);
+}
+
+// The marks are drawn: the character's colour inside its glyph, the width colour around the
+// glyph tagged, the idle colour on the glyph passed over; none once the line is closed.
+TEST_F(TranscriptLine, TheMarksArePaintedOverTheirGlyphs) {
+  TCharGridView* Grid = Form->DrawGridCharArea;
+  const auto Shows = [&](const TRect& Glyph, QRgb Colour) {
+    const QImage Shot = Grid->viewport()->grab().toImage();
+    const QModelIndex From = Grid->model()->index(Glyph.Top, Glyph.Left);
+    const QModelIndex To = Grid->model()->index(Glyph.Bottom, Glyph.Right);
+    const QRect Box = Grid->visualRect(From).united(Grid->visualRect(To)).adjusted(-3, -3, 3, 3);
+    for (int y = std::max(0, Box.top()); y <= std::min(Shot.height() - 1, Box.bottom()); ++y)
+      for (int x = std::max(0, Box.left()); x <= std::min(Shot.width() - 1, Box.right()); ++x)
+        if (Shot.pixel(x, y) == Colour) return true;
+    return false;
+  };
+  QTest::keyClick(Grid, Qt::Key_T, Qt::ControlModifier);
+  Type("a");
+  EXPECT_TRUE(Shows(kGlyph[0], TCharGridView::kMarkText));
+  EXPECT_FALSE(Shows(kGlyph[0], TCharGridView::kMarkWidth));
+  Type("b_c");
+  EXPECT_TRUE(Shows(kGlyph[2], TCharGridView::kMarkIdle));
+  EXPECT_FALSE(Shows(kGlyph[2], TCharGridView::kMarkText));
+  EXPECT_TRUE(Shows(kGlyph[3], TCharGridView::kMarkWidth));
+  Key(Qt::Key_Escape);
+  EXPECT_FALSE(Shows(kGlyph[0], TCharGridView::kMarkText));
+}
