@@ -391,7 +391,12 @@ void TForm1::TranscriptEntered() {
     for (const TPlacement& Place : Placed) {
       SelectGlyph(Place.Glyph);
       const TTranscriptItem& Item = Reading.Parsed.Items[Place.Item];
-      if (IsSkip(Item) || IsJoined(Item)) continue;
+      if (IsSkip(Item)) continue;
+      // Several characters make a label of the page, never a pattern of the table.
+      if (IsJoined(Item)) {
+        FDocument.AddLabel(FGlyphs[Place.Glyph].Box, Item.Text);
+        continue;
+      }
       Edit1->setText(QString::fromStdString(Item.Text));
       GenerateAndSelectNextGlyph();
       if (!FGenerated) return;

@@ -88,10 +88,11 @@ class TForm1 : public QWidget {
   void LabelFromTranscript();
   // Enter in the transcript line: a line with a fault, a character without a code or more
   // characters than glyphs left is refused with a box, and the line stays open to be mended.
-  // Otherwise the line closes and each glyph is labelled as Ctrl + Enter labels it, "_" and
-  // bracketed glyphs passed over; the selection ends on the glyph after the last. The line is
-  // one undo step; when a glyph is not labelled (its block past the edge, say) the line
-  // stops there and keeps what it labelled.
+  // Otherwise the line closes and each glyph is labelled as Ctrl + Enter labels it; a "_"
+  // glyph is passed over, and a bracketed one of several characters becomes a label of the
+  // page alone. The selection ends on the glyph after the last. The line is one undo step;
+  // when a glyph is not labelled (its block past the edge, say) the line stops there and
+  // keeps what it labelled.
   void TranscriptEntered();
   // Escape in the transcript line: closes it and stores nothing; the focus goes back.
   void TranscriptEscaped();
