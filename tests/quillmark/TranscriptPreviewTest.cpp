@@ -1,7 +1,9 @@
 // The transcript line of Ctrl + T: what the grid shows while it is typed, and what Enter and
 // Escape keep.
 #include <QLabel>
+#include <QPainter>
 
+#include "FontLines.h"
 #include "WindowFixture.h"
 
 namespace {
@@ -182,4 +184,52 @@ TEST_F(TranscriptLine, TheMarksArePaintedOverTheirGlyphs) {
   EXPECT_TRUE(Shows(kGlyph[3], TCharGridView::kMarkWidth));
   Key(Qt::Key_Escape);
   EXPECT_FALSE(Shows(kGlyph[0], TCharGridView::kMarkText));
+}
+
+// A page drawn in a real font, labelled line by line with Ctrl + T: every character typed goes
+// to the glyph it was typed for, whole, and the marks showed no odd width on the way.
+TEST_F(MainWindow, APageInARealFontIsLabelledByTranscript) {
+  const QStringList Families = DejaVuFamilies();
+  if (Families.isEmpty()) GTEST_SKIP() << "no DejaVu fonts (fonts-dejavu-core)";
+  const QFont Font = PlainFont(Families[1], 20);
+  const QString Lines[] = {QStringLiteral("Quick fox"), QStringLiteral("Jab DW 42%")};
+  QImage Page(420, 120, QImage::Format_RGB32);
+  Page.fill(Qt::white);
+  {
+    QPainter Painter(&Page);
+    int Top = 0;
+    for (const QString& Text : Lines) {
+      const QImage Drawn = Line(Font, Text, 6);
+      Painter.drawImage(0, Top, Drawn);
+      Top += Drawn.height();
+    }
+  }
+  Start();
+  QApplication::setActiveWindow(Form.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+  Pick(Write(QStringLiteral("serif.png"), Page));
+  const std::vector<TGlyph> Glyphs = Form->Glyphs();
+  ASSERT_EQ(Glyphs.size(), 16u);
+  Form->DrawGridCharArea->setFocus();
+  QTest::keyClick(Form->DrawGridCharArea, Qt::Key_Right, Qt::ControlModifier);
+  size_t Glyph = 0;
+  for (const QString& Text : Lines) {
+    SCOPED_TRACE(Text.toStdString());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::ControlModifier);
+    QTest::keyClicks(Form->TranscriptLine, Text);
+    for (const TGridMark& Mark : Form->DrawGridCharArea->Marks())
+      EXPECT_EQ(Mark.Width, TWidthCheck::Ok) << Mark.Text.toStdString();
+    QTest::keyClick(Form->TranscriptLine, Qt::Key_Return);
+    for (const QChar Char : Text) {
+      if (Char == QLatin1Char(' ')) continue;
+      const TRect& Box = Glyphs[Glyph++].Box;
+      const TDynamicData& Slot = Form->Characters().Slot(static_cast<uint8_t>(Char.toLatin1()));
+      ASSERT_TRUE(Slot.Used) << Char.toLatin1();
+      EXPECT_EQ(Slot.Area.Width(), Box.Right - Box.Left + 1) << Char.toLatin1();
+      EXPECT_EQ(Slot.Area.Height(), Box.Bottom - Box.Top + 1) << Char.toLatin1();
+    }
+  }
+  EXPECT_EQ(Form->Characters().CharCount(), 16);
+  EXPECT_TRUE(Dialogs.Boxes.empty());
+  EXPECT_TRUE(Dialogs.Errors.isEmpty());
 }

@@ -1,71 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QFontDatabase>
-#include <QFontMetrics>
 #include <QImage>
-#include <QPainter>
-#include <algorithm>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "FontLines.h"
 #include "Glyphs.h"
 #include "Picture.h"
 #include "Transcript.h"
 
 namespace {
-
-// The first and last column of Char's ink as drawn at x = 0 in Font.
-std::pair<int, int> InkColumns(const QFont& Font, QChar Char) {
-  const int Size = QFontMetrics(Font).height();
-  QImage Image(Size * 4, Size * 2, QImage::Format_RGB32);
-  Image.fill(Qt::white);
-  QPainter Painter(&Image);
-  Painter.setFont(Font);
-  Painter.setPen(Qt::black);
-  Painter.drawText(Size, Size, QString(Char));
-  Painter.end();
-  int First = Image.width(), Last = -1;
-  for (int y = 0; y < Image.height(); ++y)
-    for (int x = 0; x < Image.width(); ++x)
-      if (Image.pixel(x, y) != qRgb(255, 255, 255))
-        First = std::min(First, x), Last = std::max(Last, x);
-  return {First - Size, Last - Size};
-}
-
-// Draws Text in one line without antialiasing. Within a word each character stands Gap pixels
-// beyond its advance, so each is one glyph unless its own pieces stand side by side ("); a
-// negative Gap instead places a character's ink -Gap - 1 columns into its neighbour's, and
-// ink in the same column makes one glyph, as of a pair printed too close. Blanks stand their
-// advance and a third of the size apart.
-QImage Line(const QFont& Font, const QString& Text, int Gap) {
-  const QFontMetrics Metrics(Font);
-  const int Size = Metrics.height();
-  QImage Image(Metrics.horizontalAdvance(Text) + Size * (Text.size() + 2), Size * 2,
-               QImage::Format_RGB32);
-  Image.fill(Qt::white);
-  QPainter Painter(&Image);
-  Painter.setFont(Font);
-  Painter.setPen(Qt::black);
-  int X = Size / 2, BeforeX = 0;
-  QChar Before = QLatin1Char(' ');
-  for (const QChar Char : Text) {
-    if (Char == QLatin1Char(' ')) {
-      X += Metrics.horizontalAdvance(Char) + Font.pixelSize() / 3;
-    } else {
-      if (Before != QLatin1Char(' ') && Gap < 0)
-        X = BeforeX + InkColumns(Font, Before).second - InkColumns(Font, Char).first + 1 + Gap;
-      else if (Before != QLatin1Char(' '))
-        X += Gap;
-      Painter.drawText(X, Metrics.ascent() + Size / 2, QString(Char));
-      BeforeX = X;
-      X += Metrics.horizontalAdvance(Char);
-    }
-    Before = Char;
-  }
-  return Image;
-}
 
 // The width checks of Typed laid onto the glyphs of Image from the first on.
 std::vector<TWidthCheck> Checks(const QImage& Image, const std::string& Typed) {
@@ -80,20 +24,10 @@ std::vector<TWidthCheck> Checks(const QImage& Image, const std::string& Typed) {
 class WidthMarks : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* File : {"DejaVuSans.ttf", "DejaVuSerif.ttf", "DejaVuSansMono.ttf"}) {
-      const QString Path = QStringLiteral("/usr/share/fonts/truetype/dejavu/") + File;
-      if (!QFile::exists(Path)) GTEST_SKIP() << "no " << File << " (fonts-dejavu-core)";
-      const int Id = QFontDatabase::addApplicationFont(Path);
-      ASSERT_GE(Id, 0) << File;
-      Families << QFontDatabase::applicationFontFamilies(Id).first();
-    }
+    Families = DejaVuFamilies();
+    if (Families.isEmpty()) GTEST_SKIP() << "no DejaVu fonts (fonts-dejavu-core)";
   }
-  QFont Font(const QString& Family, int Pixels) const {
-    QFont Result(Family);
-    Result.setPixelSize(Pixels);
-    Result.setStyleStrategy(QFont::NoAntialias);
-    return Result;
-  }
+  QFont Font(const QString& Family, int Pixels) const { return PlainFont(Family, Pixels); }
   QStringList Families;
 };
 
