@@ -246,7 +246,7 @@ void TForm1::BuildControls() {
   TranscriptNote->hide();
   Transcript->OnEnter = [this] { TranscriptEntered(); };
   Transcript->OnEscape = [this] { TranscriptEscaped(); };
-  connect(TranscriptLine, &QLineEdit::textEdited, this, [this] { TranscriptEdited(); });
+  connect(TranscriptLine, &QLineEdit::textChanged, this, [this] { TranscriptEdited(); });
   // Ctrl + T labels the glyphs from a line of text, from anywhere in the window.
   auto* TranscriptKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
   TranscriptKey->setObjectName(QStringLiteral("TranscriptShortcut"));

@@ -144,3 +144,55 @@ TEST(TranscriptLines, ItemsLandOnTheGlyphsFromTheFirstOnAndTheLineIsShownToItsEn
 }
 
 }  // namespace
+
+namespace {
+
+// A line's glyphs as "width:text" words, "8:nn" a glyph 8 pixels wide typed as nn.
+std::vector<TTypedGlyph> Typed(const std::vector<std::pair<int32_t, const char*>>& Glyphs) {
+  std::vector<TTypedGlyph> Line;
+  for (const auto& [Width, Text] : Glyphs) Line.push_back({Width, Text});
+  return Line;
+}
+
+constexpr TWidthCheck Ok = TWidthCheck::Ok, Two = TWidthCheck::LikelyTwo,
+                      Part = TWidthCheck::LikelyPart;
+
+// Widths are judged on the line's own scale, from its single characters: a glyph far wider than
+// its characters come is likely two, one far narrower likely a part; a line with too few
+// single characters of known width, and characters of no known width, are not judged.
+TEST(TranscriptWidths, AGlyphFarFromItsCharactersUsualWidthIsMarked) {
+  const struct {
+    const char* Name;
+    std::vector<TTypedGlyph> Line;
+    std::vector<TWidthCheck> Checks;
+  } Cases[] = {
+      {"letters as wide as they come",
+       Typed({{8, "n"}, {8, "o"}, {3, "i"}, {13, "m"}}),
+       {Ok, Ok, Ok, Ok}},
+      {"two letters on one glyph",
+       Typed({{8, "n"}, {8, "o"}, {8, "a"}, {17, "n"}}),
+       {Ok, Ok, Ok, Two}},
+      {"typed as the pair it is ([no])",
+       Typed({{8, "n"}, {8, "o"}, {8, "a"}, {17, "no"}}),
+       {Ok, Ok, Ok, Ok}},
+      {"a tick typed as a double quote",
+       Typed({{8, "n"}, {8, "o"}, {8, "a"}, {1, "\""}}),
+       {Ok, Ok, Ok, Part}},
+      {"the scale is the line's",
+       Typed({{16, "n"}, {16, "o"}, {16, "a"}, {6, "n"}}),
+       {Ok, Ok, Ok, Part}},
+      {"too few single characters", Typed({{8, "n"}, {17, "o"}, {8, "ab"}}), {Ok, Ok, Ok}},
+      {"no usual width outside the code page",
+       Typed({{8, "n"}, {8, "o"}, {8, "a"}, {30, "\u03A9"}}),
+       {Ok, Ok, Ok, Ok}},
+      {"glyphs without text are not judged",
+       Typed({{8, "n"}, {8, "o"}, {8, "a"}, {30, ""}}),
+       {Ok, Ok, Ok, Ok}},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    EXPECT_EQ(CheckWidths(Case.Line), Case.Checks);
+  }
+}
+
+}  // namespace
