@@ -160,6 +160,22 @@ TEST_F(TranscriptLine, AFaultyLineIsShownAsTypedAndMendedInPlace) {
   EXPECT_EQ(Dialogs.Boxes.size(), 1u);
 }
 
+// The line belongs to the glyphs it was opened on: Ctrl + T again returns to it as typed, and
+// picking a picture closes it, storing nothing.
+TEST_F(TranscriptLine, PickingAPictureClosesTheLine) {
+  QTest::keyClick(Form->DrawGridCharArea, Qt::Key_T, Qt::ControlModifier);
+  Type("ab");
+  Form->ListBox1->setFocus();
+  QTest::keyClick(Form->ListBox1, Qt::Key_T, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::focusWidget(), Form->TranscriptLine);
+  EXPECT_EQ(Form->TranscriptLine->text(), QStringLiteral("ab"));
+  EXPECT_EQ(Marks().size(), 5u);
+  Pick(Write(QStringLiteral("other.png"), PictureOf({"#.#", "..."})));
+  EXPECT_FALSE(Form->TranscriptLine->isVisible());
+  EXPECT_TRUE(Marks().empty());
+  EXPECT_EQ(Table(), "");
+}
+
 // The marks are drawn: the character's colour inside its glyph, the width colour around the
 // glyph tagged, the idle colour on the glyph passed over; none once the line is closed.
 TEST_F(TranscriptLine, TheMarksArePaintedOverTheirGlyphs) {
