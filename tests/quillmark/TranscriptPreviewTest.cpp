@@ -111,13 +111,35 @@ TEST_F(TranscriptLine, TheGridShowsEachCharacterOnItsGlyphWhileTheLineIsTyped) {
   Key(Qt::Key_Return);
   EXPECT_FALSE(Form->TranscriptLine->isVisible());
   EXPECT_TRUE(Marks().empty());
-  // The bracketed pair and the glyph passed over reach no slot.
+  // The bracketed pair is a label of the page alone; the glyph passed over has none.
   EXPECT_EQ(Table(), "abef");
+  EXPECT_EQ(Form->DrawGridCharArea->Labels(), (std::vector<TLabel>{{kGlyph[0], "a"},
+                                                                   {kGlyph[1], "b"},
+                                                                   {kGlyph[3], "cd"},
+                                                                   {kGlyph[4], "e"},
+                                                                   {kGlyph[5], "f"}}));
   EXPECT_EQ(Form->DrawGridCharArea->Selection(), kGlyph[6]);
   EXPECT_TRUE(Dialogs.Boxes.empty());
-  // The line is one step.
+  // The line is one step, its labels with it.
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(Table(), "");
+  EXPECT_TRUE(Form->DrawGridCharArea->Labels().empty());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(Form->DrawGridCharArea->Labels().size(), 5u);
+
+  // A line of letters the table holds asks nothing: the table keeps its patterns, and the
+  // glyphs take the new labels.
+  Form->DrawGridCharArea->SetSelection(kGlyph[0]);
+  Form->DrawGridCharArea->setFocus();
+  QTest::keyClick(Form->DrawGridCharArea, Qt::Key_T, Qt::ControlModifier);
+  Type("ba");
+  Key(Qt::Key_Return);
+  EXPECT_TRUE(Dialogs.Boxes.empty());
+  EXPECT_EQ(Table(), "abef");
+  const std::vector<TLabel> Labels = Form->DrawGridCharArea->Labels();
+  ASSERT_EQ(Labels.size(), 5u);
+  EXPECT_EQ(Labels[0], (TLabel{kGlyph[0], "b"}));
+  EXPECT_EQ(Labels[1], (TLabel{kGlyph[1], "a"}));
 }
 
 // Escape closes the line and stores nothing; the focus goes back where it was, and the next
