@@ -120,9 +120,10 @@ class TCharGridView : public QTableView {
   // left-over glyph framed, a glyph of unusual width framed apart and tagged.
   void SetMarks(std::vector<TGridMark> Marks);
   const std::vector<TGridMark>& Marks() const { return FMarks; }
-  // The marks' colours: characters and their frames, glyphs left over or skipped, and glyphs
-  // whose width suggests two characters or a part of one.
-  static constexpr QRgb kMarkText = 0xFF0000A0;
+  // The marks' colours: characters and their frames (green, apart from the labels' blue),
+  // glyphs left over or skipped, and glyphs whose width suggests two characters or a part of
+  // one.
+  static constexpr QRgb kMarkText = 0xFF006400;
   static constexpr QRgb kMarkIdle = 0xFF707070;
   static constexpr QRgb kMarkWidth = 0xFFFF8C00;
 
