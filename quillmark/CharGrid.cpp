@@ -305,8 +305,14 @@ QRect TCharGridView::LabelPlate(const QRect& Frame, const QString& Text) const {
 
 void TCharGridView::paintEvent(QPaintEvent* Event) {
   QTableView::paintEvent(Event);
-  if (FLabels.empty() || !model()) return;
+  if (!model() || (FLabels.empty() && FMarks.empty())) return;
   QPainter Painter(viewport());
+  PaintLabels(Painter);
+  // A transcript's marks lie over the labels, which they are about to replace.
+  PaintMarks(Painter);
+}
+
+void TCharGridView::PaintLabels(QPainter& Painter) const {
   Painter.setFont(LabelFont());
   const QRect Port = viewport()->rect();
   const int Rows = model()->rowCount();
@@ -328,6 +334,7 @@ void TCharGridView::paintEvent(QPaintEvent* Event) {
     Painter.drawText(Plate, Qt::AlignCenter, Text);
   }
 }
+
 void TCharGridView::mouseMoveEvent(QMouseEvent* Event) {
   QTableView::mouseMoveEvent(Event);
   if (OnMouseMove) OnMouseMove(Event->position().toPoint());
@@ -354,4 +361,56 @@ void TCharGridView::wheelEvent(QWheelEvent* Event) {
   SetCellSize(ZoomStep(FCellSize, Steps), Pos);
   // Another cell may now lie under the pointer; the status bar shows it at once.
   if (OnMouseMove) OnMouseMove(Pos);
+}
+
+void TCharGridView::SetMarks(std::vector<TGridMark> Marks) {
+  if (Marks == FMarks) return;
+  FMarks = std::move(Marks);
+  viewport()->update();
+}
+
+void TCharGridView::PaintMarks(QPainter& Painter) const {
+  const QRect Port = viewport()->rect();
+  for (const TGridMark& Mark : FMarks) {
+    const QModelIndex TopLeft = model()->index(Mark.Box.Top, Mark.Box.Left);
+    const QModelIndex BottomRight = model()->index(Mark.Box.Bottom, Mark.Box.Right);
+    if (!TopLeft.isValid() || !BottomRight.isValid()) continue;
+    const QRect Box = visualRect(TopLeft).united(visualRect(BottomRight));
+    if (!Box.intersects(Port)) continue;
+    const bool Odd = Mark.Width != TWidthCheck::Ok;
+    const bool Idle = Mark.Kind != TGridMark::TKind::Character;
+    QPen Frame(QColor::fromRgba(Odd    ? kMarkWidth
+                                : Idle ? kMarkIdle
+                                       : kMarkText),
+               Odd ? 3 : 1, Mark.Kind == TGridMark::TKind::LeftOver ? Qt::DashLine : Qt::SolidLine);
+    Painter.setPen(Frame);
+    Painter.setBrush(Qt::NoBrush);
+    Painter.drawRect(Box.adjusted(-1, -1, 0, 0));
+    QString Text = Mark.Kind == TGridMark::TKind::Skipped ? QStringLiteral("_") : Mark.Text;
+    if (Mark.Kind == TGridMark::TKind::LeftOver) Text = QStringLiteral("?");
+    // Large enough to read at every zoom, small enough to leave the glyph's middle in view.
+    QFont Font = font();
+    Font.setPixelSize(std::clamp(Box.height() / 2, 10, 48));
+    Font.setBold(true);
+    Painter.setFont(Font);
+    const QFontMetrics Metrics(Font);
+    QRect Place = Metrics.boundingRect(Text).adjusted(-2, 0, 2, 0);
+    Place.moveCenter(Box.center());
+    // On a white ground, so the character reads over red ink and white cells alike.
+    Painter.fillRect(Place, QColor(255, 255, 255, 220));
+    Painter.setPen(QColor::fromRgba(Idle ? kMarkIdle : kMarkText));
+    Painter.drawText(Place, Qt::AlignCenter, Text);
+    if (Odd) {
+      const QString Tag =
+          Mark.Width == TWidthCheck::LikelyTwo ? QStringLiteral("2?") : QStringLiteral("part?");
+      QFont Small = font();
+      Small.setPixelSize(10);
+      Painter.setFont(Small);
+      QRect TagPlace = QFontMetrics(Small).boundingRect(Tag).adjusted(-2, 0, 2, 0);
+      TagPlace.moveBottomLeft(Box.topLeft() - QPoint(0, 2));
+      Painter.fillRect(TagPlace, QColor::fromRgba(kMarkWidth));
+      Painter.setPen(Qt::black);
+      Painter.drawText(TagPlace, Qt::AlignCenter, Tag);
+    }
+  }
 }

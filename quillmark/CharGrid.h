@@ -5,6 +5,7 @@
 
 #include <QAbstractTableModel>
 #include <QImage>
+#include <QString>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <functional>
@@ -12,6 +13,7 @@
 
 #include "Area.h"
 #include "BoxFile.h"
+#include "GlyphWidths.h"
 #include "Raster.h"
 
 // Cell (column, row) stands for the raster's pixel (x, y). The grid's size is set apart from
@@ -48,6 +50,20 @@ class TCharGridDelegate : public QStyledItemDelegate {
   using QStyledItemDelegate::QStyledItemDelegate;
   void paint(QPainter* Painter, const QStyleOptionViewItem& Option,
              const QModelIndex& Index) const override;
+};
+
+// What the preview of a transcript line shows on one glyph.
+struct TGridMark {
+  enum class TKind {
+    Character,  // Text goes to the glyph
+    Skipped,    // "_": the glyph keeps no label
+    LeftOver,   // on the line after the last character typed, not reached
+  };
+  TRect Box;
+  TKind Kind = TKind::Character;
+  QString Text;  // for Character; several characters for a joined glyph
+  TWidthCheck Width = TWidthCheck::Ok;
+  friend bool operator==(const TGridMark&, const TGridMark&) = default;
 };
 
 class TCharGridView : public QTableView {
@@ -100,6 +116,17 @@ class TCharGridView : public QTableView {
   static constexpr QRgb kLabelDark = 0xFF000080;
   static constexpr QRgb kLabelLight = 0xFFFFFFFF;
 
+  // Marks drawn over the cells until replaced: each character over its glyph, a skipped or a
+  // left-over glyph framed, a glyph of unusual width framed apart and tagged.
+  void SetMarks(std::vector<TGridMark> Marks);
+  const std::vector<TGridMark>& Marks() const { return FMarks; }
+  // The marks' colours: characters and their frames (green, apart from the labels' blue),
+  // glyphs left over or skipped, and glyphs whose width suggests two characters or a part of
+  // one.
+  static constexpr QRgb kMarkText = 0xFF006400;
+  static constexpr QRgb kMarkIdle = 0xFF707070;
+  static constexpr QRgb kMarkWidth = 0xFFFF8C00;
+
  protected:
   void mousePressEvent(QMouseEvent* Event) override;
   void mouseMoveEvent(QMouseEvent* Event) override;
@@ -112,6 +139,8 @@ class TCharGridView : public QTableView {
 
  private:
   QFont LabelFont() const;
+  void PaintLabels(QPainter& Painter) const;
+  void PaintMarks(QPainter& Painter) const;
 
   int FCellSize = kDefaultCellSize;
   int FWheelAngle = 0;  // eighths of a degree not yet turned into zoom steps
@@ -122,4 +151,5 @@ class TCharGridView : public QTableView {
   TRect FBeforePresses[2];
   bool FDoubleClickTaken = false;  // until the button's release
   std::vector<TLabel> FLabels;
+  std::vector<TGridMark> FMarks;
 };

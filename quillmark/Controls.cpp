@@ -68,6 +68,17 @@ void TCharEdit::keyPressEvent(QKeyEvent* Event) {
   if (Handler) Handler();
 }
 
+void TTranscriptEdit::keyPressEvent(QKeyEvent* Event) {
+  const bool Enter = Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter;
+  const bool Escape = Event->key() == Qt::Key_Escape;
+  if ((!Enter && !Escape) || (Event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+    return QLineEdit::keyPressEvent(Event);
+  Event->accept();
+  if (Event->isAutoRepeat()) return;
+  const std::function<void()>& Handler = Enter ? OnEnter : OnEscape;
+  if (Handler) Handler();
+}
+
 void TSizeBox::fixup(QString& Input) const {
   QSpinBox::fixup(Input);
   bool Number = false;

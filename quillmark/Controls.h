@@ -37,6 +37,17 @@ class TCharEdit : public QLineEdit {
   void keyPressEvent(QKeyEvent* Event) override;
 };
 
+// The line of Ctrl + T: Enter (main or keypad) and Escape end it and go no further.
+class TTranscriptEdit : public QLineEdit {
+ public:
+  using QLineEdit::QLineEdit;
+  std::function<void()> OnEnter;
+  std::function<void()> OnEscape;
+
+ protected:
+  void keyPressEvent(QKeyEvent* Event) override;
+};
+
 // A size box: text that is not a number (empty, or a lone sign) becomes 0 when the box takes
 // it, as when the focus leaves the box, instead of going back to the previous value.
 class TSizeBox : public QSpinBox {

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 
@@ -70,12 +69,4 @@ QStringList TQtDialogs::ChooseFiles(QWidget* Parent, const TOpenDialogSettings& 
 
 void TQtDialogs::ShowError(QWidget* Parent, const QString& Message) {
   QMessageBox::critical(Parent, QCoreApplication::applicationName(), Message);
-}
-
-std::optional<QString> TQtDialogs::AskText(QWidget* Parent, const QString& Title,
-                                           const QString& Label) {
-  bool Ok = false;
-  const QString Text = QInputDialog::getText(Parent, Title, Label, QLineEdit::Normal, {}, &Ok);
-  if (!Ok) return std::nullopt;
-  return Text;
 }

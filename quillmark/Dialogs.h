@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <optional>
 
 class QWidget;
 
@@ -34,9 +33,6 @@ class TDialogs {
   virtual QStringList ChooseFiles(QWidget* Parent, const TOpenDialogSettings& Settings) = 0;
   // The standard error box for an error that ended a handler.
   virtual void ShowError(QWidget* Parent, const QString& Message) = 0;
-  // A one-line text prompt: the text, or none when cancelled.
-  virtual std::optional<QString> AskText(QWidget* Parent, const QString& Title,
-                                         const QString& Label) = 0;
   // The system's beep, for input refused without a box.
   virtual void Beep();
 };
@@ -48,6 +44,4 @@ class TQtDialogs : public TDialogs {
                  const QString& Text) override;
   QStringList ChooseFiles(QWidget* Parent, const TOpenDialogSettings& Settings) override;
   void ShowError(QWidget* Parent, const QString& Message) override;
-  std::optional<QString> AskText(QWidget* Parent, const QString& Title,
-                                 const QString& Label) override;
 };

@@ -28,6 +28,7 @@ constexpr int kBeforePickCols = 200;
 constexpr int kBeforePickRows = 12;
 // Left edges of the status panels: 500 pixels, 100 pixels, and the rest of the bar.
 constexpr int kPanelLefts[3] = {0, 500, 600};
+constexpr int kTranscriptWidth = 170;
 
 }  // namespace
 
@@ -256,6 +257,22 @@ void TForm1::BuildControls() {
     }
     return Shown;
   };
+  // The transcript line, over the strip above the status bar right of the memo, from Ctrl + T
+  // to Enter or Escape.
+  auto* Transcript = new TTranscriptEdit(this);
+  TranscriptLine = Transcript;
+  Place(TranscriptLine, "TranscriptLine", 283, 0, kTranscriptWidth, 21,
+        "The characters of the glyphs from the selected one on: _ skips a glyph, [rn] gives one "
+        "glyph several characters. Enter stores what the grid shows, Escape nothing.");
+  TranscriptLine->hide();
+  TranscriptNote = new QLabel(this);
+  Place(TranscriptNote, "TranscriptNote", 283 + kTranscriptWidth + 4, 0, 450 - kTranscriptWidth - 4,
+        21);
+  TranscriptNote->setAutoFillBackground(true);
+  TranscriptNote->hide();
+  Transcript->OnEnter = [this] { TranscriptEntered(); };
+  Transcript->OnEscape = [this] { TranscriptEscaped(); };
+  connect(TranscriptLine, &QLineEdit::textChanged, this, [this] { TranscriptEdited(); });
   // Ctrl + T labels the glyphs from a line of text, from anywhere in the window.
   auto* TranscriptKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
   TranscriptKey->setObjectName(QStringLiteral("TranscriptShortcut"));
@@ -296,6 +313,9 @@ void TForm1::BuildControls() {
 void TForm1::resizeEvent(QResizeEvent* Event) {
   QWidget::resizeEvent(Event);
   StatusBar1->setGeometry(0, height() - kStatusHeight, width(), kStatusHeight);
+  for (QWidget* Strip :
+       {static_cast<QWidget*>(TranscriptLine), static_cast<QWidget*>(TranscriptNote)})
+    Strip->move(Strip->x(), height() - kStatusHeight - Strip->height() - 2);
   for (int i = 0; i < 3; ++i) {
     const int Right = i < 2 ? kPanelLefts[i + 1] : width();
     Panels[i]->setGeometry(kPanelLefts[i], 0, std::max(0, Right - kPanelLefts[i]), kStatusHeight);

@@ -1,5 +1,6 @@
 #include "GenerateRecog.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -101,6 +102,15 @@ void TForm1::FormCreate() {
     SetListEntries(Entries);
   });
   Guard([this] { LoadNeuralData(); });
+  OpenFirstNamedPicture();
+}
+
+void TForm1::OpenFirstNamedPicture() {
+  if (FSettings.Files.isEmpty()) return;
+  const QList<QListWidgetItem*> Items =
+      ListBox1->findItems(FSettings.Files.first(), Qt::MatchExactly);
+  // Selecting the entry picks it, as the keyboard does.
+  if (!Items.isEmpty()) ListBox1->setCurrentItem(Items.first());
 }
 
 void TForm1::LoadNeuralData() {
@@ -127,6 +137,8 @@ void TForm1::ListBox1Click() {
     const QList<QListWidgetItem*> Selected = ListBox1->selectedItems();
     if (Selected.isEmpty()) return;
     FPickedEntry = ListBox1->indexFromItem(Selected.first());
+    // The transcript line was for the glyphs of the picture before.
+    if (TranscriptLine->isVisible()) TranscriptEscaped();
     const QString Path = Selected.first()->text();
     FImage1.Picture = QImage();
     FImage1.HasGraphic = true;
@@ -313,44 +325,113 @@ void TForm1::GenerateAndSelectNextGlyph() {
 
 void TForm1::LabelFromTranscript() {
   Guard([this] {
-    const std::optional<QString> Text =
-        FDialogs.AskText(this, QStringLiteral("Transcript"),
-                         QStringLiteral("The characters of the glyphs from the selected one on:"));
-    if (!Text) return;
-    std::string Chars;  // code-page bytes
-    for (qsizetype I = 0; I < Text->size(); ++I) {
-      const QChar Ch = Text->at(I);
-      if (Ch.isSpace()) continue;
-      const std::optional<unsigned char> Byte = Cp1252Byte(Ch);
-      if (!Byte) {
-        const qsizetype Length = Ch.isHighSurrogate() && I + 1 < Text->size() ? 2 : 1;
-        ShowErrorBox(QStringLiteral("The transcript holds a character that has no code: ") +
-                     Text->mid(I, Length));
-        return;
-      }
-      Chars += static_cast<char>(*Byte);
+    if (!TranscriptLine->isVisible()) {
+      const TRect Sel = DrawGridCharArea->Selection();
+      const auto Covered = std::find_if(FGlyphs.begin(), FGlyphs.end(),
+                                        [&](const TGlyph& Glyph) { return Glyph.Box == Sel; });
+      FTranscriptFirst = Covered != FGlyphs.end() ? std::optional<size_t>(Covered - FGlyphs.begin())
+                                                  : NextGlyph(FGlyphs, Sel, true);
+      FFocusBeforeTranscript = QApplication::focusWidget();
+      TranscriptLine->clear();
+      TranscriptLine->show();
+      TranscriptNote->show();
+      TranscriptLine->raise();
+      TranscriptNote->raise();
     }
-    const TRect Sel = DrawGridCharArea->Selection();
-    const auto Covered = std::find_if(FGlyphs.begin(), FGlyphs.end(),
-                                      [&](const TGlyph& Glyph) { return Glyph.Box == Sel; });
-    const std::optional<size_t> First = Covered != FGlyphs.end()
-                                            ? std::optional<size_t>(Covered - FGlyphs.begin())
-                                            : NextGlyph(FGlyphs, Sel, true);
-    const size_t Left = First ? FGlyphs.size() - *First : 0;
-    if (Chars.size() > Left) {
-      ShowErrorBox(QStringLiteral("The transcript has %1 but only %2 left.")
-                       .arg(Counted(Chars.size(), "character", "characters"),
-                            Counted(Left, "glyph is", "glyphs are")));
+    TranscriptLine->setFocus(Qt::ShortcutFocusReason);
+    TranscriptEdited();
+  });
+}
+
+TForm1::TTranscriptReading TForm1::ReadTranscript() const {
+  TTranscriptReading Reading;
+  const QByteArray Line = TranscriptLine->text().toUtf8();
+  Reading.Parsed = ParseTranscript(std::string_view(Line.constData(), Line.size()));
+  if (Reading.Parsed.Error) {
+    Reading.Refusal = Reading.Note = QString::fromStdString(Reading.Parsed.Error->Message);
+    return Reading;
+  }
+  const std::vector<TTranscriptItem>& Items = Reading.Parsed.Items;
+  for (const TTranscriptItem& Item : Items) {
+    const QString Char = QString::fromStdString(Item.Text);
+    if (IsSkip(Item) || IsJoined(Item) || (Char.size() == 1 && Cp1252Byte(Char[0]))) continue;
+    Reading.Refusal = QStringLiteral("The transcript holds a character that has no code: ") + Char;
+    break;
+  }
+  Reading.Mapping = MapTranscript(Items, FGlyphs, FTranscriptFirst);
+  const TTranscriptMapping& Mapping = Reading.Mapping;
+  if (Reading.Refusal.isEmpty() && Mapping.Unplaced > 0) {
+    Reading.Refusal = QStringLiteral("The transcript has %1 but only %2 left.")
+                          .arg(Counted(Items.size(), "character", "characters"),
+                               Counted(Mapping.Placed.size(), "glyph is", "glyphs are"));
+  }
+  size_t Odd = 0;
+  for (const TPlacement& Placed : Mapping.Placed) {
+    const TTranscriptItem& Item = Items[Placed.Item];
+    TGridMark Mark;
+    Mark.Box = FGlyphs[Placed.Glyph].Box;
+    Mark.Kind = IsSkip(Item) ? TGridMark::TKind::Skipped : TGridMark::TKind::Character;
+    Mark.Text = QString::fromStdString(Item.Text);
+    Mark.Width = Placed.Width;
+    Odd += Placed.Width != TWidthCheck::Ok;
+    Reading.Marks.push_back(Mark);
+  }
+  for (const size_t Glyph : Mapping.LeftOver)
+    Reading.Marks.push_back({FGlyphs[Glyph].Box, TGridMark::TKind::LeftOver, {}, {}});
+  if (!Reading.Refusal.isEmpty()) {
+    Reading.Note = Reading.Refusal;
+  } else {
+    Reading.Note = QStringLiteral("%1, %2 left on the line")
+                       .arg(Counted(Mapping.Placed.size(), "glyph", "glyphs"))
+                       .arg(Mapping.LeftOver.size());
+    if (Odd > 0) Reading.Note += QStringLiteral(", %1 of odd width").arg(Odd);
+  }
+  return Reading;
+}
+
+void TForm1::TranscriptEdited() {
+  const TTranscriptReading Reading = ReadTranscript();
+  DrawGridCharArea->SetMarks(Reading.Marks);
+  TranscriptNote->setText(Reading.Note);
+  TranscriptNote->setToolTip(Reading.Note);
+}
+
+void TForm1::CloseTranscript() {
+  TranscriptLine->hide();
+  TranscriptNote->hide();
+  DrawGridCharArea->SetMarks({});
+}
+
+void TForm1::TranscriptEscaped() {
+  CloseTranscript();
+  if (FFocusBeforeTranscript) FFocusBeforeTranscript->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::TranscriptEntered() {
+  Guard([this] {
+    const TTranscriptReading Reading = ReadTranscript();
+    if (!Reading.Refusal.isEmpty()) {
+      ShowErrorBox(Reading.Refusal);
       return;
     }
-    if (Chars.empty()) return;
-    SelectGlyph(*First);
+    TranscriptEscaped();
+    const std::vector<TPlacement>& Placed = Reading.Mapping.Placed;
+    if (Placed.empty()) return;
     const TCharacterDocument::TLine Line(FDocument);
-    for (const char Char : Chars) {
-      Edit1->setText(Cp1252ToQString(std::string_view(&Char, 1)));
+    for (const TPlacement& Place : Placed) {
+      SelectGlyph(Place.Glyph);
+      const TTranscriptItem& Item = Reading.Parsed.Items[Place.Item];
+      if (IsSkip(Item)) continue;
+      // Several characters make a label of the page, never a pattern of the table.
+      if (IsJoined(Item)) {
+        FDocument.AddLabel(FGlyphs[Place.Glyph].Box, Item.Text);
+        continue;
+      }
+      Edit1->setText(QString::fromStdString(Item.Text));
       GenerateAndSelectNextGlyph();
-      if (!FGenerated) break;
+      if (!FGenerated) return;
     }
+    if (Placed.back().Glyph + 1 < FGlyphs.size()) SelectGlyph(Placed.back().Glyph + 1);
   });
 }
 

@@ -5,19 +5,23 @@
 
 #include <QImage>
 #include <QPersistentModelIndex>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "CharGrid.h"
 #include "CharTable.h"
 #include "CharacterDocument.h"
 #include "Dialogs.h"
 #include "FindFiles.h"
 #include "Glyphs.h"
 #include "InkRule.h"
+#include "Transcript.h"
 
 class QAction;
 class QComboBox;
@@ -30,8 +34,6 @@ class QPushButton;
 class QSpinBox;
 class QStatusBar;
 class QToolButton;
-class TCharGridModel;
-class TCharGridView;
 class TCharactersWindow;
 
 // What the creator of the window decides: where the data files lie, which boxes answer, and
@@ -81,13 +83,22 @@ class TForm1 : public QWidget {
   // character the table holds keeps its pattern and the glyph is labelled all the same), then
   // the next glyph when the glyph was labelled.
   void GenerateAndSelectNextGlyph();
-  // Ctrl + T: asks for a line of text and generates its characters, spaces skipped, into the
-  // glyphs from the selected one on (the glyph the selection equals, else the one Ctrl + Right
-  // would pick), each as Ctrl + Enter does. A character without a code, or more characters
-  // than glyphs left, is refused before anything changes. The line is one undo step; when a
-  // character is not labelled (its block past the edge, say) the line stops there and keeps
-  // what it labelled.
+  // Ctrl + T: opens the transcript line below the grid, for the glyphs from the selected one
+  // on (the glyph the selection equals, else the one Ctrl + Right would pick). While it is
+  // typed the grid shows each character over its glyph (see Transcript.h for "_" and
+  // brackets), the glyphs left over on the line and the widths that look wrong; the note
+  // beside the line says what Enter would do. Nothing is stored before Enter.
   void LabelFromTranscript();
+  // Enter in the transcript line: a line with a fault, a character without a code or more
+  // characters than glyphs left is refused with a box, and the line stays open to be mended.
+  // Otherwise the line closes and each glyph is labelled as Ctrl + Enter labels it; a "_"
+  // glyph is passed over, and a bracketed one of several characters becomes a label of the
+  // page alone. The selection ends on the glyph after the last. The line is one undo step;
+  // when a glyph is not labelled (its block past the edge, say) the line stops there and
+  // keeps what it labelled.
+  void TranscriptEntered();
+  // Escape in the transcript line: closes it and stores nothing; the focus goes back.
+  void TranscriptEscaped();
   // Delete in the grid: takes the label of the selected glyph off the page, as a step of the
   // history; with no label there, a beep.
   void RemoveLabel();
@@ -153,6 +164,9 @@ class TForm1 : public QWidget {
   // Which pixels are ink: "not white", "darker than" the level beside it, or "automatic".
   QComboBox* ComboInk = nullptr;
   QSpinBox* SpinInkLevel = nullptr;
+  // Shown from Ctrl + T to Enter or Escape.
+  QLineEdit* TranscriptLine = nullptr;
+  QLabel* TranscriptNote = nullptr;
 
  protected:
   void resizeEvent(QResizeEvent* Event) override;
@@ -183,11 +197,28 @@ class TForm1 : public QWidget {
   void LabelsChanged();
   // Picture's working raster under the ink rule (see InkRaster).
   QImage WorkRasterOf(const QImage& Picture);
+  // Start-up: the first picture named among the settings' files is picked, as a click on its
+  // entry would pick it.
+  void OpenFirstNamedPicture();
   // Replaces the image list's entries; the list sorts them.
   void SetListEntries(const QStringList& Paths);
   // Shows the memo's context menu at Pos (viewport coordinates): the text box's own entries,
   // the history's undo and redo, and "Characters…".
   void MemoNeuralContextMenu(QPoint Pos);
+  // The transcript line as it reads now: its items, where they land, the marks for the grid,
+  // the note, and why Enter would refuse it (empty when it would not).
+  struct TTranscriptReading {
+    TTranscript Parsed;
+    TTranscriptMapping Mapping;
+    std::vector<TGridMark> Marks;
+    QString Note;
+    QString Refusal;
+  };
+  TTranscriptReading ReadTranscript() const;
+  // After each edit of the transcript line: the marks and the note follow it.
+  void TranscriptEdited();
+  // Hides the transcript line and its marks.
+  void CloseTranscript();
   // After every change of the table: the open characters window follows it.
   void CharactersChanged();
   // After the history moved: panels 0 and 1 and the characters window show the table.
@@ -218,4 +249,7 @@ class TForm1 : public QWidget {
   QAction* FUndoAction = nullptr;
   QAction* FRedoAction = nullptr;
   TCharactersWindow* FCharactersWindow = nullptr;  // a child window; made by the first F2
+  // The glyph the open transcript line starts on, chosen by Ctrl + T; none without glyphs.
+  std::optional<size_t> FTranscriptFirst;
+  QPointer<QWidget> FFocusBeforeTranscript;  // given the focus back by Escape
 };

@@ -1,13 +1,55 @@
 #include "Picture.h"
 
+#include <unistd.h>
+
 #include <QImageReader>
 #include <QMimeDatabase>
 #include <QMimeType>
+#include <algorithm>
+#include <climits>
 #include <optional>
 #include <stdexcept>
 
+namespace {
+
+// Bytes a decoder may take for one picture: a quarter of the machine's memory, which leaves
+// room for the working raster, the glyphs and the grid beside it. Without a figure from the
+// system, the reader's own limit stays.
+int64_t MachinePictureBytes() {
+  const long Pages = ::sysconf(_SC_PHYS_PAGES);
+  const long PageSize = ::sysconf(_SC_PAGE_SIZE);
+  if (Pages <= 0 || PageSize <= 0) return int64_t{QImageReader::allocationLimit()} << 20;
+  return int64_t{Pages} * PageSize / 4;
+}
+
+}  // namespace
+
+int64_t PictureByteLimit() {
+  static const int64_t Limit = [] {
+    const int64_t Bytes = MachinePictureBytes();
+    // The reader counts its limit in whole megabytes.
+    QImageReader::setAllocationLimit(static_cast<int>(std::min<int64_t>(Bytes >> 20, INT_MAX)));
+    return int64_t{QImageReader::allocationLimit()} << 20;
+  }();
+  return Limit;
+}
+
 QImage LoadPicture(const QString& Path) {
   QImageReader Reader(Path);
+  // Decoders hold 4 bytes a pixel at most for the pictures read here (8-bit colour channels).
+  const int64_t Limit = PictureByteLimit();
+  const QSize Size = Reader.size();
+  if (Size.isValid() && int64_t{Size.width()} * Size.height() * 4 > Limit) {
+    throw std::runtime_error(
+        QStringLiteral("Cannot load %1: the picture is too large: %2 x %3 pixels, %4 million; "
+                       "this machine allows up to %5 million pixels")
+            .arg(Path)
+            .arg(Size.width())
+            .arg(Size.height())
+            .arg(QString::number(double(Size.width()) * Size.height() / 1e6, 'f', 1))
+            .arg(QString::number(double(Limit) / 4 / 1e6, 'f', 0))
+            .toStdString());
+  }
   QImage Picture = Reader.read();
   if (Picture.isNull()) {
     throw std::runtime_error(

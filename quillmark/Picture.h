@@ -4,13 +4,19 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 
 #include "InkRule.h"
 #include "Raster.h"
 
 // The first frame of the picture file at Path. Throws std::runtime_error with the loader's
-// message when the file cannot be read.
+// message when the file cannot be read, and with the picture's size when it holds more pixels
+// than PictureByteLimit allows.
 QImage LoadPicture(const QString& Path);
+
+// The most bytes a picture may take once decoded, at 4 bytes a pixel: a quarter of the
+// machine's memory. The first call sets the image reader's allocation limit to it.
+int64_t PictureByteLimit();
 
 // The raster the grid, the glyphs and "Generate data" read of Picture: Picture itself, sharing
 // its pixels, when RasterView reads its format (RGB32, ARGB32, Indexed8, Grayscale8, Mono,

@@ -2,7 +2,8 @@
 // first letter selected, and that letter generated. Beside it, as OUT-page.png, the window with
 // a small page picked, zoomed out, and one glyph of three pieces selected by a double-click;
 // as OUT-labels.png, the page with every glyph labelled, framed with its character; as
-// OUT-characters.png, the characters window over the page's characters.
+// OUT-characters.png, the characters window over the page's characters; as OUT-transcript.png,
+// a line of the page being typed after Ctrl + T.
 // Usage: screenshot_quillmark OUT.png
 #include <QApplication>
 #include <QLineEdit>
@@ -101,6 +102,25 @@ int main(int argc, char** argv) {
                        QStringLiteral("-characters"));
   if (!Form.CharactersWindow()->grab().save(CharactersOut)) {
     std::fprintf(stderr, "cannot write %s\n", qPrintable(CharactersOut));
+    return 1;
+  }
+
+  // As OUT-transcript.png: the page's first line being typed after Ctrl + T, one glyph passed
+  // over with "_", the rest of the line left over.
+  Form.CharactersWindow()->close();
+  Form.DrawGridCharArea->SetCellSize(4, {0, 0});
+  Form.DrawGridCharArea->SetSelection({0, 0, 0, 0});
+  Form.SelectNextGlyph(true);
+  Form.DrawGridCharArea->scrollToTop();
+  Form.DrawGridCharArea->scrollTo(Form.DrawGridCharArea->model()->index(0, 0));
+  Form.LabelFromTranscript();
+  Form.TranscriptLine->setText(QStringLiteral("Ai_3"));
+  QApplication::processEvents();
+  QString TranscriptOut = Out;
+  TranscriptOut.insert(Out.endsWith(QStringLiteral(".png")) ? Out.size() - 4 : Out.size(),
+                       QStringLiteral("-transcript"));
+  if (!Form.grab().save(TranscriptOut)) {
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(TranscriptOut));
     return 1;
   }
   return 0;

@@ -25,13 +25,6 @@ void TScriptedDialogs::ShowError(QWidget*, const QString& Message) {
   Errors << Message;
 }
 
-std::optional<QString> TScriptedDialogs::AskText(QWidget*, const QString&, const QString&) {
-  if (Texts.empty()) return std::nullopt;
-  const std::optional<QString> Text = Texts.front();
-  Texts.pop_front();
-  return Text;
-}
-
 void TScriptedDialogs::Beep() {
   ++Beeps;
 }

@@ -208,8 +208,7 @@ TEST_F(CharacterOverview, MemoMenuUndoesAndRedoesTheStepItNames) {
   GenerateBlock(QStringLiteral("i"), kOneLineI);
   const std::string One = TableText(Form->Characters());
   Drag({kOneLine5.Left, kOneLine5.Top}, {kOneLine5.Right, kOneLine5.Bottom});
-  Dialogs.Texts = {QStringLiteral("54")};
-  Press(Qt::Key_T, Qt::ControlModifier);
+  Transcribe(QStringLiteral("54"));
   const std::string Three = TableText(Form->Characters());
   ASSERT_EQ(Form->Panels[0]->text(), QStringLiteral("45i"));
   const auto Offers = [](const QStringList& Offered, const char* Undo, const char* Redo) {

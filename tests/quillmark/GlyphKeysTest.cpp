@@ -306,10 +306,9 @@ TEST_F(LabellingGlyphs, CtrlEnterAndCtrlTLabelAPageAsDragsDo) {
       CtrlKey(Qt::Key_S);
     } else if (Way == Transcript) {
       Form->DrawGridCharArea->setFocus();
-      Dialogs.Texts = {QStringLiteral("i 5 4"), QStringLiteral("o+")};
-      CtrlKey(Qt::Key_T);
+      Transcribe(QStringLiteral("i 5 4"));
       EXPECT_EQ(Selection(), kSquare) << "the glyph after the line";
-      CtrlKey(Qt::Key_T);
+      Transcribe(QStringLiteral("o+"));
       CtrlKey(Qt::Key_S);
     } else {
       for (const auto& Label : Labels) {
@@ -366,9 +365,13 @@ TEST_F(LabellingGlyphs, CtrlTRefusesWholeLinesAndUndoesALineAtOnce) {
     SCOPED_TRACE(Refusal.Line);
     const TRect Before = Selection();
     Dialogs.Boxes.clear();
-    Dialogs.Texts = {QString::fromUtf8(Refusal.Line)};
-    CtrlKey(Qt::Key_T);
+    Transcribe(QString::fromUtf8(Refusal.Line));
     ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+    // The line stays open to be mended; Escape closes it.
+    ASSERT_EQ(QApplication::focusWidget(), Form->TranscriptLine);
+    EXPECT_EQ(Form->TranscriptLine->text(), QString::fromUtf8(Refusal.Line));
+    QTest::keyClick(Form->TranscriptLine, Qt::Key_Escape);
+    EXPECT_FALSE(Form->TranscriptLine->isVisible());
     EXPECT_EQ(Dialogs.Boxes[0].Icon, TBoxIcon::Error);
     EXPECT_EQ(Dialogs.Boxes[0].Text, Refusal.Box);
     EXPECT_EQ(Form->Characters().CharCount(), 0);
@@ -377,9 +380,8 @@ TEST_F(LabellingGlyphs, CtrlTRefusesWholeLinesAndUndoesALineAtOnce) {
   }
 
   Dialogs.Boxes.clear();
-  Dialogs.Texts = {QStringLiteral("i54"), QStringLiteral("o+")};
-  CtrlKey(Qt::Key_T);
-  CtrlKey(Qt::Key_T);
+  Transcribe(QStringLiteral("i54"));
+  Transcribe(QStringLiteral("o+"));
   const QString Memo = Form->MemoNeural->toPlainText();
   EXPECT_EQ(Form->Panels[0]->text(), QStringLiteral("+45io"));
   const struct {
@@ -485,9 +487,8 @@ TEST_F(LabellingGlyphs, CtrlEnterLabelsAStoredCharacterWithoutAskingWhileEnterAs
 TEST_F(LabellingGlyphs, CtrlTLabelsRepeatedCharactersInOneGo) {
   StartOnPage();
   Form->DrawGridCharArea->setFocus();
-  Dialogs.Texts = {QStringLiteral("i5"), QStringLiteral("o5+")};
-  CtrlKey(Qt::Key_T);
-  CtrlKey(Qt::Key_T);
+  Transcribe(QStringLiteral("i5"));
+  Transcribe(QStringLiteral("o5+"));
   EXPECT_TRUE(Dialogs.Boxes.empty());
   EXPECT_EQ(Form->Panels[0]->text(), QStringLiteral("+5io"));
   EXPECT_EQ(
@@ -526,10 +527,10 @@ TEST_F(LabellingGlyphs, CtrlTRefusalCountsInTheSingularForOne) {
     else
       Click(Case.Cell);
     Dialogs.Boxes.clear();
-    Dialogs.Texts = {QLatin1String(Case.Line)};
-    CtrlKey(Qt::Key_T);
+    Transcribe(QLatin1String(Case.Line));
     ASSERT_EQ(Dialogs.Boxes.size(), 1u);
     EXPECT_EQ(Dialogs.Boxes[0].Text, QLatin1String(Case.Box));
+    QTest::keyClick(Form->TranscriptLine, Qt::Key_Escape);
   }
   EXPECT_EQ(Form->Characters().CharCount(), 0);
 }
@@ -537,7 +538,7 @@ TEST_F(LabellingGlyphs, CtrlTRefusalCountsInTheSingularForOne) {
 // A character outside the code page, typed or pasted into the character box, empties the box
 // at once and says so in panel 2 with a beep: the character the box held before is not stored
 // in its place. Ctrl + Enter, Enter and the button meet the question for an empty box, whose
-// Cancel stores nothing, and Ctrl + T with its prompt cancelled stores nothing either.
+// Cancel stores nothing, and a Ctrl + T line ended with Escape stores nothing either.
 TEST_F(LabellingGlyphs, ACharacterOutsideTheCodePageEmptiesTheBox) {
   StartOnPage();
   const auto Type = [](const QString& Text) {
@@ -575,7 +576,7 @@ TEST_F(LabellingGlyphs, ACharacterOutsideTheCodePageEmptiesTheBox) {
       {"Enter", [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }, true},
       {"the button", [this] { QTest::mouseClick(Form->Button2GenerateData, Qt::LeftButton); },
        true},
-      {"Ctrl + T", [] { CtrlKey(Qt::Key_T); }, false},
+      {"Ctrl + T and Escape", [this] { Transcribe(QStringLiteral("i"), Qt::Key_Escape); }, false},
   };
   for (const auto& Input : Inputs) {
     for (const auto& Store : Stores) {

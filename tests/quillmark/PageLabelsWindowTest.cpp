@@ -46,12 +46,11 @@ class PageLabelsWindow : public MainWindow {
     PagePath = Write(QStringLiteral("page.png"), PictureOf(kPage));
     Pick(PagePath);
   }
-  // Ctrl + T with Line from the first glyph on.
+  // Ctrl + T with Line from the first glyph on, and Enter.
   void Transcribe(const QString& Line) {
     Form->DrawGridCharArea->SetSelection({0, 0, 0, 0});
     Form->DrawGridCharArea->setFocus();
-    Dialogs.Texts = {Line};
-    Key(Qt::Key_T, Qt::ControlModifier);
+    MainWindow::Transcribe(Line);
   }
   void DoubleClick(TPoint Cell) {
     QWidget* Port = Form->DrawGridCharArea->viewport();
@@ -166,8 +165,8 @@ TEST_F(PageLabelsWindow, CtrlDownGoesToTheNextGlyphWithoutALabel) {
   StartOnPage();
   Form->DrawGridCharArea->SetSelection(kFive);
   Form->DrawGridCharArea->setFocus();
-  Dialogs.Texts = {QStringLiteral("5o")};  // the 5 and the 4; the i, the square, the plus left
-  Key(Qt::Key_T, Qt::ControlModifier);
+  MainWindow::Transcribe(
+      QStringLiteral("5o"));  // the 5 and the 4; the i, the square, the plus left
   Form->DrawGridCharArea->SetSelection(kI);
   Form->DrawGridCharArea->setFocus();
   Key(Qt::Key_Down, Qt::ControlModifier);

@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFontMetrics>
 #include <QHelpEvent>
+#include <QImageReader>
 #include <QImageWriter>
 #include <random>
 
@@ -345,4 +346,101 @@ TEST(ProgramArguments, PicturesAndFoldersReplaceTheDefaultFolders) {
   const TFormSettings FilesOnly =
       SettingsFromArguments({QStringLiteral("a.gif")}, QStringLiteral("/app"), &Dialogs);
   EXPECT_TRUE(FilesOnly.SearchPaths.empty());
+}
+
+// The first picture named on the command line is picked at start, whichever place the list's
+// sorting gives it; without one named nothing is.
+TEST_F(MainWindow, TheFirstPictureNamedIsOpenedAtStart) {
+  const QString Later = Write(QStringLiteral("a-later.png"), PictureOf({"#..", "..."}));
+  const QString First = Write(QStringLiteral("b-first.png"), PictureOf(kOneLinePage));
+  TFormSettings Settings;
+  Settings.AppDir = AppDir.path();
+  Settings.Dialogs = &Dialogs;
+  Settings.Files = {First, Later};
+  Form = std::make_unique<TForm1>(Settings);
+  Form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+  ASSERT_NE(Form->ListBox1->currentItem(), nullptr);
+  EXPECT_EQ(Form->ListBox1->currentItem()->text(), First);
+  EXPECT_EQ(Form->ListBox1->item(0)->text(), Later);
+  EXPECT_EQ(Form->WorkBitmap().size(), QSize(15, 7));
+  EXPECT_EQ(Form->Glyphs().size(), 3u);
+  EXPECT_EQ(Form->DrawGridCharArea->model()->columnCount(), 15);
+  EXPECT_TRUE(Dialogs.Errors.isEmpty());
+  EXPECT_TRUE(Dialogs.Boxes.empty());
+
+  // Folders alone name no picture.
+  Form.reset();
+  Start();
+  EXPECT_TRUE(Form->WorkBitmap().isNull());
+}
+
+// The chunks of a PNG file up to its first pixel data, none of which follow: enough for a reader
+// to tell the picture's size.
+QByteArray HugePngHeader(quint32 Width, quint32 Height) {
+  const auto Crc = [](const QByteArray& Bytes) {
+    quint32 C = 0xFFFFFFFF;
+    for (const char Byte : Bytes) {
+      C ^= static_cast<uchar>(Byte);
+      for (int K = 0; K < 8; ++K) C = C & 1 ? 0xEDB88320 ^ (C >> 1) : C >> 1;
+    }
+    return ~C;
+  };
+  const auto Word = [](quint32 V) {
+    QByteArray Bytes(4, '\0');
+    for (int I = 0; I < 4; ++I) Bytes[I] = static_cast<char>(V >> (24 - 8 * I) & 0xFF);
+    return Bytes;
+  };
+
+  const auto Chunk = [&](const char* Type, const QByteArray& Data) {
+    const QByteArray Body = QByteArray(Type) + Data;
+    return Word(static_cast<quint32>(Data.size())) + Body + Word(Crc(Body));
+  };
+  // 8 bits a channel, RGB, deflate, no filter, no interlace.
+  const QByteArray Header = Word(Width) + Word(Height) + QByteArray("\x08\x02\x00\x00\x00", 5);
+  return QByteArray("\x89PNG\r\n\x1A\n", 8) + Chunk("IHDR", Header) + Chunk("IDAT", "\x78\x9C") +
+         Chunk("IEND", {});
+}
+
+// A page scanned at 600 dpi (A4, 4960 x 7016 pixels, 35 million, in 32 bits) is more than the
+// image reader takes by default; it opens. A picture beyond the machine's memory is refused with
+// its size, and the window goes on.
+TEST_F(MainWindow, AWholeScannedPageOpensAndAPictureTooLargeSaysItsSize) {
+  QImage Scan(4960, 7016, QImage::Format_RGB32);
+  Scan.fill(qRgb(255, 255, 255));
+  for (int y = 100; y < 140; ++y)
+    for (int x = 200; x < 230; ++x) Scan.setPixel(x, y, qRgb(0, 0, 0));
+  const QString ScanPath = Pictures.filePath(QStringLiteral("scan.png"));
+  QImageWriter Writer(ScanPath, "png");
+  Writer.setCompression(1);
+  ASSERT_TRUE(Writer.write(Scan));
+  Scan = QImage();
+
+  // A PNG of 300000 x 300000 pixels in 8-bit RGB, 360 GB decoded, without its pixels.
+  const QString HugePath = Pictures.filePath(QStringLiteral("huge.png"));
+  QFile File(HugePath);
+  ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+  File.write(HugePngHeader(300000, 300000));
+  File.close();
+  ASSERT_EQ(QImageReader(HugePath).size(), QSize(300000, 300000));
+  ASSERT_LT(PictureByteLimit(), int64_t{300000} * 300000 * 4);
+
+  Start();
+  Pick(ScanPath);
+  EXPECT_TRUE(Dialogs.Errors.isEmpty()) << Dialogs.Errors.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(Form->WorkBitmap().size(), QSize(4960, 7016));
+  EXPECT_EQ(Form->DrawGridCharArea->model()->rowCount(), 7016);
+  ASSERT_EQ(Form->Glyphs().size(), 1u);
+  EXPECT_EQ(Form->Glyphs()[0].Box, (TRect{200, 100, 229, 139}));
+
+  Pick(HugePath);
+  ASSERT_EQ(Dialogs.Errors.size(), 1);
+  const QString Message = Dialogs.Errors[0];
+  EXPECT_TRUE(Message.startsWith(QStringLiteral("Cannot load ") + HugePath +
+                                 QStringLiteral(": the picture is too large: 300000 x 300000 "
+                                                "pixels, 90000.0 million; this machine allows up "
+                                                "to ")))
+      << Message.toStdString();
+  EXPECT_TRUE(Message.endsWith(QStringLiteral(" million pixels"))) << Message.toStdString();
+  EXPECT_TRUE(Form->Image1().Picture.isNull());
 }

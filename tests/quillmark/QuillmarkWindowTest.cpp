@@ -517,9 +517,14 @@ TEST_F(MainWindow, StartUpListsPicturesFromTheSearchFoldersRecursively) {
   EXPECT_EQ(Listed, (QStringList{Pictures.filePath(QStringLiteral("b.GIF")),
                                  Pictures.filePath(QStringLiteral("deep/er/x.gif")),
                                  QStringLiteral("given.gif")}));
-  EXPECT_TRUE(Window.ListBox1->selectedItems().isEmpty());
-  EXPECT_FALSE(Window.Image1().HasGraphic);
-  EXPECT_TRUE(Dialogs.Errors.isEmpty());
+  // The picture named is opened at start; one that is not there says so, and the list stays.
+  ASSERT_EQ(Window.ListBox1->selectedItems().size(), 1);
+  EXPECT_EQ(Window.ListBox1->selectedItems()[0]->text(), QStringLiteral("given.gif"));
+  EXPECT_TRUE(Window.Image1().HasGraphic);
+  EXPECT_TRUE(Window.Image1().Picture.isNull());
+  ASSERT_EQ(Dialogs.Errors.size(), 1);
+  EXPECT_TRUE(Dialogs.Errors[0].startsWith(QStringLiteral("Cannot load given.gif: ")))
+      << Dialogs.Errors[0].toStdString();
 }
 
 TEST_F(MainWindow, APickSizesTheGridToThePicture) {

@@ -264,8 +264,7 @@ TEST_F(UndoAndRedo, UndoAndRedoTouchOnlyTheEchoAsItWasWritten) {
 // the echo of its last character, the memo stays as the user left it, for the whole line.
 TEST_F(UndoAndRedo, ATranscriptWhoseEchoTheUserEditedLeavesTheMemoAlone) {
   StartOnPage();
-  Dialogs.Texts = {QStringLiteral("i54")};
-  Press(Qt::Key_T, Qt::ControlModifier);
+  Transcribe(QStringLiteral("i54"));
   const TShown Labelled = Shown();
   ASSERT_EQ(Labelled.Panel0, QStringLiteral("45i"));
   Form->MemoNeural->setFocus();

@@ -147,6 +147,23 @@ class MainWindow : public ::testing::Test {
     return Offered;
   }
 
+  // Ctrl + T where the focus stands, Line typed into the transcript line, then Enter (Escape
+  // when Escape), as a user labels a line.
+  void Transcribe(const QString& Line, Qt::Key End = Qt::Key_Return) {
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::ControlModifier);
+    ASSERT_EQ(QApplication::focusWidget(), Form->TranscriptLine);
+    for (const QChar Char : Line) {
+      // The test library makes key codes of ASCII alone; other characters go as text.
+      if (Char.unicode() < 0x80)
+        QTest::keyClick(Form->TranscriptLine, Char.toLatin1());
+      else
+        QTest::sendKeyEvent(QTest::Click, Form->TranscriptLine, Qt::Key(Char.unicode()),
+                            QString(Char), Qt::NoModifier);
+    }
+    QTest::keyClick(Form->TranscriptLine, End);
+  }
+
   // The title as the window system shows it, with the modified mark put in.
   QString Caption() const { return Form->windowHandle()->title(); }
 
