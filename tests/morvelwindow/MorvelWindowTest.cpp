@@ -593,11 +593,14 @@ TEST_F(MorvelWindow, PlayWindowPausesAWatchedRunThatResumesWatched) {
   EXPECT_TRUE(form.IdleRunning());
   EXPECT_TRUE(form.WatchingTests());
   const qint64 resumed = form.Clock.nsecsElapsed();
-  QTest::qWait(5 * kPauseMs);
+  QElapsedTimer waited;
+  waited.start();
+  // Paced still: moves come again, at most one per pause, the first at once. A slow build (the
+  // sanitizers) may show fewer in a given time, never more.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form.ShownSince(resumed) >= 2; }, 10000));
+  const qint64 waitedMs = waited.elapsed();
   form.StopIdle();
-  // Paced still: at most one move per pause, the first at once.
-  EXPECT_GE(form.ShownSince(resumed), 2);
-  EXPECT_LE(form.ShownSince(resumed), 5 + 1);
+  EXPECT_LE(form.ShownSince(resumed), waitedMs / kPauseMs + 1 + 1);
   QMenu* menu = RightClick(form, &form);
   ASSERT_NE(menu, nullptr);
   EXPECT_TRUE(menu->actions().value(4)->isChecked());
