@@ -5,6 +5,8 @@
 #include <charconv>
 #include <limits>
 
+#include "Version.h"
+
 namespace {
 
 // Reads the value of --seed or --cycles: plain decimal digits from 0 to max. A minus sign before
@@ -81,7 +83,7 @@ std::string OptionsUsage(const std::string& program) {
   return "Usage: " + program +
          " [--seed N] [--cycles N] [--load FILE] [--save FILE] [--no-window] [--seeds A-B] "
          "[--paused] [--strength] [--explain BOARD] [--opponent first|random-best] "
-         "[--summarize FILE...] [--help]\n"
+         "[--summarize FILE...] [--help] [--version]\n"
          "  --seed N    seed the random generator with N (0 to 4294967295), so that the same N\n"
          "              gives the same network, games and score lines; without it, the clock\n"
          "  --cycles N  end the program after cycle N (0 or more), as if its window were closed\n"
@@ -111,7 +113,8 @@ std::string OptionsUsage(const std::string& program) {
          "              read the per-seed lines that runs of --seeds printed into the files\n"
          "              (standard input for - or for none) and print the summary that one run\n"
          "              over all their seeds would print; every later argument is a file\n"
-         "  --help      print this help and exit\n";
+         "  --help      print this help and exit\n"
+         "  --version   print the program's name and version and exit\n";
 }
 
 tOptions ParseOptions(const std::vector<std::string>& args) {
@@ -124,8 +127,9 @@ tOptions ParseOptions(const std::vector<std::string>& args) {
       value = name.substr(equals + 1);
       name.resize(equals);
     }
-    if (name == "--help" && !value) {
-      options.Help = true;
+    if ((name == "--help" || name == "--version") && !value) {
+      options.Help = name == "--help";
+      options.Version = name == "--version";
       return options;
     }
     if (name == "--summarize" && !value) {
@@ -224,6 +228,10 @@ int ReportOptions(const tOptions& options, std::ostream& out, std::ostream& err,
   }
   if (options.Help) {
     out << OptionsUsage(program) << std::flush;
+    return 0;
+  }
+  if (options.Version) {
+    out << program << ' ' << kVersion << std::endl;
     return 0;
   }
   return -1;

@@ -11,7 +11,7 @@
 
 // Morvel's command line: --seed N, --cycles N, --load FILE, --save FILE, --no-window,
 // --seeds A-B, --paused, --strength, --explain BOARD, --opponent first|random-best,
-// --summarize FILE..., --help.
+// --summarize FILE..., --help, --version.
 struct tOptions {
   // Without a seed the generator is seeded from the clock.
   std::optional<std::uint32_t> Seed;
@@ -39,18 +39,20 @@ struct tOptions {
   // The files of --summarize, every argument after it; empty for standard input.
   std::optional<std::vector<std::string>> Summarize;
   bool Help = false;
+  bool Version = false;
   // One line; empty when the arguments are good.
   std::string Error;
 };
 
 // Reads the arguments after the program's name, left to right; the first bad one ends the
-// reading with its error, and --help ends it with nothing else checked.
+// reading with its error, and --help or --version ends it with nothing else checked.
 tOptions ParseOptions(const std::vector<std::string>& args);
 
 // The usage lines, each ending in a line break.
 std::string OptionsUsage(const std::string& program = "morvel");
 
-// Prints the help on out, or the error and the usage on err, and returns the exit status (0
-// for help, 2 for an error); returns -1, printing nothing, when the program should run.
+// Prints the help or the version on out, or the error and the usage on err, and returns the
+// exit status (0 for help and version, 2 for an error); returns -1, printing nothing, when the
+// program should run.
 int ReportOptions(const tOptions& options, std::ostream& out, std::ostream& err,
                   const std::string& program = "morvel");

@@ -37,6 +37,7 @@
 #include "Options.h"
 #include "PlayWindow.h"
 #include "Strength.h"
+#include "Version.h"
 #include "WindowFixture.h"
 
 namespace {
@@ -167,11 +168,11 @@ TEST(MorvelOptions, HelpAndErrorsEndTheProgramBeforeAnyWindow) {
       {"--help", 0,
        "Usage: morvel [--seed N] [--cycles N] [--load FILE] [--save FILE] [--no-window] [--seeds "
        "A-B] [--paused] [--strength] [--explain BOARD] [--opponent first|random-best] "
-       "[--summarize FILE...] [--help]"},
+       "[--summarize FILE...] [--help] [--version]"},
       {"--seed 3 --help --bogus", 0,
        "Usage: morvel [--seed N] [--cycles N] [--load FILE] [--save FILE] [--no-window] [--seeds "
        "A-B] [--paused] [--strength] [--explain BOARD] [--opponent first|random-best] "
-       "[--summarize FILE...] [--help]"},
+       "[--summarize FILE...] [--help] [--version]"},
       // Not whole numbers.
       {"--seed x", 2, "morvel: --seed needs a whole number from 0 to 4294967295, not \"x\""},
       {"--seed 1.5", 2, "morvel: --seed needs a whole number from 0 to 4294967295, not \"1.5\""},
@@ -262,6 +263,21 @@ TEST(MorvelOptions, HelpAndErrorsEndTheProgramBeforeAnyWindow) {
     EXPECT_EQ(run.Status, c.Status);
     EXPECT_EQ((c.Status == 0 ? run.Out : run.Err).toStdString(), shown);
     EXPECT_EQ(c.Status == 0 ? run.Err : run.Out, "");
+  }
+}
+
+// --version, wherever it stands, prints the program's name and the project's version alone.
+TEST(MorvelOptions, VersionIsPrintedByBothPrograms) {
+  const std::pair<const char*, const char*> programs[] = {
+      {MORVEL_EXECUTABLE, "morvel"}, {MORVEL_HEADLESS_EXECUTABLE, "morvel_headless"}};
+  for (const auto& [program, name] : programs) {
+    for (const char* args : {"--version", "--seed 3 --version --bogus"}) {
+      SCOPED_TRACE(std::string(name) + " " + args);
+      tRun run = RunMorvel(QString::fromLatin1(args).split(' '), program);
+      EXPECT_EQ(run.Status, 0);
+      EXPECT_EQ(run.Out.toStdString(), std::string(name) + " " + kVersion + "\n");
+      EXPECT_EQ(run.Err, "");
+    }
   }
 }
 
@@ -429,7 +445,7 @@ TEST_F(MorvelRun, ConsoleProgramRefusesWhatTheWindowProgramRefuses) {
     EXPECT_NE(run.Err.indexOf("Usage: morvel_headless [--seed N] [--cycles N] [--load FILE] "
                               "[--save FILE] [--no-window] [--seeds A-B] [--paused] [--strength] "
                               "[--explain BOARD] [--opponent first|random-best] "
-                              "[--summarize FILE...] [--help]"),
+                              "[--summarize FILE...] [--help] [--version]"),
               -1);
   }
 }
