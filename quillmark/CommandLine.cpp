@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "DataFolder.h"
+
 std::vector<std::string> DefaultSearchPaths() {
   const QString Home = QDir::homePath();
   std::vector<std::string> Paths;
@@ -121,4 +123,51 @@ TInkOption TakeInkOption(const QStringList& Arguments) {
     Option.Rule = *Rule;
   }
   return Option;
+}
+
+QString QuillmarkHelp(const QString& DataFolder) {
+  return QStringLiteral(
+             "Usage: quillmark [--data-dir DIR] [--labels-dir DIR] [--ink RULE] [--help]\n"
+             "                 [--version] [PICTURE | FOLDER]...\n"
+             "  PICTURE, FOLDER  list these pictures, and the GIF pictures in these folders and\n"
+             "                   their sub-folders, instead of searching ~/TANWICK/NEURAL,\n"
+             "                   ~/TEMP and ~/VELMORA PROJECT\n"
+             "  --data-dir DIR   load NEURAL.DAT from DIR and save NEURAL.DAT, NEURAL.TXT and\n"
+             "                   ROWCOL.TXT there; DIR must be a folder this user can write\n"
+             "  --labels-dir DIR write each picture's box file of labels into DIR, named after\n"
+             "                   the picture, instead of beside it; DIR as for --data-dir\n"
+             "  --ink RULE       what counts as ink: not-white (the default), darker:N (N from 0\n"
+             "                   to 254) or auto (a threshold chosen from the picture's greys)\n"
+             "  --help           print this help and exit\n"
+             "  --version        print the program's name and version and exit\n"
+             "Without --data-dir the data files lie in the executable's folder when its user\n"
+             "can write there, else in $XDG_DATA_HOME/quillmark (~/.local/share/quillmark),\n"
+             "made by the first Save.\n"
+             "Data folder: %1\n")
+      .arg(DataFolder);
+}
+
+TDataFolderInUse DataFolderInUse(const TDataDirOption& Option) {
+  TDataFolderInUse InUse;
+  if (Option.DataDir) {
+    InUse.Folder = QFileInfo(*Option.DataDir).absoluteFilePath();
+  } else {
+    const std::filesystem::path Executable = ExecutableFolder();
+    const std::filesystem::path Chosen = ChooseDataFolder();
+    InUse.Folder = QFile::decodeName(QByteArray::fromStdString(Chosen.string()));
+    InUse.MadeOnSave = Chosen != Executable;
+  }
+  if (!InUse.Folder.endsWith(QLatin1Char('/'))) InUse.Folder += QLatin1Char('/');
+  return InUse;
+}
+
+TFormSettings StartSettings(const TDataDirOption& Option, TDialogs* Dialogs) {
+  const TDataFolderInUse DataFolder = DataFolderInUse(Option);
+  const TDataDirOption Labels = TakeLabelsDirOption(Option.Rest);
+  const TInkOption Ink = TakeInkOption(Labels.Rest);
+  TFormSettings Settings = SettingsFromArguments(Ink.Rest, DataFolder.Folder, Dialogs);
+  if (Labels.DataDir) Settings.LabelsDir = QFileInfo(*Labels.DataDir).absoluteFilePath();
+  Settings.Ink = Ink.Rule;
+  Settings.MakeAppDirOnSave = DataFolder.MadeOnSave;
+  return Settings;
 }

@@ -40,3 +40,21 @@ struct TInkOption {
   QString Error;
 };
 TInkOption TakeInkOption(const QStringList& Arguments);
+
+// The text of --help, each line ending in a line break; DataFolder is the data files' folder
+// in use, as the window's Save hint shows it.
+QString QuillmarkHelp(const QString& DataFolder);
+
+// The data files' folder for these arguments, ending with "/": the one --data-dir names (made
+// absolute), or the one ChooseDataFolder gives, which is made by the first Save when it is the
+// data home.
+struct TDataFolderInUse {
+  QString Folder;
+  bool MadeOnSave = false;
+};
+TDataFolderInUse DataFolderInUse(const TDataDirOption& Option);
+
+// The window's settings as the program starts it: the data folder in use, the labels folder of
+// --labels-dir, the ink rule of --ink and the pictures of the rest of the arguments
+// (SettingsFromArguments).
+TFormSettings StartSettings(const TDataDirOption& Option, TDialogs* Dialogs);

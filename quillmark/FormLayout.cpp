@@ -16,6 +16,7 @@
 #include "Controls.h"
 #include "GenerateRecog.h"
 #include "Icons.h"
+#include "WindowTexts.h"
 
 namespace {
 
@@ -161,8 +162,7 @@ void TForm1::BuildControls() {
   SpinInkLevel->setFocusPolicy(Qt::ClickFocus);
 
   ButtonSave = new QPushButton(QStringLiteral("Save"), this);
-  Place(ButtonSave, "ButtonSave", 605, 352, 75, 25,
-        "Click here to generate the data files, NEURAL.DAT, NEURON.TXT and ROWCOL.TXT");
+  Place(ButtonSave, "ButtonSave", 605, 352, 75, 25, kSaveHint);
 
   GroupBox2 = new TGroupBox(QStringLiteral("Character Size"), this);
   Place(GroupBox2, "GroupBox2", 281, 297, 105, 81,

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTextCursor>
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "CharactersWindow.h"
 #include "Controls.h"
 #include "Cp1252.h"
+#include "DataFolder.h"
 #include "PageLabels.h"
 #include "Picture.h"
 #include "Selection.h"
@@ -84,6 +86,7 @@ void TForm1::ShowErrorBox(const QString& Text) {
 void TForm1::FormCreate() {
   FAppDir = FSettings.AppDir;
   if (!FAppDir.endsWith(QLatin1Char('/'))) FAppDir += QLatin1Char('/');
+  ButtonSave->setToolTip(QString::fromLatin1(kSaveHint) + QStringLiteral("\nFolder: ") + FAppDir);
   FOpenDialog1.DefaultExt.clear();
   FOpenDialog1.Filter = PictureFilter();
   FOpenDialog1.InitialDir = QDir::homePath() + QStringLiteral("/TANWICK/NEURAL");
@@ -495,6 +498,7 @@ void TForm1::GenerateData(bool Keep) {
 
 void TForm1::ButtonSaveClick() {
   Guard([this] {
+    if (FSettings.MakeAppDirOnSave && Characters().CharCount() > 0) MakeDataFolder(ToPath(FAppDir));
     const TDocumentSaved Saved = FDocument.Save(ToPath(FAppDir));
     if (!Saved.Failed.empty()) {
       QString Text = QStringLiteral(

@@ -42,6 +42,8 @@ struct TFormSettings {
   // The data files' folder: the executable's, or the one named by --data-dir; a trailing
   // separator is added.
   QString AppDir;
+  // AppDir is the user's data home, made by the first Save that writes into it.
+  bool MakeAppDirOnSave = false;
   TDialogs* Dialogs = nullptr;  // not owned; must outlive the window
   // Folders to search for pictures at start-up, each ending with "/" (see CommandLine.h).
   std::vector<std::string> SearchPaths;

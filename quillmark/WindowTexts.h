@@ -14,6 +14,9 @@ inline constexpr const char* kOverwriteQuestion =
 inline constexpr const char* kNothingToSave = "You need to generate data first!";
 inline constexpr const char* kSavedQuestion = "Have you saved the generated data yet?";
 inline constexpr const char* kNotLoaded = "The picked picture could not be loaded.";
+// Save's hint as designed; the window adds the folder it writes into.
+inline constexpr const char* kSaveHint =
+    "Click here to generate the data files, NEURAL.DAT, NEURON.TXT and ROWCOL.TXT";
 
 // A box text as the window shows it, with its line breaks as Qt's.
 QString BoxText(const char* Text);

@@ -1,19 +1,20 @@
 #include <QApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <cstdio>
 
 #include "BigHintWindow.h"
 #include "CommandLine.h"
 #include "Dialogs.h"
 #include "GenerateRecog.h"
+#include "Version.h"
 
 int main(int argc, char** argv) {
   // A data folder that cannot be used is refused before any window opens.
   QStringList Raw;
   for (int i = 1; i < argc; ++i) Raw << QFile::decodeName(argv[i]);
-  if (const TDataDirOption Option = TakeDataDirOption(Raw); !Option.Error.isEmpty()) {
-    std::fprintf(stderr, "quillmark: %s\n", Option.Error.toLocal8Bit().constData());
+  const TDataDirOption Given = TakeDataDirOption(Raw);
+  if (!Given.Error.isEmpty()) {
+    std::fprintf(stderr, "quillmark: %s\n", Given.Error.toLocal8Bit().constData());
     return 2;
   }
   if (const TDataDirOption Labels = TakeLabelsDirOption(Raw); !Labels.Error.isEmpty()) {
@@ -24,19 +25,21 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quillmark: %s\n", Ink.Error.toLocal8Bit().constData());
     return 2;
   }
+  // Help and the version need no window system.
+  if (Given.Rest.contains(QStringLiteral("--help"))) {
+    std::fputs(QuillmarkHelp(DataFolderInUse(Given).Folder).toLocal8Bit().constData(), stdout);
+    return 0;
+  }
+  if (Given.Rest.contains(QStringLiteral("--version"))) {
+    std::printf("quillmark %s\n", kVersion);
+    return 0;
+  }
   QApplication App(argc, argv);
   TBigHintWindow::Install();
   TQtDialogs Dialogs;
   // Qt has taken its own options out of the arguments by now.
   const TDataDirOption Option = TakeDataDirOption(App.arguments().mid(1));
-  const QString AppDir = Option.DataDir ? QFileInfo(*Option.DataDir).absoluteFilePath()
-                                        : QCoreApplication::applicationDirPath();
-  const TDataDirOption Labels = TakeLabelsDirOption(Option.Rest);
-  const TInkOption Ink = TakeInkOption(Labels.Rest);
-  TFormSettings Settings = SettingsFromArguments(Ink.Rest, AppDir, &Dialogs);
-  if (Labels.DataDir) Settings.LabelsDir = QFileInfo(*Labels.DataDir).absoluteFilePath();
-  Settings.Ink = Ink.Rule;
-  TForm1 Form1(Settings);
+  TForm1 Form1(StartSettings(Option, &Dialogs));
   Form1.show();
   return App.exec();
 }

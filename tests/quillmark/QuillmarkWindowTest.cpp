@@ -116,7 +116,11 @@ TEST_F(MainWindow, ControlsStandWhereTheLayoutPutsThem) {
     } else {
       EXPECT_EQ(Control->geometry(), Row.Geometry);
     }
-    EXPECT_EQ(Control->toolTip(), QLatin1String(Row.Hint));
+    // Save's hint adds the folder that it writes into.
+    const QString Folder = Control == Form->ButtonSave
+                               ? QStringLiteral("\nFolder: ") + AppDir.path() + QLatin1Char('/')
+                               : QString();
+    EXPECT_EQ(Control->toolTip(), QLatin1String(Row.Hint) + Folder);
     if (!Row.Text) continue;
     QString Text;
     if (auto* Button = qobject_cast<QAbstractButton*>(Control)) Text = Button->text();
