@@ -56,7 +56,7 @@ double ShapeDistance(const TShape& A, const TShape& B);
 
 // Two glyphs of one character on one page come out closer than this, and glyphs of two
 // characters farther (measured on rendered pages; see the README).
-inline constexpr double kSuggestDistance = 0.12;
+inline constexpr double kSuggestDistance = 0.05;
 
 struct TNeighbour {
   size_t Index = 0;
