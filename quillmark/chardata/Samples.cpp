@@ -51,41 +51,50 @@ TInkPattern InkOf(const TArea& Pattern) {
 
 namespace {
 
-// How much of grid cell G (Width units wide) the source cell X (kShapeSide units wide) covers.
-int64_t Overlap(int64_t X, int64_t G, int64_t Width) {
-  const int64_t Low = std::max(X * kShapeSide, G * Width);
-  const int64_t High = std::min((X + 1) * kShapeSide, (G + 1) * Width);
+// How much of output cell G (Source units wide) the source cell X (Out units wide) covers.
+int64_t Overlap(int64_t X, int64_t G, int64_t Source, int64_t Out) {
+  const int64_t Low = std::max(X * Out, G * Source);
+  const int64_t High = std::min((X + 1) * Out, (G + 1) * Source);
   return std::max<int64_t>(0, High - Low);
 }
 
 }  // namespace
 
-// Source cells are kShapeSide units on a side and grid cells Width x Height units, so both
-// cover the same Width * kShapeSide x Height * kShapeSide square, and each grid cell's ink is
-// the sum of its overlaps with the ink cells, out of Width * Height. Rows are summed into grid
-// columns first, then into grid rows.
-TShape ShapeOf(const TInkPattern& Pattern) {
+// Source cells are OutW x OutH units and output cells W x H units, so both cover the same
+// W * OutW x H * OutH rectangle, and each output cell's ink is the sum of its overlaps with the
+// ink cells, out of W * H. Rows are summed into output columns first, then into output rows.
+std::vector<uint8_t> AreaAverage(const TInkPattern& Pattern, int32_t OutW, int32_t OutH) {
   const int64_t W = Pattern.Width, H = Pattern.Height;
-  std::array<int64_t, kShapeCells> Sum{};
-  std::array<int64_t, kShapeSide> RowSum{};
+  std::vector<int64_t> Sum(static_cast<size_t>(OutW) * OutH, 0);
+  std::vector<int64_t> RowSum(static_cast<size_t>(OutW));
   for (int64_t y = 0; y < H; ++y) {
-    RowSum.fill(0);
+    std::fill(RowSum.begin(), RowSum.end(), 0);
+    bool Any = false;
     for (int64_t x = 0; x < W; ++x) {
       if (!Pattern.At(static_cast<int32_t>(x), static_cast<int32_t>(y))) continue;
-      for (int64_t G = x * kShapeSide / W; G < kShapeSide && G * W < (x + 1) * kShapeSide; ++G)
-        RowSum[G] += Overlap(x, G, W);
+      Any = true;
+      for (int64_t G = x * OutW / W; G < OutW && G * W < (x + 1) * OutW; ++G)
+        RowSum[G] += Overlap(x, G, W, OutW);
     }
-    for (int64_t G = y * kShapeSide / H; G < kShapeSide && G * H < (y + 1) * kShapeSide; ++G) {
-      const int64_t Cover = Overlap(y, G, H);
-      for (int Col = 0; Col < kShapeSide; ++Col) Sum[G * kShapeSide + Col] += RowSum[Col] * Cover;
+    if (!Any) continue;
+    for (int64_t G = y * OutH / H; G < OutH && G * H < (y + 1) * OutH; ++G) {
+      const int64_t Cover = Overlap(y, G, H, OutH);
+      for (int64_t Col = 0; Col < OutW; ++Col) Sum[G * OutW + Col] += RowSum[Col] * Cover;
     }
   }
-  TShape Shape;
+  std::vector<uint8_t> Out(Sum.size());
   const int64_t Whole = W * H;
-  for (int i = 0; i < kShapeCells; ++i)
-    Shape.Grid[i] = static_cast<uint8_t>((Sum[i] * 255 + Whole / 2) / Whole);
-  Shape.LogAspect = std::log(static_cast<double>(W) / static_cast<double>(H));
-  Shape.LogHeight = std::log(static_cast<double>(H));
+  for (size_t i = 0; i < Sum.size(); ++i)
+    Out[i] = static_cast<uint8_t>((Sum[i] * 255 + Whole / 2) / Whole);
+  return Out;
+}
+
+TShape ShapeOf(const TInkPattern& Pattern) {
+  TShape Shape;
+  const std::vector<uint8_t> Grid = AreaAverage(Pattern, kShapeSide, kShapeSide);
+  std::copy(Grid.begin(), Grid.end(), Shape.Grid.begin());
+  Shape.LogAspect = std::log(static_cast<double>(Pattern.Width) / Pattern.Height);
+  Shape.LogHeight = std::log(static_cast<double>(Pattern.Height));
   return Shape;
 }
 

@@ -39,6 +39,11 @@ TInkPattern InkIn(const TRasterView& Raster, const TRect& Box);
 // A table pattern's cells, any value but 0 being ink, cut to its ink bounds.
 TInkPattern InkOf(const TArea& Pattern);
 
+// Pattern, cut to its ink bounds and not empty, stretched over Width x Height cells by area
+// averaging: each cell holds the share of it that ink covers, 0..255, rounded. Rows from the
+// top.
+std::vector<uint8_t> AreaAverage(const TInkPattern& Pattern, int32_t Width, int32_t Height);
+
 inline constexpr int kShapeSide = 16;
 inline constexpr int kShapeCells = kShapeSide * kShapeSide;
 inline constexpr double kAspectWeight = 0.25;
