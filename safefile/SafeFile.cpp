@@ -45,7 +45,8 @@ std::error_code NotAFileError() {
   return {1, Category};
 }
 
-TSafeFile::TSafeFile(std::filesystem::path Target) : FTarget(std::move(Target)), FFile(FTarget) {
+TSafeFile::TSafeFile(std::filesystem::path Target, bool Sync)
+    : FTarget(std::move(Target)), FFile(FTarget), FSync(Sync) {
   // A link stays a link: the new content replaces the file it names, which a link that
   // dangles names too, as opening the link for writing would create it.
   for (int Links = 0;; ++Links) {
@@ -131,7 +132,8 @@ void TSafeFile::Write(std::string_view Bytes) {
 void TSafeFile::Close() {
   Flush();
   // Without the sync a full disk may only show when the data reaches it, after the rename.
-  if (::fsync(FFd) != 0 && errno != EINVAL && errno != EROFS) Fail("Cannot write file", errno);
+  if (FSync && ::fsync(FFd) != 0 && errno != EINVAL && errno != EROFS)
+    Fail("Cannot write file", errno);
   const int Fd = FFd;
   FFd = -1;
   if (::close(Fd) != 0) Fail("Cannot close file", errno);
@@ -146,11 +148,23 @@ void CheckWritable(const std::filesystem::path& Target) {
   TSafeFile Probe(Target);
 }
 
-void SaveFile(const std::filesystem::path& Target, std::string_view Bytes) {
-  TSafeFile File(Target);
+void SaveFile(const std::filesystem::path& Target, std::string_view Bytes, bool Sync) {
+  TSafeFile File(Target, Sync);
   File.Write(Bytes);
   File.Close();
   File.Replace();
+}
+
+void SyncFolder(const std::filesystem::path& Folder) {
+  const int Fd = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (Fd < 0) Throw(std::error_code(errno, std::generic_category()), "Cannot write", Folder);
+  // One sync of the whole file system instead of one per file; it reports a write that failed
+  // on the way to the disk, a full disk included, before the files are put in place.
+  const bool Synced = ::syncfs(Fd) == 0 && ::fsync(Fd) == 0;
+  const int Errno = errno;
+  ::close(Fd);
+  if (!Synced && Errno != EINVAL && Errno != EROFS)
+    Throw(std::error_code(Errno, std::generic_category()), "Cannot write", Folder);
 }
 
 std::string ReadFile(const std::filesystem::path& Source, std::size_t Largest) {

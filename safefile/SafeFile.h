@@ -21,7 +21,9 @@
 // refused as a failed create. Errors name the target as given.
 class TSafeFile {
  public:
-  explicit TSafeFile(std::filesystem::path Target);
+  // Without Sync, Close leaves the data to the system's own time: for many files written
+  // into a fresh folder that SyncFolder syncs once before anyone can see them.
+  explicit TSafeFile(std::filesystem::path Target, bool Sync = true);
   ~TSafeFile();
   TSafeFile(const TSafeFile&) = delete;
   TSafeFile& operator=(const TSafeFile&) = delete;
@@ -43,6 +45,7 @@ class TSafeFile {
   std::filesystem::path FFile;    // the file replaced: FTarget with its links followed
   std::filesystem::path FTemp;    // empty until created
   int FFd = -1;
+  bool FSync = true;
   bool FReplaced = false;
   std::string FBuffer;
 };
@@ -52,7 +55,11 @@ class TSafeFile {
 void CheckWritable(const std::filesystem::path& Target);
 
 // The whole of Bytes as Target, through a TSafeFile.
-void SaveFile(const std::filesystem::path& Target, std::string_view Bytes);
+void SaveFile(const std::filesystem::path& Target, std::string_view Bytes, bool Sync = true);
+
+// Writes out everything written so far to the file system that holds Folder, and Folder's own
+// entries; throws std::system_error naming Folder when the system reports an error.
+void SyncFolder(const std::filesystem::path& Folder);
 
 // The bytes of a plain file (a link to one is followed) of at most Largest bytes. Anything else
 // is refused before it is opened for reading, so that a pipe or a device can neither block the

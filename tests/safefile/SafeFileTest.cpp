@@ -102,6 +102,18 @@ class SafeFileTest : public ::testing::Test {
                       return std::string();
                     },
                     "test,losses\r\n1,3\r\n"});
+    // Many files of an export are written without a sync each, and their folder synced once.
+    List.push_back({"one file synced with its folder", nullptr,
+                    [](const fs::path& Target) {
+                      try {
+                        SaveFile(Target, "file,char\r\n", false);
+                        SyncFolder(Target.parent_path());
+                      } catch (const std::system_error& Error) {
+                        return std::string(Error.what());
+                      }
+                      return std::string();
+                    },
+                    "file,char\r\n"});
     Trainer.Start(5);
     for (int Cycle = 0; Cycle < 130; ++Cycle) Trainer.RunCycle();
     List.push_back({"learner file", nullptr,
