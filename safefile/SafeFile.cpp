@@ -45,8 +45,7 @@ std::error_code NotAFileError() {
   return {1, Category};
 }
 
-TSafeFile::TSafeFile(std::filesystem::path Target, bool Sync)
-    : FTarget(std::move(Target)), FFile(FTarget), FSync(Sync) {
+TSafeFile::TSafeFile(std::filesystem::path Target) : FTarget(std::move(Target)), FFile(FTarget) {
   // A link stays a link: the new content replaces the file it names, which a link that
   // dangles names too, as opening the link for writing would create it.
   for (int Links = 0;; ++Links) {
@@ -132,8 +131,7 @@ void TSafeFile::Write(std::string_view Bytes) {
 void TSafeFile::Close() {
   Flush();
   // Without the sync a full disk may only show when the data reaches it, after the rename.
-  if (FSync && ::fsync(FFd) != 0 && errno != EINVAL && errno != EROFS)
-    Fail("Cannot write file", errno);
+  if (::fsync(FFd) != 0 && errno != EINVAL && errno != EROFS) Fail("Cannot write file", errno);
   const int Fd = FFd;
   FFd = -1;
   if (::close(Fd) != 0) Fail("Cannot close file", errno);
@@ -148,18 +146,41 @@ void CheckWritable(const std::filesystem::path& Target) {
   TSafeFile Probe(Target);
 }
 
-void SaveFile(const std::filesystem::path& Target, std::string_view Bytes, bool Sync) {
-  TSafeFile File(Target, Sync);
+void SaveFile(const std::filesystem::path& Target, std::string_view Bytes) {
+  TSafeFile File(Target);
   File.Write(Bytes);
   File.Close();
   File.Replace();
 }
 
+void CreateNewFile(const std::filesystem::path& Target, std::string_view Bytes) {
+  const auto Fail = [&](int Errno, const char* What) {
+    Throw(std::error_code(Errno, std::generic_category()), What, Target);
+  };
+  const int Fd = ::open(Target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (Fd < 0) Fail(errno, "Cannot create file");
+  const auto Drop = [&](int Errno, const char* What) {
+    ::close(Fd);
+    ::unlink(Target.c_str());
+    Fail(Errno, What);
+  };
+  for (size_t Done = 0; Done < Bytes.size();) {
+    const ssize_t Wrote = TSafeFile::WriteCall(Fd, Bytes.data() + Done, Bytes.size() - Done);
+    if (Wrote < 0 && errno == EINTR) continue;
+    if (Wrote < 0) Drop(errno, "Cannot write file");
+    if (Wrote == 0) Drop(ENOSPC, "Cannot write file");
+    Done += static_cast<size_t>(Wrote);
+  }
+  if (::close(Fd) != 0) {
+    const int Errno = errno;
+    ::unlink(Target.c_str());
+    Fail(Errno, "Cannot close file");
+  }
+}
+
 void SyncFolder(const std::filesystem::path& Folder) {
   const int Fd = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (Fd < 0) Throw(std::error_code(errno, std::generic_category()), "Cannot write", Folder);
-  // One sync of the whole file system instead of one per file; it reports a write that failed
-  // on the way to the disk, a full disk included, before the files are put in place.
   const bool Synced = ::syncfs(Fd) == 0 && ::fsync(Fd) == 0;
   const int Errno = errno;
   ::close(Fd);

@@ -21,9 +21,7 @@
 // refused as a failed create. Errors name the target as given.
 class TSafeFile {
  public:
-  // Without Sync, Close leaves the data to the system's own time: for many files written
-  // into a fresh folder that SyncFolder syncs once before anyone can see them.
-  explicit TSafeFile(std::filesystem::path Target, bool Sync = true);
+  explicit TSafeFile(std::filesystem::path Target);
   ~TSafeFile();
   TSafeFile(const TSafeFile&) = delete;
   TSafeFile& operator=(const TSafeFile&) = delete;
@@ -45,7 +43,6 @@ class TSafeFile {
   std::filesystem::path FFile;    // the file replaced: FTarget with its links followed
   std::filesystem::path FTemp;    // empty until created
   int FFd = -1;
-  bool FSync = true;
   bool FReplaced = false;
   std::string FBuffer;
 };
@@ -55,10 +52,17 @@ class TSafeFile {
 void CheckWritable(const std::filesystem::path& Target);
 
 // The whole of Bytes as Target, through a TSafeFile.
-void SaveFile(const std::filesystem::path& Target, std::string_view Bytes, bool Sync = true);
+void SaveFile(const std::filesystem::path& Target, std::string_view Bytes);
 
-// Writes out everything written so far to the file system that holds Folder, and Folder's own
-// entries; throws std::system_error naming Folder when the system reports an error.
+// For many files written into a fresh folder of one's own that replaces its target whole once
+// complete: Bytes as the new file Target, created exclusively, so nothing that is there already
+// is opened, followed or replaced, and removed again when a write fails; not synced, as
+// SyncFolder syncs the whole folder once. Throws std::system_error naming Target.
+void CreateNewFile(const std::filesystem::path& Target, std::string_view Bytes);
+
+// Writes out what was written to the file system that holds Folder, and Folder's own entries:
+// one sync for all, which reports a write that failed on its way to the disk, a full disk
+// included. Throws std::system_error naming Folder.
 void SyncFolder(const std::filesystem::path& Folder);
 
 // The bytes of a plain file (a link to one is followed) of at most Largest bytes. Anything else

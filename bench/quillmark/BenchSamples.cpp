@@ -20,12 +20,16 @@ struct TPageCase {
   const char* Name;
   const char* File;
   int PixelSize;
+  bool Antialias;  // antialiased pages are read as "darker than 128"
 };
 
 constexpr TPageCase kPages[] = {
-    {"sans16", "DejaVuSans.ttf", 16},   {"sans12", "DejaVuSans.ttf", 12},
-    {"sans20", "DejaVuSans.ttf", 20},   {"serif16", "DejaVuSerif.ttf", 16},
-    {"serif12", "DejaVuSerif.ttf", 12}, {"mono16", "DejaVuSansMono.ttf", 16},
+    {"sans16", "DejaVuSans.ttf", 16, false},    {"sans12", "DejaVuSans.ttf", 12, false},
+    {"sans20", "DejaVuSans.ttf", 20, false},    {"serif16", "DejaVuSerif.ttf", 16, false},
+    {"serif12", "DejaVuSerif.ttf", 12, false},  {"mono16", "DejaVuSansMono.ttf", 16, false},
+    {"sans16aa", "DejaVuSans.ttf", 16, true},   {"sans12aa", "DejaVuSans.ttf", 12, true},
+    {"sans20aa", "DejaVuSans.ttf", 20, true},   {"serif16aa", "DejaVuSerif.ttf", 16, true},
+    {"serif12aa", "DejaVuSerif.ttf", 12, true}, {"serif20aa", "DejaVuSerif.ttf", 20, true},
 };
 
 std::string Utf8(const QString& Text) {
@@ -87,9 +91,8 @@ void MeasureSeparation(const TRenderedPage& Page, TSeparation& S) {
     double Same = 1e9, Other = 1e9;
     for (size_t j = 0; j < Index.Size(); ++j) {
       if (i == j) continue;
-      const double D = ShapeDistance(Index.Shape(i), Index.Shape(j));
-      (Index.Text(i) == Index.Text(j) ? Same : Other) =
-          std::min(D, Index.Text(i) == Index.Text(j) ? Same : Other);
+      double& Nearest = Index.Text(i) == Index.Text(j) ? Same : Other;
+      Nearest = std::min(Nearest, ShapeDistance(Index.Shape(i), Index.Shape(j)));
     }
     if (Same < 1e9) SameAll.push_back(Same);
     if (Other < 1e9) OtherAll.push_back(Other);
@@ -117,18 +120,19 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "no %s; fonts-dejavu-core is in scripts/setup\n", Case.File);
       return 1;
     }
-    const TRenderedPage Page = RenderPage(SampleText(), Family, Case.PixelSize, false, 4);
+    const TRenderedPage Page = RenderPage(SampleText(), Family, Case.PixelSize, Case.Antialias, 4,
+                                          Case.Antialias ? 128 : 0);
     const TAccuracy A = MeasureSuggestions(Page);
     const double Accuracy = A.Possible ? double(A.Right) / A.Possible : 0;
     const double Wrong = A.Shown ? double(A.Shown - A.Right) / A.Shown : 0;
-    std::printf("%s: %d glyphs below the labelled lines could be named, %d suggestions, %d right\n",
-                Case.Name, A.Possible, A.Shown, A.Right);
+    std::printf(
+        "page %s: %d glyphs below the labelled lines whose text those lines hold, %d "
+        "suggestions, %d right\n",
+        Case.Name, A.Possible, A.Shown, A.Right);
     std::printf("suggest_accuracy_%s: %.4f\nsuggest_wrong_shown_%s: %.4f\n", Case.Name, Accuracy,
                 Case.Name, Wrong);
     WorstAccuracy = std::min(WorstAccuracy, Accuracy);
     WorstWrong = std::max(WorstWrong, Wrong);
-    if (Case.Name == std::string("sans16"))
-      std::printf("suggest_accuracy: %.4f\nsuggest_wrong_shown: %.4f\n", Accuracy, Wrong);
     MeasureSeparation(Page, Separation);
     const TRasterView View = RasterView(Page.Image);
     for (size_t g = 0; g < Page.Glyphs.size(); ++g) {
@@ -136,11 +140,10 @@ int main(int argc, char** argv) {
       AllTexts.push_back(Utf8(Page.Truth[g]));
     }
   }
-  std::printf("suggest_accuracy_min: %.4f\nsuggest_wrong_shown_max: %.4f\n", WorstAccuracy,
-              WorstWrong);
+  // The figures are those of the worst page.
+  std::printf("suggest_accuracy: %.4f\nsuggest_wrong_shown: %.4f\n", WorstAccuracy, WorstWrong);
   std::printf("one-character glyphs whose nearest same character lies past %.2f: %d of %d\n",
               kSuggestDistance, Separation.SameOver, Separation.Count);
-
 
   std::sort(SameAll.begin(), SameAll.end());
   std::sort(OtherAll.begin(), OtherAll.end());

@@ -142,7 +142,7 @@ void TSampleExport::Add(const TExportSample& Sample, std::string_view Png, const
     FFolders.insert(Sample.Code);
   }
   const std::string File = ImageFile(Sample);
-  SaveFile(FWork / File, Png, false);
+  CreateNewFile(FWork / File, Png);
   const TRect& B = Sample.Box;
   const std::string Numbers[] = {std::to_string(Sample.Code), std::to_string(B.Left),
                                  std::to_string(B.Top), std::to_string(B.Right - B.Left + 1),
@@ -155,9 +155,9 @@ void TSampleExport::Add(const TExportSample& Sample, std::string_view Png, const
 }
 
 void TSampleExport::Finish() {
-  SaveFile(FWork / "labels.csv", FCsv, false);
-  SaveFile(FWork / "samples-idx3-ubyte", IdxImages(FPixels, FSize), false);
-  SaveFile(FWork / "labels-idx1-ubyte", IdxLabels(FCodes), false);
+  CreateNewFile(FWork / "labels.csv", FCsv);
+  CreateNewFile(FWork / "samples-idx3-ubyte", IdxImages(FPixels, FSize));
+  CreateNewFile(FWork / "labels-idx1-ubyte", IdxLabels(FCodes));
   SyncFolder(FWork);
   // Over an empty folder, the rename replaces it; one that filled meanwhile is kept.
   if (std::rename(FWork.c_str(), FOut.c_str()) != 0) Fail(errno, "Cannot export to", FOut);

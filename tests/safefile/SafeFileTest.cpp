@@ -102,18 +102,6 @@ class SafeFileTest : public ::testing::Test {
                       return std::string();
                     },
                     "test,losses\r\n1,3\r\n"});
-    // Many files of an export are written without a sync each, and their folder synced once.
-    List.push_back({"one file synced with its folder", nullptr,
-                    [](const fs::path& Target) {
-                      try {
-                        SaveFile(Target, "file,char\r\n", false);
-                        SyncFolder(Target.parent_path());
-                      } catch (const std::system_error& Error) {
-                        return std::string(Error.what());
-                      }
-                      return std::string();
-                    },
-                    "file,char\r\n"});
     Trainer.Start(5);
     for (int Cycle = 0; Cycle < 130; ++Cycle) Trainer.RunCycle();
     List.push_back({"learner file", nullptr,
@@ -314,6 +302,36 @@ TEST_F(SafeFileTest, ReadingTakesPlainFilesOfBoundedSizeOnly) {
                 "Cannot open file \"" + Case.File.string() + "\": " + Case.Reason);
     }
   }
+}
+
+TEST_F(SafeFileTest, ANewFileIsCreatedBesideNothingAndGoneWhenItsWriteFails) {
+  CreateNewFile(Folder / "new", "bytes");
+  SyncFolder(Folder);
+  EXPECT_EQ(ReadBytes(Folder / "new"), "bytes");
+  WriteBytes(Folder / "old", "mine");
+  fs::create_symlink("old", Folder / "link");
+  fs::create_symlink("nowhere", Folder / "dangling");
+  const std::map<std::string, std::string> Before = Tree(Folder);
+  for (const char* Name : {"new", "old", "link", "dangling"}) {
+    try {
+      CreateNewFile(Folder / Name, "other");
+      ADD_FAILURE() << Name << " written";
+    } catch (const std::system_error& Error) {
+      EXPECT_EQ(std::string(Error.what()),
+                "Cannot create file \"" + (Folder / Name).string() + "\": File exists");
+    }
+  }
+  EXPECT_EQ(Tree(Folder), Before);
+  WriteBudget = 3;
+  TSafeFile::WriteCall = WriteUntilFull;
+  try {
+    CreateNewFile(Folder / "full", "too long");
+    ADD_FAILURE() << "written on a full disk";
+  } catch (const std::system_error& Error) {
+    EXPECT_EQ(std::string(Error.what()),
+              "Cannot write file \"" + (Folder / "full").string() + "\": No space left on device");
+  }
+  EXPECT_EQ(Tree(Folder), Before);
 }
 
 }  // namespace

@@ -21,14 +21,26 @@ QFont PageFont(const QString& Family, int PixelSize, bool Antialias) {
   QFont Font(Family);
   Font.setPixelSize(PixelSize);
   Font.setStyleStrategy(Antialias ? QFont::PreferAntialias : QFont::NoAntialias);
-  Font.setHintingPreference(QFont::PreferFullHinting);
+  // Unhinted antialiased text falls on fractional positions, so that each copy of a character
+  // comes out a little different, as on a scan.
+  Font.setHintingPreference(Antialias ? QFont::PreferNoHinting : QFont::PreferFullHinting);
   return Font;
+}
+
+// Image in black and white: black where its grey is below Level.
+void TwoColours(QImage& Image, int Level) {
+  if (Level <= 0) return;
+  for (int y = 0; y < Image.height(); ++y) {
+    QRgb* Row = reinterpret_cast<QRgb*>(Image.scanLine(y));
+    for (int x = 0; x < Image.width(); ++x)
+      Row[x] = qGray(Row[x]) < Level ? 0xFF000000 : 0xFFFFFFFF;
+  }
 }
 
 }  // namespace
 
 TRenderedPage RenderPage(const QStringList& Lines, const QString& Family, int PixelSize,
-                         bool Antialias, int LineGap) {
+                         bool Antialias, int LineGap, int InkLevel) {
   const QFont Font = PageFont(Family, PixelSize, Antialias);
   const QFontMetricsF Metrics(Font);
   const int Margin = PixelSize;
@@ -61,6 +73,7 @@ TRenderedPage RenderPage(const QStringList& Lines, const QString& Family, int Pi
     Painter.drawText(P.At, QString(P.Char));
   };
   for (const TPlaced& P : Placed) Draw(Page.Image, P);
+  TwoColours(Page.Image, InkLevel);
   Page.Glyphs = FindGlyphs(RasterView(Page.Image));
   const size_t Count = Page.Glyphs.size();
   Page.Truth.assign(Count, QString());
@@ -71,6 +84,7 @@ TRenderedPage RenderPage(const QStringList& Lines, const QString& Family, int Pi
   for (const TPlaced& P : Placed) {
     Alone.fill(Qt::white);
     Draw(Alone, P);
+    TwoColours(Alone, InkLevel);
     std::vector<size_t> In;
     for (int y = 0; y < Alone.height(); ++y) {
       const QRgb* Row = reinterpret_cast<const QRgb*>(Alone.constScanLine(y));

@@ -25,9 +25,11 @@ struct TRenderedPage {
 QString DejaVuFamily(const QString& FileName);
 
 // Lines drawn in Family at PixelSize, LineGap blank pixels between lines, with or without
-// antialiasing.
+// antialiasing. With an InkLevel from 1 to 255, the page is made two-coloured, black where its
+// grey is below the level and white elsewhere, as a "darker than" ink rule reads it; 0 keeps
+// its greys.
 TRenderedPage RenderPage(const QStringList& Lines, const QString& Family, int PixelSize,
-                         bool Antialias, int LineGap);
+                         bool Antialias, int LineGap, int InkLevel = 0);
 
 // A few lines of ordinary prose with digits and punctuation; the first two hold every small
 // letter.
