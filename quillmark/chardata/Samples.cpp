@@ -112,6 +112,11 @@ bool TSampleIndex::Add(const TInkPattern& Pattern, std::string Text) {
   return true;
 }
 
+void TSampleIndex::AddShape(const TShape& Shape, std::string Text) {
+  FShapes.push_back(Shape);
+  FTexts.push_back(std::move(Text));
+}
+
 void TSampleIndex::Clear() {
   FShapes.clear();
   FTexts.clear();
@@ -137,7 +142,11 @@ std::vector<TNeighbour> TSampleIndex::Nearest(const TShape& Shape, size_t Count,
 
 std::optional<TSuggestion> TSampleIndex::Suggest(const TInkPattern& Pattern) const {
   if (Pattern.Width <= 0 || Pattern.Height <= 0) return std::nullopt;
-  const std::vector<TNeighbour> Near = Nearest(ShapeOf(Pattern), 1);
+  return Suggest(ShapeOf(Pattern));
+}
+
+std::optional<TSuggestion> TSampleIndex::Suggest(const TShape& Shape) const {
+  const std::vector<TNeighbour> Near = Nearest(Shape, 1);
   if (Near.empty() || Near[0].Distance > kSuggestDistance) return std::nullopt;
   return TSuggestion{FTexts[Near[0].Index], Near[0].Distance};
 }

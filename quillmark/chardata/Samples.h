@@ -78,6 +78,8 @@ class TSampleIndex {
  public:
   // Adds a sample; a pattern without ink is not added. Returns whether it was.
   bool Add(const TInkPattern& Pattern, std::string Text);
+  // Adds a sample by its shape, as ShapeOf gave it.
+  void AddShape(const TShape& Shape, std::string Text);
   size_t Size() const { return FTexts.size(); }
   const std::string& Text(size_t Index) const { return FTexts[Index]; }
   const TShape& Shape(size_t Index) const { return FShapes[Index]; }
@@ -89,6 +91,7 @@ class TSampleIndex {
   // The nearest sample's text when it lies within kSuggestDistance of Pattern; none for a
   // pattern without ink or when no sample is that close.
   std::optional<TSuggestion> Suggest(const TInkPattern& Pattern) const;
+  std::optional<TSuggestion> Suggest(const TShape& Shape) const;
   // Whether the sample Self (an index, left out of its own neighbours) is likely labelled
   // wrongly: of its three nearest neighbours within kSuggestDistance, more than half carry one
   // other text, which is returned. None when it has no such neighbours or they agree with it.
