@@ -85,16 +85,23 @@ TEST_F(Suggestions, AGlyphLikeALabelledOneGetsItsCharacterSelectedInTheBox) {
   EXPECT_EQ(Form->Characters().ShowAssignedCharacters(), "45");
 }
 
-TEST_F(Suggestions, CtrlEnterAcceptsTheSuggestion) {
+TEST_F(Suggestions, CtrlEnterAndEnterTakeTheSuggestionAsTyped) {
   StartOnPage();
   DoubleClick({1, 1});
   Label("5");
   Label("4");
   ASSERT_EQ(Form->Edit1->selectedText(), QStringLiteral("5"));
-  // The table holds 5 already; its question is answered as the user would, keeping it.
-  Dialogs.Answers = {TBoxAnswer::Cancel};
+  // The table holds 5 already; a question about it, if one comes, is answered to go on.
+  Dialogs.Otherwise = TBoxAnswer::Ignore;
   CtrlKey(Qt::Key_Return);
-  EXPECT_EQ(Dialogs.Boxes.size(), 1u);
+  EXPECT_EQ(Form->DrawGridCharArea->Selection(), kFour2) << "taken, and on to the next glyph";
+  ASSERT_EQ(Form->Edit1->selectedText(), QStringLiteral("4"));
+  // Enter stores the 4 suggested over the 4 the table holds, after its question.
+  const size_t Before = Dialogs.Boxes.size();
+  QTest::keyClick(Form->Edit1, Qt::Key_Return);
+  EXPECT_EQ(Dialogs.Boxes.size(), Before + 1);
+  EXPECT_TRUE(ChooseInMemoMenu(QStringLiteral("Characters\u2026"))
+                  .contains(QStringLiteral("Undo generate \"4\"")));
   EXPECT_EQ(Form->Characters().ShowAssignedCharacters(), "45");
 }
 
