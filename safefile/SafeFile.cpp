@@ -153,29 +153,60 @@ void SaveFile(const std::filesystem::path& Target, std::string_view Bytes) {
   File.Replace();
 }
 
-void CreateNewFile(const std::filesystem::path& Target, std::string_view Bytes) {
-  const auto Fail = [&](int Errno, const char* What) {
-    Throw(std::error_code(Errno, std::generic_category()), What, Target);
-  };
-  const int Fd = ::open(Target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (Fd < 0) Fail(errno, "Cannot create file");
-  const auto Drop = [&](int Errno, const char* What) {
-    ::close(Fd);
-    ::unlink(Target.c_str());
-    Fail(Errno, What);
-  };
-  for (size_t Done = 0; Done < Bytes.size();) {
-    const ssize_t Wrote = TSafeFile::WriteCall(Fd, Bytes.data() + Done, Bytes.size() - Done);
+TNewFile::TNewFile(std::filesystem::path Target) : FTarget(std::move(Target)) {
+  FFd = ::open(FTarget.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (FFd < 0)
+    Throw(std::error_code(errno, std::generic_category()), "Cannot create file", FTarget);
+}
+
+TNewFile::~TNewFile() {
+  if (FFd >= 0) ::close(FFd);
+  if (!FClosed) ::unlink(FTarget.c_str());
+}
+
+void TNewFile::Fail(int Errno, const char* What) {
+  Throw(std::error_code(Errno, std::generic_category()), What, FTarget);
+}
+
+void TNewFile::Flush() {
+  for (size_t Done = 0; Done < FBuffer.size();) {
+    const ssize_t Wrote = TSafeFile::WriteCall(FFd, FBuffer.data() + Done, FBuffer.size() - Done);
     if (Wrote < 0 && errno == EINTR) continue;
-    if (Wrote < 0) Drop(errno, "Cannot write file");
-    if (Wrote == 0) Drop(ENOSPC, "Cannot write file");
+    if (Wrote < 0) Fail(errno, "Cannot write file");
+    if (Wrote == 0) Fail(ENOSPC, "Cannot write file");
     Done += static_cast<size_t>(Wrote);
   }
-  if (::close(Fd) != 0) {
-    const int Errno = errno;
-    ::unlink(Target.c_str());
-    Fail(Errno, "Cannot close file");
+  FBuffer.clear();
+}
+
+void TNewFile::Write(std::string_view Bytes) {
+  FBuffer.append(Bytes);
+  if (FBuffer.size() >= kBufferBytes) Flush();
+}
+
+void TNewFile::WriteAt(std::size_t Offset, std::string_view Bytes) {
+  Flush();
+  for (size_t Done = 0; Done < Bytes.size();) {
+    const ssize_t Wrote =
+        ::pwrite(FFd, Bytes.data() + Done, Bytes.size() - Done, static_cast<off_t>(Offset + Done));
+    if (Wrote < 0 && errno == EINTR) continue;
+    if (Wrote <= 0) Fail(Wrote < 0 ? errno : ENOSPC, "Cannot write file");
+    Done += static_cast<size_t>(Wrote);
   }
+}
+
+void TNewFile::Close() {
+  Flush();
+  const int Fd = FFd;
+  FFd = -1;
+  if (::close(Fd) != 0) Fail(errno, "Cannot close file");
+  FClosed = true;
+}
+
+void CreateNewFile(const std::filesystem::path& Target, std::string_view Bytes) {
+  TNewFile File(Target);
+  File.Write(Bytes);
+  File.Close();
 }
 
 void SyncFolder(const std::filesystem::path& Folder) {

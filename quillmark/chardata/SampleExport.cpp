@@ -41,14 +41,19 @@ void AppendBigEndian(std::string& Out, uint32_t Value) {
 
 }  // namespace
 
+std::string IdxImagesHeader(uint32_t Count, int32_t Size) {
+  std::string Out;
+  AppendBigEndian(Out, 0x00000803);
+  AppendBigEndian(Out, Count);
+  AppendBigEndian(Out, static_cast<uint32_t>(Size));
+  AppendBigEndian(Out, static_cast<uint32_t>(Size));
+  return Out;
+}
+
 std::string IdxImages(std::span<const uint8_t> Pixels, int32_t Size) {
   const size_t Each = static_cast<size_t>(Size) * Size;
-  std::string Out;
-  Out.reserve(16 + Pixels.size());
-  AppendBigEndian(Out, 0x00000803);
-  AppendBigEndian(Out, static_cast<uint32_t>(Each == 0 ? 0 : Pixels.size() / Each));
-  AppendBigEndian(Out, static_cast<uint32_t>(Size));
-  AppendBigEndian(Out, static_cast<uint32_t>(Size));
+  std::string Out =
+      IdxImagesHeader(static_cast<uint32_t>(Each == 0 ? 0 : Pixels.size() / Each), Size);
   Out.append(reinterpret_cast<const char*>(Pixels.data()), Pixels.size());
   return Out;
 }
@@ -113,12 +118,26 @@ TSampleExport::TSampleExport(fs::path Out, int32_t Size) : FOut(std::move(Out)),
   const mode_t Mask = ::umask(0);
   ::umask(Mask);
   (void)::chmod(FWork.c_str(), Existed ? Entry.st_mode & 07777 : 0777 & ~Mask);
-  if (::mkdir((FWork / "images").c_str(), 0777) != 0) Fail(errno, What, Named);
-  FCsv = CsvLine(std::vector<std::string_view>{"file", "char", "code", "picture", "left", "top",
-                                               "width", "height"});
+  // A constructor that throws runs no destructor, so the fresh folder is removed here.
+  try {
+    if (::mkdir((FWork / "images").c_str(), 0777) != 0) Fail(errno, What, Named);
+    FCsv = std::make_unique<TNewFile>(FWork / "labels.csv");
+    FCsv->Write(CsvLine(std::vector<std::string_view>{"file", "char", "code", "picture", "left",
+                                                      "top", "width", "height"}));
+    FSquares = std::make_unique<TNewFile>(FWork / "samples-idx3-ubyte");
+    FSquares->Write(IdxImagesHeader(0, FSize));
+  } catch (...) {
+    FCsv.reset();
+    FSquares.reset();
+    std::error_code Ignored;
+    fs::remove_all(FWork, Ignored);
+    throw;
+  }
 }
 
 TSampleExport::~TSampleExport() {
+  FCsv.reset();
+  FSquares.reset();
   std::error_code Ignored;
   if (!FWork.empty()) fs::remove_all(FWork, Ignored);
 }
@@ -147,16 +166,18 @@ void TSampleExport::Add(const TExportSample& Sample, std::string_view Png, const
   const std::string Numbers[] = {std::to_string(Sample.Code), std::to_string(B.Left),
                                  std::to_string(B.Top), std::to_string(B.Right - B.Left + 1),
                                  std::to_string(B.Bottom - B.Top + 1)};
-  FCsv += CsvLine(std::vector<std::string_view>{File, Sample.Text, Numbers[0], Sample.Picture,
-                                                Numbers[1], Numbers[2], Numbers[3], Numbers[4]});
+  FCsv->Write(
+      CsvLine(std::vector<std::string_view>{File, Sample.Text, Numbers[0], Sample.Picture,
+                                            Numbers[1], Numbers[2], Numbers[3], Numbers[4]}));
   const std::vector<uint8_t> Square = FitToSquare(Ink, FSize);
-  FPixels.insert(FPixels.end(), Square.begin(), Square.end());
+  FSquares->Write({reinterpret_cast<const char*>(Square.data()), Square.size()});
   FCodes.push_back(Sample.Code);
 }
 
 void TSampleExport::Finish() {
-  CreateNewFile(FWork / "labels.csv", FCsv);
-  CreateNewFile(FWork / "samples-idx3-ubyte", IdxImages(FPixels, FSize));
+  FCsv->Close();
+  FSquares->WriteAt(0, IdxImagesHeader(static_cast<uint32_t>(FCodes.size()), FSize));
+  FSquares->Close();
   CreateNewFile(FWork / "labels-idx1-ubyte", IdxLabels(FCodes));
   SyncFolder(FWork);
   // Over an empty folder, the rename replaces it; one that filled meanwhile is kept.

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <span>
 #include <string>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "Area.h"
+#include "SafeFile.h"
 #include "Samples.h"
 
 inline constexpr int32_t kDefaultExportSize = 28;
@@ -38,6 +40,8 @@ std::vector<uint8_t> FitToSquare(const TInkPattern& Ink, int32_t Size);
 // The IDX file of Count images of Size x Size bytes each (Pixels holds them one after the
 // other): magic 0x00000803, then Count, Size and Size, all 32-bit big-endian, then the bytes.
 std::string IdxImages(std::span<const uint8_t> Pixels, int32_t Size);
+// The first 16 bytes of that file.
+std::string IdxImagesHeader(uint32_t Count, int32_t Size);
 // The IDX file of Codes: magic 0x00000801, Count big-endian, then one byte each.
 std::string IdxLabels(std::span<const uint8_t> Codes);
 
@@ -79,8 +83,9 @@ class TSampleExport {
   std::filesystem::path FOut;
   std::filesystem::path FWork;  // the fresh folder beside FOut, empty when none
   int32_t FSize;
-  std::string FCsv;
-  std::vector<uint8_t> FPixels;
+  // Written as samples come, so that memory does not grow with the squares.
+  std::unique_ptr<TNewFile> FCsv;
+  std::unique_ptr<TNewFile> FSquares;
   std::vector<uint8_t> FCodes;
   std::set<std::string> FNames;
   std::set<uint8_t> FFolders;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -66,7 +67,10 @@ class SampleExportTest : public ::testing::Test {
     fs::remove_all(Folder);
     fs::create_directories(Folder);
   }
-  void TearDown() override { fs::remove_all(Folder); }
+  void TearDown() override {
+    TSafeFile::WriteCall = ::write;
+    fs::remove_all(Folder);
+  }
   fs::path Folder;
 };
 
@@ -224,6 +228,48 @@ TEST_F(SampleExportTest, AnEmptyFolderTakesTheExportAndAnythingElseIsRefusedUnto
   EXPECT_EQ(ReadBytes(Folder / "file"), "mine");
   // No work folder is left behind by the refusals.
   for (const std::string& Name : Entries(Folder)) EXPECT_NE(Name.rfind(".", 0), 0u) << Name;
+}
+
+namespace {
+
+int WriteBudget = 0;
+// A disk that fills after WriteBudget bytes.
+ssize_t WriteUntilFull(int Fd, const void* Bytes, size_t Count) {
+  if (WriteBudget <= 0) {
+    errno = ENOSPC;
+    return -1;
+  }
+  const ssize_t Done = ::write(Fd, Bytes, std::min<size_t>(Count, WriteBudget));
+  if (Done > 0) WriteBudget -= static_cast<int>(Done);
+  return Done;
+}
+
+}  // namespace
+
+TEST_F(SampleExportTest, ADiskThatFillsLeavesNothingAtAnyPoint) {
+  fs::create_directory(Folder / "set");
+  // Every budget up to what the whole export writes, so that each write fails once.
+  bool Done = false;
+  for (int Budget = 0; !Done; Budget += 97) {
+    ASSERT_LT(Budget, 10000) << "never done";
+    WriteBudget = Budget;
+    TSafeFile::WriteCall = WriteUntilFull;
+    try {
+      TSampleExport Export(Folder / "set", 28);
+      for (int i = 1; i <= 3; ++i)
+        Export.Add({"p.gif", "p", i, {0, 0, 0, 0}, "x", 'x'}, std::string(500, 'p'), Ink("1"));
+      Export.Finish();
+      Done = true;
+    } catch (const std::system_error& Error) {
+      EXPECT_NE(std::string(Error.what()).find("No space left on device"), std::string::npos)
+          << Error.what();
+    }
+    TSafeFile::WriteCall = ::write;
+    if (!Done) {
+      EXPECT_EQ(Entries(Folder), std::vector<std::string>{"set"}) << "budget " << Budget;
+    }
+  }
+  EXPECT_EQ(ReadBytes(Folder / "set/images/120/p-3.png"), std::string(500, 'p'));
 }
 
 TEST_F(SampleExportTest, AnExportNotFinishedLeavesNothing) {
