@@ -12,6 +12,7 @@
 #include "Picture.h"
 #include "PlainShape.h"
 #include "RenderedPage.h"
+#include "RunSamples.h"
 #include "Samples.h"
 
 namespace {
@@ -182,8 +183,42 @@ int main(int argc, char** argv) {
     Sink += Best < 1;
   }
   const double PlainMs = Timer.nsecsElapsed() / 1e6 / PlainQueries;
+  // As the window asks: the run's samples gathered from a document of 10,000 page labels, then
+  // the nearest one.
+  TCharacterDocument Document;
+  TRunSamples RunSamples;
+  const QString Family = DejaVuFamily(QStringLiteral("DejaVuSans.ttf"));
+  const TRenderedPage Page = RenderPage(SampleText(), Family, 16, false, 4);
+  const TRasterView PageView = RasterView(Page.Image);
+  size_t Labels = 0;
+  for (int p = 0; Labels < 10000; ++p) {
+    Document.OpenPage("page" + std::to_string(p) + ".png", Page.Image.width(), Page.Image.height());
+    for (size_t g = 0; g < Page.Glyphs.size() && Labels < 10000; ++g)
+      Labels += Document.AddLabel(Page.Glyphs[g].Box, Utf8(Page.Truth[g]));
+    RunSamples.NoteOpenPage(Document, PageView);
+  }
+  const int WindowQueries = 50;
+  Timer.restart();
+  for (int q = 0; q < WindowQueries; ++q) {
+    const size_t g = (q * 37) % Page.Glyphs.size();
+    const auto S = RunSamples.Suggest(Document, InkIn(PageView, Page.Glyphs[g].Box));
+    Sink += S ? S->Text.size() : 0;
+  }
+  const double WindowMs = Timer.nsecsElapsed() / 1e6 / WindowQueries;
+  // The same right after a label was added, as after Ctrl + Enter: the samples are gathered
+  // anew.
+  Timer.restart();
+  for (int q = 0; q < WindowQueries; ++q) {
+    const size_t g = (q * 37) % Page.Glyphs.size();
+    Document.AddLabel(Page.Glyphs[g].Box, "x");
+    RunSamples.NoteOpenPage(Document, PageView);
+    const auto S = RunSamples.Suggest(Document, InkIn(PageView, Page.Glyphs[g].Box));
+    Sink += S ? S->Text.size() : 0;
+  }
+  const double AfterLabelMs = Timer.nsecsElapsed() / 1e6 / WindowQueries;
   std::printf(
-      "(%zu)\nsuggest_ms_10000: %.3f\nsuggest_plain_ms_10000: %.1f\nsuggest_speedup: %.0f\n", Sink,
-      Ms, PlainMs, PlainMs / Ms);
+      "(%zu)\nsuggest_ms_10000: %.3f\nsuggest_plain_ms_10000: %.1f\nsuggest_speedup: %.0f\n"
+      "suggest_window_ms_10000: %.3f\nsuggest_after_label_ms_10000: %.3f\n",
+      Sink, Ms, PlainMs, PlainMs / Ms, WindowMs, AfterLabelMs);
   return 0;
 }

@@ -23,12 +23,13 @@ class TRunSamples {
   void NoteOpenPage(const TCharacterDocument& Document, const TRasterView& Raster);
 
   // Every sample as the document stands: the labels noted, page by page, then the table's
-  // patterns in code order.
+  // patterns in code order. Gathered again only when the labels, the table or the notes
+  // changed since the last time.
   struct TIndex {
     TSampleIndex Samples;
     std::array<std::optional<size_t>, 256> OfCode;  // each table pattern's sample
   };
-  TIndex Index(const TCharacterDocument& Document) const;
+  const TIndex& Index(const TCharacterDocument& Document) const;
 
   // The nearest sample to Ink, when one is close enough (see TSampleIndex::Suggest).
   std::optional<TSuggestion> Suggest(const TCharacterDocument& Document,
@@ -39,5 +40,15 @@ class TRunSamples {
 
  private:
   using TKey = std::tuple<int32_t, int32_t, int32_t, int32_t, std::string>;
-  std::map<std::filesystem::path, std::map<TKey, TShape>> FShapes;
+  // std::less<> finds a label's shape by a key that refers to its text, without a copy.
+  std::map<std::filesystem::path, std::map<TKey, TShape, std::less<>>> FShapes;
+
+  // What the index was gathered from: each page's labels and the table's patterns.
+  struct TGathered {
+    std::vector<std::pair<std::filesystem::path, std::vector<TLabel>>> Labels;
+    std::array<TArea, 256> Patterns;  // an empty area for an unused slot
+    bool Matches(const TCharacterDocument& Document) const;
+  };
+  mutable std::optional<TGathered> FGathered;  // none after a note
+  mutable TIndex FIndex;
 };
