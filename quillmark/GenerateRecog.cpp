@@ -21,8 +21,8 @@
 #include "CharactersWindow.h"
 #include "Controls.h"
 #include "Cp1252.h"
+#include "ExportSamples.h"
 #include "PageLabels.h"
-"ExportSamples.h"
 #include "Picture.h"
 #include "SampleExport.h"
 #include "Samples.h"
@@ -289,8 +289,9 @@ bool TForm1::DrawGridCharAreaDblClick(TPoint Cell, bool Add, const TRect& Before
     const std::span<const TLabel> Labels = FDocument.Labels();
     if (const std::optional<size_t> Label = LabelOf(Labels, Rect))
       ShowLabelInBox(Labels[*Label].Text);
+    else
+      SuggestCharacter(Rect);
   }
-  SuggestCharacter(Rect);
   return true;
 }
 
