@@ -100,3 +100,14 @@ TEST_F(SuggestionsOnPages, ExportSamplesWritesTheLabelsOfTheRunToTheFolderChosen
   EXPECT_TRUE(Dialogs.Errors[0].contains(QStringLiteral("Directory not empty")))
       << Dialogs.Errors[0].toStdString();
 }
+
+TEST_F(SuggestionsOnPages, CtrlDownSuggestsForTheNextGlyphWithoutALabel) {
+  LabelFirstPage();
+  Pick(Second);
+  Form->DrawGridCharArea->SetSelection({0, 0, 0, 0});
+  Form->DrawGridCharArea->setFocus();
+  Key(Qt::Key_Down, Qt::ControlModifier);
+  EXPECT_EQ(Form->DrawGridCharArea->Selection(), (TRect{1, 1, 3, 5}));
+  EXPECT_EQ(Form->Panels[2]->text(), QStringLiteral("suggested: 5 (distance 0.00)"));
+  EXPECT_EQ(Form->Edit1->selectedText(), QStringLiteral("5"));
+}
