@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "CommandLine.h"
 #include "Cp1252.h"
 #include "Picture.h"
 #include "SampleExport.h"
@@ -35,8 +36,8 @@ std::string PngOf(const QImage& Picture, const TRect& Box) {
 }
 
 void AddPicture(TSampleExport& Export, const QString& Path, const QImage& Picture,
-                const std::vector<TLabel>& Labels, TExportReport& Report) {
-  const QImage Work = ToWorkRaster(Picture);
+                const TInkRule& Rule, const std::vector<TLabel>& Labels, TExportReport& Report) {
+  const QImage Work = InkRaster(ToWorkRaster(Picture), Rule);
   const TRasterView Ink = RasterView(Work);
   const std::string Name = Export.PictureName(QFileInfo(Path).completeBaseName().toStdString());
   size_t Before = Report.Samples;
@@ -74,14 +75,14 @@ void AddPicture(TSampleExport& Export, const QString& Path, const QImage& Pictur
 
 }  // namespace
 
-TExportReport ExportSamples(const QString& Out, int Size, const QStringList& Pictures,
-                            const TLabelsOf& LabelsOf) {
+TExportReport ExportSamples(const QString& Out, int Size, const TInkRule& Ink,
+                            const QStringList& Pictures, const TLabelsOf& LabelsOf) {
   TSampleExport Export(ToPath(Out), Size);
   TExportReport Report;
   for (const QString& Path : Pictures) {
     const QImage Picture = LoadPicture(Path);
     const std::vector<TLabel> Labels = LabelsOf(Path, Picture, Report.Messages);
-    AddPicture(Export, Path, Picture, Labels, Report);
+    AddPicture(Export, Path, Picture, Ink, Labels, Report);
   }
   if (Report.Samples == 0) throw std::runtime_error("No labelled glyph of one character to export");
   Export.Finish();
@@ -170,7 +171,10 @@ int Refuse(const QString& Message) {
 
 }  // namespace
 
-int ExportSamplesMain(const QStringList& Arguments) {
+int ExportSamplesMain(const QStringList& All) {
+  const TInkOption Ink = TakeInkOption(All);
+  if (!Ink.Error.isEmpty()) return Refuse(Ink.Error);
+  const QStringList& Arguments = Ink.Rest;
   std::optional<QString> Out;
   int Size = kDefaultExportSize;
   QStringList Paths;
@@ -209,7 +213,7 @@ int ExportSamplesMain(const QStringList& Arguments) {
   };
   TExportReport Report;
   try {
-    Report = ExportSamples(*Out, Size, Pictures.Pictures, Labels);
+    Report = ExportSamples(*Out, Size, Ink.Rule, Pictures.Pictures, Labels);
   } catch (const std::exception& Error) {
     std::fprintf(stderr, "quillmark: %s\n", Error.what());
     return 2;

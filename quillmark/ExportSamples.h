@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BoxFile.h"
+#include "InkRule.h"
 
 struct TExportReport {
   size_t Samples = 0;
@@ -23,11 +24,11 @@ using TLabelsOf = std::function<std::vector<TLabel>(const QString& Path, const Q
                                                     QStringList& Messages)>;
 
 // Exports the labels of Pictures, loaded one at a time, to the folder Out with samples of
-// Size x Size. Ink is decided by the "not white" rule. Throws std::runtime_error or
+// Size x Size, ink as Ink decides it for each picture (see InkRule.h). Throws std::runtime_error or
 // std::system_error and leaves nothing in Out when a picture cannot be loaded, Out cannot be
 // used or a file cannot be written; one sample at least is needed.
-TExportReport ExportSamples(const QString& Out, int Size, const QStringList& Pictures,
-                            const TLabelsOf& LabelsOf);
+TExportReport ExportSamples(const QString& Out, int Size, const TInkRule& Ink,
+                            const QStringList& Pictures, const TLabelsOf& LabelsOf);
 
 // The labels of the box file beside the picture at Path, when it has one.
 std::vector<TLabel> BoxFileLabels(const QString& Path, const QImage& Picture,
@@ -43,7 +44,7 @@ TExportPictures PicturesToExport(const QStringList& Arguments);
 
 // Whether Arguments (without the program's name) ask for an export.
 bool IsExportCommand(const QStringList& Arguments);
-// "quillmark --export-samples OUT [--size N] PICTURES-OR-FOLDERS...": runs the export and
-// returns the exit code: 0 when done, 2 with a message on the standard error when the input is
+// "quillmark --export-samples OUT [--size N] [--ink RULE] PICTURES-OR-FOLDERS...": runs the export
+// and returns the exit code: 0 when done, 2 with a message on the standard error when the input is
 // bad or the export could not be made (nothing is then left in OUT). Needs a QCoreApplication.
 int ExportSamplesMain(const QStringList& Arguments);

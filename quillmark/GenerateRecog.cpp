@@ -649,7 +649,7 @@ void TForm1::ExportSamplesClick() {
         FDialogs.ChooseFolder(this, QStringLiteral("Export samples to a new or empty folder"));
     if (!Out) return;
     const TExportReport Report = ExportSamples(
-        *Out, kDefaultExportSize, Pictures,
+        *Out, kDefaultExportSize, FInkRule, Pictures,
         [this](const QString& Path, const QImage&, QStringList&) {
           const auto Page = FDocument.Pages().find(ToPath(Path));
           return Page == FDocument.Pages().end() ? std::vector<TLabel>() : Page->second.Labels;

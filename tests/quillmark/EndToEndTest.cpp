@@ -39,14 +39,10 @@ TEST_F(EndToEnd, APageInARealFontIsLabelledByTranscriptAndExported) {
   Form->DrawGridCharArea->setFocus();
   Dialogs.Otherwise = TBoxAnswer::Ignore;
   for (const QString& Line : Lines) {
-    Dialogs.Texts = {Line};
     Key(Qt::Key_T, Qt::ControlModifier);
-    // Where the transcript is typed under the grid rather than in a prompt, it is typed there.
-    if (QWidget* Focus = QApplication::focusWidget();
-        Focus && Focus != Form->Edit1 && qobject_cast<QLineEdit*>(Focus)) {
-      QTest::keyClicks(Focus, Line);
-      QTest::keyClick(Focus, Qt::Key_Return);
-    }
+    ASSERT_EQ(QApplication::focusWidget(), Form->TranscriptLine);
+    QTest::keyClicks(Form->TranscriptLine, Line);
+    QTest::keyClick(Form->TranscriptLine, Qt::Key_Return);
   }
   Key(Qt::Key_S, Qt::ControlModifier);
   ASSERT_TRUE(Dialogs.Errors.isEmpty()) << Dialogs.Errors.join(' ').toStdString();

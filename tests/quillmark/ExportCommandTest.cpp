@@ -103,6 +103,21 @@ TEST_F(ExportCommand, ExportsTheLabelsOfTheBoxFilesWithoutADisplay) {
             QByteArray("\0\0\x08\x01\0\0\0\x03\xE9l.", 11));
 }
 
+TEST_F(ExportCommand, TheInkRuleDecidesTheInkOfTheSquares) {
+  ASSERT_TRUE(TwoGlyphs().save(At(QStringLiteral("page.png"))));
+  WriteText(At(QStringLiteral("page.box")), ". 8 1 10 2 0\n");
+  const TRun Run = RunQuillmark(
+      {QStringLiteral("--export-samples=set"), QStringLiteral("--size"), QStringLiteral("2"),
+       QStringLiteral("--ink"), QStringLiteral("darker:128"), QStringLiteral("page.png")},
+      Dir.path());
+  ASSERT_EQ(Run.Code, 0) << Run.Err.toStdString();
+  // The pale pixel is no ink now: the black one alone fills the square. The picture file
+  // still holds both, as cut.
+  EXPECT_EQ(ReadText(At(QStringLiteral("set/samples-idx3-ubyte"))).mid(16),
+            QByteArray("\xFF\xFF\xFF\xFF"));
+  EXPECT_EQ(QImage(At(QStringLiteral("set/images/46/page-1.png"))).size(), QSize(2, 1));
+}
+
 TEST_F(ExportCommand, BadInputExitsWithTwoAndAMessageAndWritesNothing) {
   ASSERT_TRUE(TwoGlyphs().save(At(QStringLiteral("page.png"))));
   WriteText(At(QStringLiteral("page.box")), "l 1 3 3 6 0\n");
@@ -123,6 +138,9 @@ TEST_F(ExportCommand, BadInputExitsWithTwoAndAMessageAndWritesNothing) {
       {{QStringLiteral("--export-samples=set"), QStringLiteral("--size=0"),
         QStringLiteral("page.png")},
        "--size needs a whole number"},
+      {{QStringLiteral("--export-samples=set"), QStringLiteral("--ink=grey"),
+        QStringLiteral("page.png")},
+       "--ink: \"grey\" is no rule"},
       {{QStringLiteral("--export-samples=set"), QStringLiteral("--colour"),
         QStringLiteral("page.png")},
        "unknown option \"--colour\""},
