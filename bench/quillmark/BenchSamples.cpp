@@ -21,7 +21,7 @@ struct TPageCase {
   const char* Name;
   const char* File;
   int PixelSize;
-  bool Antialias;  // antialiased pages are read as "darker than 128"
+  bool Antialias;  // antialiased pages are read under the "automatic" ink rule
 };
 
 constexpr TPageCase kPages[] = {
@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     const TRenderedPage Page = RenderPage(SampleText(), Family, Case.PixelSize, Case.Antialias, 4,
-                                          Case.Antialias ? 128 : 0);
+                                          Case.Antialias ? kAutomaticInk : 0);
     const TAccuracy A = MeasureSuggestions(Page);
     const double Accuracy = A.Possible ? double(A.Right) / A.Possible : 0;
     const double Wrong = A.Shown ? double(A.Shown - A.Right) / A.Shown : 0;

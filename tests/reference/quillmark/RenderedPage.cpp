@@ -73,6 +73,11 @@ TRenderedPage RenderPage(const QStringList& Lines, const QString& Family, int Pi
     Painter.drawText(P.At, QString(P.Char));
   };
   for (const TPlaced& P : Placed) Draw(Page.Image, P);
+  if (InkLevel == kAutomaticInk) {
+    TInkRule Applied;
+    InkRaster(Page.Image, {TInkKind::Automatic, 128}, &Applied);
+    InkLevel = Applied.Kind == TInkKind::DarkerThan ? Applied.Level : 0;
+  }
   TwoColours(Page.Image, InkLevel);
   Page.Glyphs = FindGlyphs(RasterView(Page.Image));
   const size_t Count = Page.Glyphs.size();

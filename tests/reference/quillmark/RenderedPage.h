@@ -26,8 +26,10 @@ QString DejaVuFamily(const QString& FileName);
 
 // Lines drawn in Family at PixelSize, LineGap blank pixels between lines, with or without
 // antialiasing. With an InkLevel from 1 to 255, the page is made two-coloured, black where its
-// grey is below the level and white elsewhere, as a "darker than" ink rule reads it; 0 keeps
-// its greys.
+// grey is below the level and white elsewhere, as a "darker than" ink rule reads it; with
+// kAutomaticInk, below the level that the "automatic" rule chooses for the page; 0 keeps its
+// greys.
+inline constexpr int kAutomaticInk = -1;
 TRenderedPage RenderPage(const QStringList& Lines, const QString& Family, int PixelSize,
                          bool Antialias, int LineGap, int InkLevel = 0);
 
