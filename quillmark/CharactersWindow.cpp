@@ -19,20 +19,27 @@ constexpr int kItemWidth = 120;
 constexpr uchar kInk = 0x20;
 constexpr uchar kWhite = 0xFF;
 
-QPixmap Tile(const QImage& Drawing) {
+// A tile of a likely mislabel has a red frame.
+QPixmap Tile(const QImage& Drawing, bool Marked) {
   QPixmap Square(kSide, kSide);
   Square.fill(Qt::transparent);
-  QPainter(&Square).drawImage((kSide - Drawing.width()) / 2, (kSide - Drawing.height()) / 2,
-                              Drawing);
+  QPainter Painter(&Square);
+  Painter.drawImage((kSide - Drawing.width()) / 2, (kSide - Drawing.height()) / 2, Drawing);
+  if (Marked) {
+    Painter.setPen(QPen(QColor(0xD0, 0x10, 0x10), 3));
+    Painter.drawRect(QRectF(1.5, 1.5, kSide - 3, kSide - 3));
+  }
   return Square;
 }
 
-QString Caption(uint8_t Code, const TArea& Pattern) {
-  return QStringLiteral("%1  %2  %3 \u00D7 %4")
-      .arg(VisibleCharacter(Code))
-      .arg(Code)
-      .arg(Pattern.Width())
-      .arg(Pattern.Height());
+QString Caption(uint8_t Code, const TArea& Pattern, const std::string& Mislabel) {
+  QString Text = QStringLiteral("%1  %2  %3 \u00D7 %4")
+                     .arg(VisibleCharacter(Code))
+                     .arg(Code)
+                     .arg(Pattern.Width())
+                     .arg(Pattern.Height());
+  if (!Mislabel.empty()) Text += QStringLiteral("\nlikely ") + QString::fromStdString(Mislabel);
+  return Text;
 }
 
 }  // namespace
@@ -106,6 +113,8 @@ void TCharactersWindow::Refresh() {
   }
   const bool Rescaled = Longest != FLongest;
   FLongest = Longest;
+  const std::map<uint8_t, std::string> Marks =
+      Mislabels ? Mislabels() : std::map<uint8_t, std::string>();
   int Row = 0;
   for (int Code = 0; Code < 256; ++Code) {
     QListWidgetItem* Item = Row < List->count() ? List->item(Row) : nullptr;
@@ -121,10 +130,17 @@ void TCharactersWindow::Refresh() {
       Item->setData(Qt::UserRole, Code);
       List->insertItem(Row, Item);
     }
-    if (!HasItem || Rescaled || !Pattern.SameCells(FDrawn[Code])) {
-      Item->setIcon(QIcon(Tile(PatternDrawing(Pattern, kSide, Longest))));
-      Item->setText(Caption(static_cast<uint8_t>(Code), Pattern));
+    const auto Mark = Marks.find(static_cast<uint8_t>(Code));
+    const std::string Mislabel = Mark == Marks.end() ? std::string() : Mark->second;
+    if (!HasItem || Rescaled || !Pattern.SameCells(FDrawn[Code]) || Mislabel != FMarked[Code]) {
+      Item->setIcon(QIcon(Tile(PatternDrawing(Pattern, kSide, Longest), !Mislabel.empty())));
+      Item->setText(Caption(static_cast<uint8_t>(Code), Pattern, Mislabel));
+      Item->setToolTip(Mislabel.empty() ? QString()
+                                        : QStringLiteral("Its nearest samples carry %1: likely "
+                                                         "labelled wrongly")
+                                              .arg(QString::fromStdString(Mislabel)));
       FDrawn[Code] = std::move(Pattern);
+      FMarked[Code] = Mislabel;
     }
     ++Row;
   }

@@ -8,7 +8,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
+#include <string>
 
 #include "CharTable.h"
 
@@ -35,11 +37,16 @@ class TCharactersWindow : public QWidget {
 
   // Delete with a character selected.
   std::function<void(uint8_t Code)> OnDelete;
+  // The characters likely mislabelled, each with the character (UTF-8) that its nearest
+  // samples carry; asked at every Refresh. Such a tile gets a red frame, and its caption a
+  // line "likely o".
+  std::function<std::map<uint8_t, std::string>()> Mislabels;
 
   QListWidget* List = nullptr;
 
  private:
   const TCharacterTable& FTable;
-  std::array<TArea, 256> FDrawn;  // the pattern each item shows, for the codes with an item
-  int FLongest = 0;               // the cells that every drawing's scale fits into kSide
+  std::array<TArea, 256> FDrawn;         // the pattern each item shows, for the codes with an item
+  std::array<std::string, 256> FMarked;  // the mislabel each item shows, empty for none
+  int FLongest = 0;                      // the cells that every drawing's scale fits into kSide
 };

@@ -70,3 +70,9 @@ QStringList TQtDialogs::ChooseFiles(QWidget* Parent, const TOpenDialogSettings& 
 void TQtDialogs::ShowError(QWidget* Parent, const QString& Message) {
   QMessageBox::critical(Parent, QCoreApplication::applicationName(), Message);
 }
+
+std::optional<QString> TQtDialogs::ChooseFolder(QWidget* Parent, const QString& Title) {
+  const QString Folder = QFileDialog::getExistingDirectory(Parent, Title, QDir::homePath());
+  if (Folder.isEmpty()) return std::nullopt;
+  return Folder;
+}

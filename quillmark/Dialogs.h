@@ -33,6 +33,8 @@ class TDialogs {
   virtual QStringList ChooseFiles(QWidget* Parent, const TOpenDialogSettings& Settings) = 0;
   // The standard error box for an error that ended a handler.
   virtual void ShowError(QWidget* Parent, const QString& Message) = 0;
+  // A folder to write into, chosen or made in a folder dialog; none when cancelled.
+  virtual std::optional<QString> ChooseFolder(QWidget* Parent, const QString& Title) = 0;
   // The system's beep, for input refused without a box.
   virtual void Beep();
 };
@@ -44,4 +46,5 @@ class TQtDialogs : public TDialogs {
                  const QString& Text) override;
   QStringList ChooseFiles(QWidget* Parent, const TOpenDialogSettings& Settings) override;
   void ShowError(QWidget* Parent, const QString& Message) override;
+  std::optional<QString> ChooseFolder(QWidget* Parent, const QString& Title) override;
 };

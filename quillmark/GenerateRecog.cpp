@@ -23,8 +23,11 @@
 #include "Controls.h"
 #include "Cp1252.h"
 #include "DataFolder.h"
+#include "ExportSamples.h"
 #include "PageLabels.h"
 #include "Picture.h"
+#include "SampleExport.h"
+#include "Samples.h"
 #include "Selection.h"
 #include "WindowTexts.h"
 
@@ -143,6 +146,7 @@ void TForm1::ListBox1Click() {
     // The transcript line was for the glyphs of the picture before.
     if (TranscriptLine->isVisible()) TranscriptEscaped();
     const QString Path = Selected.first()->text();
+    NoteOpenPage();
     FImage1.Picture = QImage();
     FImage1.HasGraphic = true;
     FWorkBitmapCurrent = false;
@@ -158,6 +162,7 @@ void TForm1::ListBox1Click() {
     if (FWorkBitmap.width() > 0 && FWorkBitmap.height() > 0)
       DrawGridCharArea->SetSelection(MoveInside(Old, FWorkBitmap.width(), FWorkBitmap.height()));
     DrawGridCharArea->viewport()->repaint();
+    NoteOpenPage();
   });
 }
 
@@ -287,6 +292,8 @@ bool TForm1::DrawGridCharAreaDblClick(TPoint Cell, bool Add, const TRect& Before
     const std::span<const TLabel> Labels = FDocument.Labels();
     if (const std::optional<size_t> Label = LabelOf(Labels, Rect))
       ShowLabelInBox(Labels[*Label].Text);
+    else
+      SuggestCharacter(Rect);
   }
   return true;
 }
@@ -319,6 +326,7 @@ void TForm1::SelectGlyph(size_t Index) {
   const QAbstractItemModel* Model = DrawGridCharArea->model();
   DrawGridCharArea->scrollTo(Model->index(Box.Bottom, Box.Right));
   DrawGridCharArea->scrollTo(Model->index(Box.Top, Box.Left));
+  SuggestCharacter(Box);
 }
 
 void TForm1::GenerateAndSelectNextGlyph() {
@@ -552,6 +560,10 @@ void TForm1::ShowCharactersWindow() {
   if (!FCharactersWindow) {
     FCharactersWindow = new TCharactersWindow(Characters(), this);
     FCharactersWindow->OnDelete = [this](uint8_t Code) { DeleteCharacter(Code); };
+    FCharactersWindow->Mislabels = [this] {
+      NoteOpenPage();
+      return FSamples.LikelyMislabels(FDocument);
+    };
   }
   FCharactersWindow->Refresh();
   FCharactersWindow->show();
@@ -582,6 +594,9 @@ void TForm1::MemoNeuralContextMenu(QPoint Pos) {
   QAction* Characters = Menu->addAction(QStringLiteral("Characters\u2026"));
   Characters->setObjectName(QStringLiteral("CharactersAction"));
   connect(Characters, &QAction::triggered, this, [this] { ShowCharactersWindow(); });
+  QAction* Export = Menu->addAction(QStringLiteral("Export samples\u2026"));
+  Export->setObjectName(QStringLiteral("ExportSamplesAction"));
+  connect(Export, &QAction::triggered, this, [this] { ExportSamplesClick(); });
   Menu->exec(MemoNeural->viewport()->mapToGlobal(Pos));
 }
 
@@ -599,4 +614,51 @@ void TForm1::DeleteCharacter(uint8_t Code) {
 void TForm1::closeEvent(QCloseEvent* Event) {
   if (FCharactersWindow) FCharactersWindow->close();
   QWidget::closeEvent(Event);
+}
+
+void TForm1::NoteOpenPage() {
+  if (!FWorkBitmap.isNull()) FSamples.NoteOpenPage(FDocument, RasterView(FWorkBitmap));
+}
+
+void TForm1::SuggestCharacter(const TRect& Box) {
+  Guard([&] {
+    if (FWorkBitmap.isNull()) return;
+    NoteOpenPage();
+    const std::optional<TSuggestion> Suggestion =
+        FSamples.Suggest(FDocument, InkIn(RasterView(FWorkBitmap), Box));
+    if (!Suggestion) return;
+    // A label of several characters cannot go into the one-character box.
+    const QString Text = QString::fromStdString(Suggestion->Text);
+    if (Text.size() != 1 || !Cp1252Byte(Text.at(0))) return;
+    Edit1->setText(Text);
+    Edit1->selectAll();
+    Panels[2]->setText(QStringLiteral("suggested: %1 (distance %2)")
+                           .arg(Text)
+                           .arg(Suggestion->Distance, 0, 'f', 2));
+  });
+}
+
+void TForm1::ExportSamplesClick() {
+  Guard([this] {
+    NoteOpenPage();
+    QStringList Pictures;
+    for (const auto& [Picture, Page] : FDocument.Pages())
+      if (!Page.Labels.empty())
+        Pictures << QFile::decodeName(QByteArray::fromStdString(Picture.string()));
+    if (Pictures.isEmpty()) {
+      ShowErrorBox(QStringLiteral("No page of this run has labels to export."));
+      return;
+    }
+    const std::optional<QString> Out =
+        FDialogs.ChooseFolder(this, QStringLiteral("Export samples to a new or empty folder"));
+    if (!Out) return;
+    const TExportReport Report = ExportSamples(
+        *Out, kDefaultExportSize, FInkRule, Pictures,
+        [this](const QString& Path, const QImage&, QStringList&) {
+          const auto Page = FDocument.Pages().find(ToPath(Path));
+          return Page == FDocument.Pages().end() ? std::vector<TLabel>() : Page->second.Labels;
+        });
+    Panels[2]->setText(QStringLiteral("%1 exported to %2")
+                           .arg(Counted(Report.Samples, "sample", "samples"), *Out));
+  });
 }

@@ -21,6 +21,7 @@
 #include "FindFiles.h"
 #include "Glyphs.h"
 #include "InkRule.h"
+#include "RunSamples.h"
 #include "Transcript.h"
 
 class QAction;
@@ -127,6 +128,9 @@ class TForm1 : public QWidget {
   // left, as one more step of the history.
   void DeleteCharacter(uint8_t Code);
   void ButtonSaveClick();
+  // "Export samples…" in the memo's context menu: asks for a folder and exports the labels of
+  // the pages picked in this run there (see ExportSamples.h); panel 2 says what was written.
+  void ExportSamplesClick();
   void BitBtnSelectFilesClick();
   void SpeedButtonExitClick();
   // Fills the character table from the store beside the executable; start-up only.
@@ -221,6 +225,12 @@ class TForm1 : public QWidget {
   void TranscriptEdited();
   // Hides the transcript line and its marks.
   void CloseTranscript();
+  // After a glyph was selected alone: the nearest labelled sample of this run, when close
+  // enough, goes into the character box, selected, and panel 2 says "suggested: e (distance
+  // 0.04)". Nothing is stored until a key says so.
+  void SuggestCharacter(const TRect& Box);
+  // The open page's labels are noted for the suggestions while its picture is at hand.
+  void NoteOpenPage();
   // After every change of the table: the open characters window follows it.
   void CharactersChanged();
   // After the history moved: panels 0 and 1 and the characters window show the table.
@@ -254,4 +264,5 @@ class TForm1 : public QWidget {
   // The glyph the open transcript line starts on, chosen by Ctrl + T; none without glyphs.
   std::optional<size_t> FTranscriptFirst;
   QPointer<QWidget> FFocusBeforeTranscript;  // given the focus back by Escape
+  TRunSamples FSamples;
 };

@@ -3,7 +3,8 @@
 // a small page picked, zoomed out, and one glyph of three pieces selected by a double-click;
 // as OUT-labels.png, the page with every glyph labelled, framed with its character; as
 // OUT-characters.png, the characters window over the page's characters; as OUT-transcript.png,
-// a line of the page being typed after Ctrl + T.
+// a line of the page being typed after Ctrl + T; as OUT-mislabel.png, the characters window
+// after the page's A was also stored as R, both marked.
 // Usage: screenshot_quillmark OUT.png
 #include <QApplication>
 #include <QLineEdit>
@@ -121,6 +122,21 @@ int main(int argc, char** argv) {
                        QStringLiteral("-transcript"));
   if (!Form.grab().save(TranscriptOut)) {
     std::fprintf(stderr, "cannot write %s\n", qPrintable(TranscriptOut));
+    return 1;
+  }
+
+  // The A once more, typed as R: two characters of one shape.
+  Form.DrawGridCharArea->SetSelection({0, 0, 0, 0});
+  Form.SelectNextGlyph(true);
+  Form.Edit1->setText(QStringLiteral("R"));
+  Form.GenerateAndSelectNextGlyph();
+  Form.ShowCharactersWindow();
+  QApplication::processEvents();
+  QString MislabelOut = Out;
+  MislabelOut.insert(Out.endsWith(QStringLiteral(".png")) ? Out.size() - 4 : Out.size(),
+                     QStringLiteral("-mislabel"));
+  if (!Form.CharactersWindow()->grab().save(MislabelOut)) {
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(MislabelOut));
     return 1;
   }
   return 0;

@@ -25,6 +25,13 @@ void TScriptedDialogs::ShowError(QWidget*, const QString& Message) {
   Errors << Message;
 }
 
+std::optional<QString> TScriptedDialogs::ChooseFolder(QWidget*, const QString&) {
+  if (Folders.empty()) return std::nullopt;
+  const std::optional<QString> Folder = Folders.front();
+  Folders.pop_front();
+  return Folder;
+}
+
 void TScriptedDialogs::Beep() {
   ++Beeps;
 }

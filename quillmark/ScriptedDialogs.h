@@ -23,14 +23,16 @@ class TScriptedDialogs : public TDialogs {
                  const QString& Text) override;
   QStringList ChooseFiles(QWidget* Parent, const TOpenDialogSettings& Settings) override;
   void ShowError(QWidget* Parent, const QString& Message) override;
+  std::optional<QString> ChooseFolder(QWidget* Parent, const QString& Title) override;
   void Beep() override;
 
   // The answers to the boxes in turn; once they run out, Otherwise, or else Cancel (OK for a
   // box whose only button is OK).
   std::deque<TBoxAnswer> Answers;
   std::optional<TBoxAnswer> Otherwise;
-  QStringList Choice;  // what the file dialog returns; empty is Cancel
-  bool Echo = false;   // every box and error also on standard error
+  QStringList Choice;                          // what the file dialog returns; empty is Cancel
+  std::deque<std::optional<QString>> Folders;  // what the folder dialogs return; none is Cancel
+  bool Echo = false;                           // every box and error also on standard error
 
   // What the window showed.
   std::vector<TBox> Boxes;

@@ -5,6 +5,7 @@
 #include "BigHintWindow.h"
 #include "CommandLine.h"
 #include "Dialogs.h"
+#include "ExportSamples.h"
 #include "GenerateRecog.h"
 #include "Version.h"
 
@@ -12,6 +13,11 @@ int main(int argc, char** argv) {
   // A data folder that cannot be used is refused before any window opens.
   QStringList Raw;
   for (int i = 1; i < argc; ++i) Raw << QFile::decodeName(argv[i]);
+  // An export opens no window and needs no display.
+  if (IsExportCommand(Raw)) {
+    QCoreApplication App(argc, argv);
+    return ExportSamplesMain(Raw);
+  }
   const TDataDirOption Given = TakeDataDirOption(Raw);
   if (!Given.Error.isEmpty()) {
     std::fprintf(stderr, "quillmark: %s\n", Given.Error.toLocal8Bit().constData());

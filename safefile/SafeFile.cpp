@@ -153,6 +153,72 @@ void SaveFile(const std::filesystem::path& Target, std::string_view Bytes) {
   File.Replace();
 }
 
+TNewFile::TNewFile(std::filesystem::path Target) : FTarget(std::move(Target)) {
+  FFd = ::open(FTarget.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (FFd < 0)
+    Throw(std::error_code(errno, std::generic_category()), "Cannot create file", FTarget);
+}
+
+TNewFile::~TNewFile() {
+  if (FFd >= 0) ::close(FFd);
+  if (!FClosed) ::unlink(FTarget.c_str());
+}
+
+void TNewFile::Fail(int Errno, const char* What) {
+  Throw(std::error_code(Errno, std::generic_category()), What, FTarget);
+}
+
+void TNewFile::Flush() {
+  for (size_t Done = 0; Done < FBuffer.size();) {
+    const ssize_t Wrote = TSafeFile::WriteCall(FFd, FBuffer.data() + Done, FBuffer.size() - Done);
+    if (Wrote < 0 && errno == EINTR) continue;
+    if (Wrote < 0) Fail(errno, "Cannot write file");
+    if (Wrote == 0) Fail(ENOSPC, "Cannot write file");
+    Done += static_cast<size_t>(Wrote);
+  }
+  FBuffer.clear();
+}
+
+void TNewFile::Write(std::string_view Bytes) {
+  FBuffer.append(Bytes);
+  if (FBuffer.size() >= kBufferBytes) Flush();
+}
+
+void TNewFile::WriteAt(std::size_t Offset, std::string_view Bytes) {
+  Flush();
+  for (size_t Done = 0; Done < Bytes.size();) {
+    const ssize_t Wrote =
+        ::pwrite(FFd, Bytes.data() + Done, Bytes.size() - Done, static_cast<off_t>(Offset + Done));
+    if (Wrote < 0 && errno == EINTR) continue;
+    if (Wrote <= 0) Fail(Wrote < 0 ? errno : ENOSPC, "Cannot write file");
+    Done += static_cast<size_t>(Wrote);
+  }
+}
+
+void TNewFile::Close() {
+  Flush();
+  const int Fd = FFd;
+  FFd = -1;
+  if (::close(Fd) != 0) Fail(errno, "Cannot close file");
+  FClosed = true;
+}
+
+void CreateNewFile(const std::filesystem::path& Target, std::string_view Bytes) {
+  TNewFile File(Target);
+  File.Write(Bytes);
+  File.Close();
+}
+
+void SyncFolder(const std::filesystem::path& Folder) {
+  const int Fd = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (Fd < 0) Throw(std::error_code(errno, std::generic_category()), "Cannot write", Folder);
+  const bool Synced = ::syncfs(Fd) == 0 && ::fsync(Fd) == 0;
+  const int Errno = errno;
+  ::close(Fd);
+  if (!Synced && Errno != EINVAL && Errno != EROFS)
+    Throw(std::error_code(Errno, std::generic_category()), "Cannot write", Folder);
+}
+
 std::string ReadFile(const std::filesystem::path& Source, std::size_t Largest) {
   const auto Fail = [&](std::error_code Error) { Throw(Error, "Cannot open file", Source); };
   const auto FailErrno = [&] { Fail(std::error_code(errno, std::generic_category())); };

@@ -54,6 +54,40 @@ void CheckWritable(const std::filesystem::path& Target);
 // The whole of Bytes as Target, through a TSafeFile.
 void SaveFile(const std::filesystem::path& Target, std::string_view Bytes);
 
+// For many files written into a fresh folder of one's own that replaces its target whole once
+// complete: a new file, created exclusively, so nothing that is there already is opened,
+// followed or replaced; removed again unless Close succeeds. Not synced: SyncFolder syncs the
+// whole folder once. Errors throw std::system_error naming the target.
+class TNewFile {
+ public:
+  explicit TNewFile(std::filesystem::path Target);
+  ~TNewFile();
+  TNewFile(const TNewFile&) = delete;
+  TNewFile& operator=(const TNewFile&) = delete;
+
+  void Write(std::string_view Bytes);  // appends
+  // Replaces bytes written before, from Offset on: for a header known only at the end.
+  void WriteAt(std::size_t Offset, std::string_view Bytes);
+  void Close();
+
+ private:
+  void Flush();
+  [[noreturn]] void Fail(int Errno, const char* What);
+
+  std::filesystem::path FTarget;
+  int FFd = -1;
+  bool FClosed = false;
+  std::string FBuffer;
+};
+
+// Bytes as the new file Target, through a TNewFile.
+void CreateNewFile(const std::filesystem::path& Target, std::string_view Bytes);
+
+// Writes out what was written to the file system that holds Folder, and Folder's own entries:
+// one sync for all, which reports a write that failed on its way to the disk, a full disk
+// included. Throws std::system_error naming Folder.
+void SyncFolder(const std::filesystem::path& Folder);
+
 // The bytes of a plain file (a link to one is followed) of at most Largest bytes. Anything else
 // is refused before it is opened for reading, so that a pipe or a device can neither block the
 // caller nor feed it without end; a file that grows past Largest is refused after Largest + 1

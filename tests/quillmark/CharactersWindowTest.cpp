@@ -194,8 +194,9 @@ TEST_F(CharacterOverview, MemoMenuOffersCharactersBesideItsOwnEntries) {
   ASSERT_FALSE(Standard.isEmpty());
   const QStringList Expected =
       Standard + QStringList{QStringLiteral("Undo generate \"i\""), QStringLiteral("Redo"),
-                             QStringLiteral("Characters\u2026")};
-  EXPECT_EQ(ChooseInMemoMenu(), Expected);
+                             QStringLiteral("Characters\u2026"),
+                             QStringLiteral("Export samples\u2026")};
+  EXPECT_EQ(ChooseInMemoMenu(QStringLiteral("Characters\u2026")), Expected);
   ASSERT_NE(Window(), nullptr);
   EXPECT_TRUE(Window()->isVisible());
   EXPECT_EQ(Captions(), QStringList{QStringLiteral("i  105  1 \u00D7 5")});

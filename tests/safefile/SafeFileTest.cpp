@@ -304,4 +304,34 @@ TEST_F(SafeFileTest, ReadingTakesPlainFilesOfBoundedSizeOnly) {
   }
 }
 
+TEST_F(SafeFileTest, ANewFileIsCreatedBesideNothingAndGoneWhenItsWriteFails) {
+  CreateNewFile(Folder / "new", "bytes");
+  SyncFolder(Folder);
+  EXPECT_EQ(ReadBytes(Folder / "new"), "bytes");
+  WriteBytes(Folder / "old", "mine");
+  fs::create_symlink("old", Folder / "link");
+  fs::create_symlink("nowhere", Folder / "dangling");
+  const std::map<std::string, std::string> Before = Tree(Folder);
+  for (const char* Name : {"new", "old", "link", "dangling"}) {
+    try {
+      CreateNewFile(Folder / Name, "other");
+      ADD_FAILURE() << Name << " written";
+    } catch (const std::system_error& Error) {
+      EXPECT_EQ(std::string(Error.what()),
+                "Cannot create file \"" + (Folder / Name).string() + "\": File exists");
+    }
+  }
+  EXPECT_EQ(Tree(Folder), Before);
+  WriteBudget = 3;
+  TSafeFile::WriteCall = WriteUntilFull;
+  try {
+    CreateNewFile(Folder / "full", "too long");
+    ADD_FAILURE() << "written on a full disk";
+  } catch (const std::system_error& Error) {
+    EXPECT_EQ(std::string(Error.what()),
+              "Cannot write file \"" + (Folder / "full").string() + "\": No space left on device");
+  }
+  EXPECT_EQ(Tree(Folder), Before);
+}
+
 }  // namespace
