@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -114,6 +115,23 @@ std::optional<std::optional<std::int64_t>> CycleOf(const std::string& text) {
   return std::optional<std::int64_t>(*number);
 }
 
+// The start of a line for a message: its first 80 bytes, those that are not printable ASCII
+// written as \xNN, so that no byte of the input reaches the terminal as a control.
+std::string Shown(const std::string& line) {
+  std::string shown;
+  for (std::size_t k = 0; k < line.size() && k < 80; ++k) {
+    const auto c = static_cast<unsigned char>(line[k]);
+    if (c >= 0x20 && c < 0x7f && c != '\\') {
+      shown += static_cast<char>(c);
+    } else {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      shown += hex;
+    }
+  }
+  return line.size() > 80 ? shown + "..." : shown;
+}
+
 }  // namespace
 
 std::string SeedLine(const tSeedResult& result) {
@@ -125,6 +143,9 @@ std::string SeedLine(const tSeedResult& result) {
 }
 
 std::optional<tSeedResult> ReadSeedLine(const std::string& line) {
+  // Longer than any line SeedLine writes; the matcher recurses per character, so a long line
+  // must not reach it.
+  if (line.size() > kLongestSeedLine) return std::nullopt;
   static const std::regex form(
       "seed ([0-9]+): first perfect test at cycle ([0-9]+|none), first strong test at cycle "
       "([0-9]+|none), losses ([0-9]+) in ([0-9]+) cycles(, random-best opponent)?");
@@ -185,14 +206,16 @@ std::string SummarizeSeedLines(const std::vector<tSeedLines>& inputs) {
     for (std::size_t at = 0; at < input.Text.size();) {
       std::size_t end = input.Text.find('\n', at);
       if (end == std::string::npos) end = input.Text.size();
-      const std::string line = input.Text.substr(at, end - at);
+      // A line SeedLine wrote, read from a file that went through a system ending lines with
+      // CR LF, is still that line. Only the start of a line too long to be one is kept.
+      const std::size_t length = end > at && input.Text[end - 1] == '\r' ? end - at - 1 : end - at;
+      const std::string line = input.Text.substr(at, std::min(length, kLongestSeedLine + 1));
       at = end + 1;
       const std::string where = input.Name + ":" + std::to_string(++number);
       if (line.rfind("seeds ", 0) == 0) continue;
       const std::optional<tSeedResult> result = ReadSeedLine(line);
       if (!result)
-        throw tSummarizeError(where + ": not a line of --seeds: \"" +
-                              (line.size() > 80 ? line.substr(0, 80) + "..." : line) + "\"");
+        throw tSummarizeError(where + ": not a line of --seeds: \"" + Shown(line) + "\"");
       if (const auto seen = seeds.find(result->Seed); seen != seeds.end())
         throw tSummarizeError(where + ": seed " + std::to_string(result->Seed) +
                               " was given before, at " + seen->second.Where);
