@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "ExplainPanel.h"
 #include "LearnerFile.h"
 #include "PlayWindow.h"
 #include "WindowFixture.h"
@@ -348,4 +349,33 @@ TEST_F(MorvelRunControl, StepAndRestartWhileAWatchedTestIsShowing) {
   const tPlainRun plain = PlainRun(77, 300);
   EXPECT_EQ(Console.str(), before + plain.Console);
   EXPECT_TRUE(EncodeLearner(form.Trainer()->Snapshot()) == plain.Learner);
+}
+
+// An explanation window that explained a cell of the running learner is emptied once that
+// learner is replaced by a restart: it would tell of a learner that is gone.
+TEST_F(MorvelRunControl, RestartEmptiesTheExplanationOfTheLearnerReplaced) {
+  tScriptedForm& form = Open<tScriptedForm>();
+  ASSERT_TRUE(ShowStopped());
+  RunCycles(form, 2 * tTrainer::kTestEvery - 1);
+  Choose(form, QStringLiteral("Watch the tests"));
+  QTest::keyClick(&form, Qt::Key_Space);
+  int chosen = -1;
+  for (int step = 0; step < 40 && chosen < 0; ++step) {
+    QTest::keyClick(&form, Qt::Key_Period);
+    for (int n = 0; n < 9; ++n)
+      if (form.CellScores[n]->text().endsWith(QLatin1Char('*'))) chosen = n;
+  }
+  ASSERT_GE(chosen, 0);
+  QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {},
+                    form.CellBevels[chosen]->geometry().center());
+  tExplainPanel* panel = form.ExplainWindow();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_FALSE(panel->Text().isEmpty());
+
+  form.Answers = {QStringLiteral("77")};
+  Choose(form, kRestart);
+  ASSERT_EQ(CycleOf(form), 0);
+  EXPECT_TRUE(panel->Text().isEmpty());
+  EXPECT_EQ(panel->Cell(), -1);
+  EXPECT_FALSE(panel->CopyButton->isEnabled());
 }
