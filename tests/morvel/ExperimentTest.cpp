@@ -253,8 +253,15 @@ TEST(Experiment, SummaryOfSeveralRunsIsTheSummaryOfOne) {
   EXPECT_EQ(
       SummarizeSeedLines({{"a", lines(21, 30, 9600)}, {"b", crlf}, {"c", lines(13, 20, 9600)}}),
       want);
+  // Summary lines of every form are passed over: of a run, of an interrupted one, of several.
+  std::vector<tSeedResult> scattered;
+  for (std::uint32_t seed = 1000000; scattered.size() < 40; seed += 2)
+    scattered.push_back(result(seed, 9600, tTieBreak::First));
+  const std::string summaries =
+      SeedsSummary(1, 12, {}) + "\n" + SeedsSummary(1, 40, {whole[0], whole[1]}, true) + "\n" +
+      SeedsSummary(1, 40, {}, true) + "\n" + SeedsSummary(scattered) + "\n";
   EXPECT_EQ(SummarizeSeedLines({{"a", lines(21, 30, 9600)},
-                                {"b", lines(1, 12, 9600) + SeedsSummary(1, 12, {}) + "\n"},
+                                {"b", lines(1, 12, 9600) + summaries},
                                 {"c", lines(13, 20, 9600)}}),
             want);
 
@@ -273,6 +280,8 @@ TEST(Experiment, SummaryOfSeveralRunsIsTheSummaryOfOne) {
       {{{"a", lines(1, 2, 9600)}, {"-", "Total score in 10 games: 0 - 3\n"}},
        "-:1: not a line of --seeds: \"Total score in 10 games: 0 - 3\""},
       {{{"a", ""}, {"b", SeedsSummary(1, 3, {}) + "\n"}}, "no line of --seeds in a, b"},
+      {{{"a", lines(1, 2, 9600) + "seeds 1-2: all strong\n"}},
+       "a:3: not a line of --seeds: \"seeds 1-2: all strong\""},  // no summary line
       // Bytes that would act on the terminal are written out, and a long line is cut.
       {{{"a", std::string("seed\x1b[2J\\\0\xff\r\n", 14)}},
        "a:1: not a line of --seeds: \"seed\\x1B[2J\\x5C\\x00\\xFF\""},
