@@ -36,7 +36,8 @@ int RunSeedsOnConsole(const tOptions& options, std::ostream& out) {
   return InterruptSignal() != 0 ? InterruptedStatus() : 0;
 }
 
-// More than a run over every seed would print, with room to spare.
+// More than five times what the largest run of --seeds prints (1,000,000 lines of at most 188
+// bytes).
 constexpr std::size_t kLargestSeedLines = std::size_t{1} << 30;
 
 int Summarize(const std::vector<std::string>& files, const std::string& program, std::ostream& out,

@@ -149,6 +149,7 @@ void TForm1::FormCreate() {
 void TForm1::TakeLearner(const tLoadedLearner& loaded) {
   Watched.Clear();
   HideScores();
+  ForgetExplanation();
   PauseAtCycle.reset();
   GrownFrom.reset();
   LoadedName = loaded.Name;
@@ -289,6 +290,12 @@ void TForm1::HideScores() {
   }
 }
 
+void TForm1::ForgetExplanation() {
+  // The explanation was of the learner that is replaced; the new one's cells are not yet asked.
+  if (Explaining)
+    Explaining->ShowHint(QStringLiteral("No cell explained: a click on a scored cell explains it"));
+}
+
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
   const auto* key = static_cast<QKeyEvent*>(event);
@@ -390,6 +397,7 @@ void TForm1::Restart(std::uint32_t seed) {
   StopIdle();
   Watched.Clear();
   HideScores();
+  ForgetExplanation();
   PauseAtCycle.reset();
   const tTieBreak tieBreak = Training->TieBreakOf();  // the opponent chosen at start stays
   Training = std::make_unique<tTrainer>(*this);

@@ -179,6 +179,8 @@ class TForm1 : public QWidget, public tTrainerView {
   // on any other.
   void ShowWatchedScores(const tWatchQueue::tPosition& position);
   void HideScores();
+  // The explanation window, if open, no longer explains a cell.
+  void ForgetExplanation();
 
   std::uint32_t Seed;
   std::optional<std::uint32_t> GrownFrom;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -114,6 +115,53 @@ std::optional<std::optional<std::int64_t>> CycleOf(const std::string& text) {
   return std::optional<std::int64_t>(*number);
 }
 
+// The start of a line for a message: its first 80 bytes, those that are not printable ASCII
+// written as \xNN, so that no byte of the input reaches the terminal as a control.
+std::string Shown(const std::string& line) {
+  std::string shown;
+  for (std::size_t k = 0; k < line.size() && k < 80; ++k) {
+    const auto c = static_cast<unsigned char>(line[k]);
+    if (c >= 0x20 && c < 0x7f && c != '\\') {
+      shown += static_cast<char>(c);
+    } else {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      shown += hex;
+    }
+  }
+  return line.size() > 80 ? shown + "..." : shown;
+}
+
+// Longer than any summary line of --seeds, by far.
+constexpr std::size_t kLongestSummaryLine = 1024;
+
+// Whether line is a summary line as SeedsSummary writes it, of one range of seeds (--seeds
+// writes no other), of several or of none. The recursive matcher sees only the counts after the
+// seeds, which are short.
+bool IsSummaryLine(const std::string& line) {
+  static const std::regex counts(
+      "[0-9]+ of [0-9]+ reached a perfect test; median first perfect cycle ([0-9]+|none), largest "
+      "([0-9]+|none); [0-9]+ of [0-9]+ reached a strong test; median first strong cycle "
+      "([0-9]+|none), largest ([0-9]+|none)");
+  const std::size_t colon = line.find(": ");
+  if (line.rfind("seeds ", 0) != 0 || colon == std::string::npos ||
+      line.size() - colon > kLongestSeedLine)
+    return false;
+  std::string seeds = line.substr(6, colon - 6);
+  const std::string asked = " (interrupted, ";
+  if (const std::size_t open = seeds.find(asked); open != std::string::npos) {
+    const std::string range = seeds.substr(open + asked.size());
+    if (range.size() < 10 || range.compare(range.size() - 7, 7, " asked)") != 0 ||
+        range.find_first_not_of("0123456789-") != range.size() - 7)
+      return false;
+    seeds.resize(open);
+  }
+  const bool ranges =
+      !seeds.empty() && seeds.find_first_not_of("0123456789-,") == std::string::npos;
+  return (seeds == "none" || ranges) &&
+         std::regex_match(line.begin() + colon + 2, line.end(), counts);
+}
+
 }  // namespace
 
 std::string SeedLine(const tSeedResult& result) {
@@ -125,6 +173,9 @@ std::string SeedLine(const tSeedResult& result) {
 }
 
 std::optional<tSeedResult> ReadSeedLine(const std::string& line) {
+  // Longer than any line SeedLine writes; the matcher recurses per character, so a long line
+  // must not reach it.
+  if (line.size() > kLongestSeedLine) return std::nullopt;
   static const std::regex form(
       "seed ([0-9]+): first perfect test at cycle ([0-9]+|none), first strong test at cycle "
       "([0-9]+|none), losses ([0-9]+) in ([0-9]+) cycles(, random-best opponent)?");
@@ -185,14 +236,16 @@ std::string SummarizeSeedLines(const std::vector<tSeedLines>& inputs) {
     for (std::size_t at = 0; at < input.Text.size();) {
       std::size_t end = input.Text.find('\n', at);
       if (end == std::string::npos) end = input.Text.size();
-      const std::string line = input.Text.substr(at, end - at);
+      // A line SeedLine wrote, read from a file that went through a system ending lines with
+      // CR LF, is still that line. Only the start of a line too long to be one is kept.
+      const std::size_t length = end > at && input.Text[end - 1] == '\r' ? end - at - 1 : end - at;
+      const std::string line = input.Text.substr(at, std::min(length, kLongestSummaryLine + 1));
       at = end + 1;
       const std::string where = input.Name + ":" + std::to_string(++number);
-      if (line.rfind("seeds ", 0) == 0) continue;
+      if (IsSummaryLine(line)) continue;
       const std::optional<tSeedResult> result = ReadSeedLine(line);
       if (!result)
-        throw tSummarizeError(where + ": not a line of --seeds: \"" +
-                              (line.size() > 80 ? line.substr(0, 80) + "..." : line) + "\"");
+        throw tSummarizeError(where + ": not a line of --seeds: \"" + Shown(line) + "\"");
       if (const auto seen = seeds.find(result->Seed); seen != seeds.end())
         throw tSummarizeError(where + ": seed " + std::to_string(result->Seed) +
                               " was given before, at " + seen->second.Where);

@@ -49,6 +49,7 @@ std::vector<tSeedResult> RunSeeds(std::uint32_t first, std::uint32_t last, std::
 // that draws among its best moves.
 std::string SeedLine(const tSeedResult& result);
 // The result that SeedLine wrote as line; none for anything else.
+inline constexpr std::size_t kLongestSeedLine = 256;
 std::optional<tSeedResult> ReadSeedLine(const std::string& line);
 
 // "seeds A-B: R of N reached a perfect test; median first perfect cycle M, largest X; R2 of N

@@ -122,6 +122,18 @@ std::optional<TBoard> ReadBoardArgument(const std::string& text, std::string& er
             " C against " + std::to_string(learner) + " A";
     return std::nullopt;
   }
+  // CheckBoard names the first line it finds; a board with a line of each mark is none that a
+  // game, which ends at its first line, ever shows.
+  const auto hasLine = [&board](std::uint8_t mark) {
+    TBoard others = board;
+    for (std::uint8_t& m : others)
+      if (m != mark) m = MarkEmpty;
+    return CheckBoard(others) == mark;
+  };
+  if (hasLine(MarkOpponent) && hasLine(MarkLearner)) {
+    error = "no game reaches \"" + text + "\": both C and A have a line";
+    return std::nullopt;
+  }
   if (CheckBoard(board) != GameOn) {
     error = "the game on \"" + text + "\" is over";
     return std::nullopt;

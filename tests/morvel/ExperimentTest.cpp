@@ -221,6 +221,9 @@ TEST(Experiment, SeedLinesAreReadBackExactly) {
       "2400 cycles",  // more games than its tests had
       "seed 5: first perfect test at cycle 240, first strong test at cycle none, losses "
       "9999999999999999999 in 2400 cycles",  // beyond any count
+      "seed 5: first perfect test at cycle " + std::string(1000000, '1') +
+          ", first strong test at cycle none, losses 3 in 2400 cycles",  // once overflowed the
+                                                                         // stack
   };
   for (const std::string& line : bad) EXPECT_FALSE(ReadSeedLine(line)) << line;
 }
@@ -245,8 +248,20 @@ TEST(Experiment, SummaryOfSeveralRunsIsTheSummaryOfOne) {
   for (std::uint32_t seed = 1; seed <= 30; ++seed)
     whole.push_back(result(seed, 9600, tTieBreak::First));
   const std::string want = SeedsSummary(1, 30, whole);
+  std::string crlf;
+  for (char c : lines(1, 12, 9600)) crlf += c == '\n' ? "\r\n" : std::string(1, c);
+  EXPECT_EQ(
+      SummarizeSeedLines({{"a", lines(21, 30, 9600)}, {"b", crlf}, {"c", lines(13, 20, 9600)}}),
+      want);
+  // Summary lines of every form are passed over: of a run, of an interrupted one, of several.
+  std::vector<tSeedResult> scattered;
+  for (std::uint32_t seed = 1000000; scattered.size() < 40; seed += 2)
+    scattered.push_back(result(seed, 9600, tTieBreak::First));
+  const std::string summaries =
+      SeedsSummary(1, 12, {}) + "\n" + SeedsSummary(1, 40, {whole[0], whole[1]}, true) + "\n" +
+      SeedsSummary(1, 40, {}, true) + "\n" + SeedsSummary(scattered) + "\n";
   EXPECT_EQ(SummarizeSeedLines({{"a", lines(21, 30, 9600)},
-                                {"b", lines(1, 12, 9600) + SeedsSummary(1, 12, {}) + "\n"},
+                                {"b", lines(1, 12, 9600) + summaries},
                                 {"c", lines(13, 20, 9600)}}),
             want);
 
@@ -265,6 +280,14 @@ TEST(Experiment, SummaryOfSeveralRunsIsTheSummaryOfOne) {
       {{{"a", lines(1, 2, 9600)}, {"-", "Total score in 10 games: 0 - 3\n"}},
        "-:1: not a line of --seeds: \"Total score in 10 games: 0 - 3\""},
       {{{"a", ""}, {"b", SeedsSummary(1, 3, {}) + "\n"}}, "no line of --seeds in a, b"},
+      {{{"a", lines(1, 2, 9600) + "seeds 1-2: all strong\n"}},
+       "a:3: not a line of --seeds: \"seeds 1-2: all strong\""},  // no summary line
+      // Bytes that would act on the terminal are written out, and a long line is cut.
+      {{{"a", std::string("seed\x1b[2J\\\0\xff\r\n", 14)}},
+       "a:1: not a line of --seeds: \"seed\\x1B[2J\\x5C\\x00\\xFF\""},
+      {{{"a", "seed 1: first perfect test at cycle " + std::string(3000000, '1') + "\n"}},
+       "a:1: not a line of --seeds: \"seed 1: first perfect test at cycle " + std::string(44, '1') +
+           "...\""},
   };
   for (const tBad& b : bad) {
     SCOPED_TRACE(b.Message);

@@ -124,13 +124,16 @@ TEST(Explain, BoardArgumentsThatNoGameHasWithTheLearnerToMoveAreRefused) {
     const char* Text;
     const char* Error;  // a piece of the message
   } bad[] = {
-      {"", "nine characters"},          {"........", "nine characters"},  // eight
-      {"....x....", "nine characters"},                                   // not a mark
-      {"....c....", "nine characters"},                                   // marks are capitals
-      {"AA.......", "0 C against 2 A"},  // the learner has more marks
-      {"CC.C.....", "3 C against 0 A"},  // the opponent is two ahead
-      {"CCCAA....", "is over"},          // the opponent's column
-      {"CACACACAC", "is over"},          // full
+      {"", "nine characters"},
+      {"........", "nine characters"},            // eight
+      {"....x....", "nine characters"},           // not a mark
+      {"....c....", "nine characters"},           // marks are capitals
+      {"AA.......", "0 C against 2 A"},           // the learner has more marks
+      {"CC.C.....", "3 C against 0 A"},           // the opponent is two ahead
+      {"CCCAA....", "is over"},                   // the opponent's column
+      {"CACACACAC", "is over"},                   // full
+      {"CCCAAA...", "both C and A have a line"},  // no game goes on past its first line
+      {"AAACCC...", "both C and A have a line"},
   };
   for (const auto& b : bad) {
     std::string error;

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "ExplainPanel.h"
 #include "LearnerFile.h"
 #include "PlayWindow.h"
 #include "WindowFixture.h"
@@ -299,3 +300,82 @@ TEST_F(MorvelRunControl, RestartKeepsTheOpponent) {
 }
 
 }  // namespace
+
+// Controls used while a watched test game is on the board, its positions still waiting: the
+// period shows the newest at once, and a restart drops them and shows the new learner's board;
+// the console and the learner are still those of plain runs.
+TEST_F(MorvelRunControl, StepAndRestartWhileAWatchedTestIsShowing) {
+  struct tWatchedForm : tScriptedForm {
+    using tScriptedForm::tScriptedForm;
+    void SetWatchPauseMs(int ms) { WatchPause.setInterval(ms); }
+  };
+  tWatchedForm& form = Open<tWatchedForm>();
+  ASSERT_TRUE(ShowStopped());
+  form.SetWatchPauseMs(60000);  // a position stays until a control moves on
+  RunCycles(form, tTrainer::kTestEvery);
+  Choose(form, QStringLiteral("Watch the tests"));
+  form.StartIdle();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form.Trainer()->TestGame() > 0; }, 20000));
+  ASSERT_TRUE(form.IdleRunning());  // a test position waits out its pause
+  const std::int64_t watched = CycleOf(form);
+
+  QTest::keyClick(&form, Qt::Key_Period);
+  EXPECT_TRUE(form.TrainingPaused());
+  EXPECT_EQ(CycleOf(form), watched + 1);
+  EXPECT_FALSE(form.IdleRunning());
+  // The board shows the position the step left.
+  QStringList shown, wanted;
+  for (int n = 0; n < 9; ++n) {
+    shown << form.Cells[n]->text();
+    wanted << QString::fromLatin1(MarkText(form.Trainer()->Board()[CellToIndex(n)]));
+  }
+  EXPECT_EQ(shown, wanted);
+  const tPlainRun stepped = PlainRun(kSeed, watched + 1);
+  EXPECT_EQ(Console.str(), stepped.Console);
+
+  QTest::keyClick(&form, Qt::Key_Space);
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return form.IdleRunning() && CycleOf(form) > watched + 1; }, 20000));
+  const std::string before = Console.str();
+  form.Answers = {QStringLiteral("77")};
+  Choose(form, kRestart);
+  ASSERT_EQ(CycleOf(form), 0);
+  for (int n = 0; n < 9; ++n) EXPECT_EQ(form.Cells[n]->text().trimmed(), QString()) << n;
+  form.Answers = {QStringLiteral("300")};
+  Choose(form, kRunTo);
+  form.SetWatchPauseMs(1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form.TrainingPaused(); }, 60000));
+  ASSERT_EQ(CycleOf(form), 300);
+  const tPlainRun plain = PlainRun(77, 300);
+  EXPECT_EQ(Console.str(), before + plain.Console);
+  EXPECT_TRUE(EncodeLearner(form.Trainer()->Snapshot()) == plain.Learner);
+}
+
+// An explanation window that explained a cell of the running learner is emptied once that
+// learner is replaced by a restart: it would tell of a learner that is gone.
+TEST_F(MorvelRunControl, RestartEmptiesTheExplanationOfTheLearnerReplaced) {
+  tScriptedForm& form = Open<tScriptedForm>();
+  ASSERT_TRUE(ShowStopped());
+  RunCycles(form, 2 * tTrainer::kTestEvery - 1);
+  Choose(form, QStringLiteral("Watch the tests"));
+  QTest::keyClick(&form, Qt::Key_Space);
+  int chosen = -1;
+  for (int step = 0; step < 40 && chosen < 0; ++step) {
+    QTest::keyClick(&form, Qt::Key_Period);
+    for (int n = 0; n < 9; ++n)
+      if (form.CellScores[n]->text().endsWith(QLatin1Char('*'))) chosen = n;
+  }
+  ASSERT_GE(chosen, 0);
+  QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {},
+                    form.CellBevels[chosen]->geometry().center());
+  tExplainPanel* panel = form.ExplainWindow();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_FALSE(panel->Text().isEmpty());
+
+  form.Answers = {QStringLiteral("77")};
+  Choose(form, kRestart);
+  ASSERT_EQ(CycleOf(form), 0);
+  EXPECT_TRUE(panel->Text().isEmpty());
+  EXPECT_EQ(panel->Cell(), -1);
+  EXPECT_FALSE(panel->CopyButton->isEnabled());
+}
