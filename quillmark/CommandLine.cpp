@@ -129,6 +129,7 @@ QString QuillmarkHelp(const QString& DataFolder) {
   return QStringLiteral(
              "Usage: quillmark [--data-dir DIR] [--labels-dir DIR] [--ink RULE] [--help]\n"
              "                 [--version] [PICTURE | FOLDER]...\n"
+             "       quillmark --export-samples OUT [--size N] [--ink RULE] PICTURE | FOLDER...\n"
              "  PICTURE, FOLDER  list these pictures, and the GIF pictures in these folders and\n"
              "                   their sub-folders, instead of searching ~/TANWICK/NEURAL,\n"
              "                   ~/TEMP and ~/VELMORA PROJECT\n"
@@ -138,6 +139,10 @@ QString QuillmarkHelp(const QString& DataFolder) {
              "                   the picture, instead of beside it; DIR as for --data-dir\n"
              "  --ink RULE       what counts as ink: not-white (the default), darker:N (N from 0\n"
              "                   to 254) or auto (a threshold chosen from the picture's greys)\n"
+             "  --export-samples OUT  without a window, write the labels of the pictures'\n"
+             "                   box files as a sample set into the new folder OUT: images/,\n"
+             "                   labels.csv and IDX files of N x N squares (--size, 28 unless\n"
+             "                   given), ink by --ink\n"
              "  --help           print this help and exit\n"
              "  --version        print the program's name and version and exit\n"
              "Without --data-dir the data files lie in the executable's folder when its user\n"

@@ -165,7 +165,9 @@ std::optional<QString> OptionValue(const QStringList& Arguments, qsizetype& i, c
 
 int Refuse(const QString& Message) {
   std::fprintf(stderr, "quillmark: %s\n", Message.toLocal8Bit().constData());
-  std::fprintf(stderr, "usage: quillmark --export-samples OUT [--size N] PICTURES-OR-FOLDERS...\n");
+  std::fprintf(
+      stderr,
+      "usage: quillmark --export-samples OUT [--size N] [--ink RULE] PICTURES-OR-FOLDERS...\n");
   return 2;
 }
 
