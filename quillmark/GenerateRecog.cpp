@@ -538,8 +538,24 @@ void TForm1::BitBtnSelectFilesClick() {
   });
 }
 
+bool TForm1::AskToDropLabels() {
+  const size_t Pages = FDocument.UnsavedPages();
+  if (Pages == 0) return true;
+  const QString Question =
+      QStringLiteral("The labels of %1 are not saved. Exit without saving them?")
+          .arg(Counted(Pages, "picture", "pictures"));
+  return FDialogs.Ask(this, TBoxIcon::Warning, TBoxButtons::YesNo, TBoxAnswer::No, Question) ==
+         TBoxAnswer::Yes;
+}
+
 void TForm1::SpeedButtonExitClick() {
   Guard([this] {
+    if (FDocument.UnsavedPages() > 0) {
+      FExitAsked = AskToDropLabels();
+      if (FExitAsked) close();
+      FExitAsked = false;
+      return;
+    }
     if (Characters().CharCount() <= 1 ||
         FDialogs.Ask(this, TBoxIcon::Warning, TBoxButtons::YesNoCancel, TBoxAnswer::Yes,
                      BoxText(kSavedQuestion)) == TBoxAnswer::Yes) {
@@ -612,6 +628,10 @@ void TForm1::DeleteCharacter(uint8_t Code) {
 }
 
 void TForm1::closeEvent(QCloseEvent* Event) {
+  if (!FExitAsked && !AskToDropLabels()) {
+    Event->ignore();
+    return;
+  }
   if (FCharactersWindow) FCharactersWindow->close();
   QWidget::closeEvent(Event);
 }

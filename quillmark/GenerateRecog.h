@@ -132,6 +132,9 @@ class TForm1 : public QWidget {
   // the pages picked in this run there (see ExportSamples.h); panel 2 says what was written.
   void ExportSamplesClick();
   void BitBtnSelectFilesClick();
+  // The exit button. With labels that no Save has written yet, it asks whether to exit without
+  // them (see AskToDropLabels) instead of the table's question; otherwise it asks the table's
+  // question only when the table holds two or more characters.
   void SpeedButtonExitClick();
   // Fills the character table from the store beside the executable; start-up only.
   void LoadNeuralData();
@@ -176,6 +179,7 @@ class TForm1 : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* Event) override;
+  // The close box closes at once, but asks first while labels are unsaved (AskToDropLabels).
   void closeEvent(QCloseEvent* Event) override;
 
  private:
@@ -201,6 +205,9 @@ class TForm1 : public QWidget {
   void ShowLabelInBox(const std::string& Text);
   // After the labels changed: the grid shows those of the open page.
   void LabelsChanged();
+  // Whether to end the run although the labels of some pages are not saved: true when there
+  // are none such or the user answers Yes (No is the default).
+  bool AskToDropLabels();
   // Picture's working raster under the ink rule (see InkRaster).
   QImage WorkRasterOf(const QImage& Picture);
   // Start-up: the first picture named among the settings' files is picked, as a click on its
@@ -265,4 +272,5 @@ class TForm1 : public QWidget {
   std::optional<size_t> FTranscriptFirst;
   QPointer<QWidget> FFocusBeforeTranscript;  // given the focus back by Escape
   TRunSamples FSamples;
+  bool FExitAsked = false;  // the exit button asked about the labels and closes the window now
 };

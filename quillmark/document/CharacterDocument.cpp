@@ -147,6 +147,12 @@ std::span<const TLabel> TCharacterDocument::Labels() const {
   return FPages.at(*FOpenPicture).Labels;
 }
 
+size_t TCharacterDocument::UnsavedPages() const {
+  size_t Count = 0;
+  for (const auto& [Picture, Page] : FPages) Count += Page.Labels != Page.Saved;
+  return Count;
+}
+
 bool TCharacterDocument::RemoveLabel(size_t Index) {
   if (!FOpenPicture) return false;
   const std::vector<TLabel>& Labels = FPages.at(*FOpenPicture).Labels;

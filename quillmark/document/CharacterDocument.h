@@ -111,6 +111,8 @@ class TCharacterDocument {
   std::span<const TLabel> Labels() const;
   // Every page of this run, by its picture.
   const std::map<std::filesystem::path, TPage>& Pages() const { return FPages; }
+  // How many pages hold labels that differ from their box files: what a Save would write.
+  size_t UnsavedPages() const;
   // "Remove label": takes label Index off the open page as a step; false, changing nothing,
   // when there is no such label.
   bool RemoveLabel(size_t Index);

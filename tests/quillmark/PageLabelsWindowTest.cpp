@@ -160,6 +160,67 @@ TEST_F(PageLabelsWindow, ABoxFileThatCannotBeWrittenIsNamedAndTheTitleKeepsItsMa
   EXPECT_FALSE(QFile::exists(BoxPath()));
 }
 
+// Labels that no Save has written are not lost without a word: the exit button and the close
+// box ask first, with No as the default; once they are saved, or taken back by undo, the exit
+// button asks the table's question exactly as before, and the close box asks nothing.
+TEST_F(PageLabelsWindow, ExitAndCloseAskBeforeUnsavedLabelsAreLost) {
+  const QString Question =
+      QStringLiteral("The labels of 1 picture are not saved. Exit without saving them?");
+  struct TCase {
+    const char* Line;  // transcribed on the page
+    const char* Then;  // "" nothing, "save" Ctrl + S, "undo" Ctrl + Z
+    bool CloseBox;     // the close box, else the exit button
+    TBoxAnswer Answer;
+    const char* Asked;  // the question asked, if any
+    bool Closes;
+  };
+  const QString TableQuestion = QStringLiteral("Have you saved the generated data yet?");
+  const TCase Cases[] = {
+      {"i", "", false, TBoxAnswer::No, "labels", false},
+      {"i", "", false, TBoxAnswer::Yes, "labels", true},
+      {"i54", "", false, TBoxAnswer::No, "labels", false},
+      {"i54", "", false, TBoxAnswer::Yes, "labels", true},
+      {"i", "", true, TBoxAnswer::No, "labels", false},
+      {"i", "", true, TBoxAnswer::Yes, "labels", true},
+      {"i", "save", false, TBoxAnswer::No, "", true},
+      {"i", "undo", true, TBoxAnswer::No, "", true},
+      {"i54", "save", false, TBoxAnswer::No, "table", false},
+      {"i54", "save", true, TBoxAnswer::No, "", true},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(testing::Message()
+                 << Case.Line << " " << Case.Then << " close box " << Case.CloseBox << " answer "
+                 << static_cast<int>(Case.Answer));
+    Form.reset();
+    Dialogs = TScriptedDialogs();
+    QFile::remove(BoxPath());
+    QFile::remove(AppDir.filePath(QStringLiteral("NEURAL.DAT")));
+    StartOnPage();
+    Transcribe(QLatin1String(Case.Line));
+    if (Case.Then == std::string("save")) Key(Qt::Key_S, Qt::ControlModifier);
+    if (Case.Then == std::string("undo")) Key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(Dialogs.Boxes.empty());
+    Dialogs.Answers = {Case.Answer};
+    if (Case.CloseBox)
+      Form->close();
+    else
+      QTest::mouseClick(Form->SpeedButtonExit, Qt::LeftButton);
+    const std::string Asked = Case.Asked;
+    ASSERT_EQ(Dialogs.Boxes.size(), Asked.empty() ? 0u : 1u);
+    if (Asked == "labels") {
+      EXPECT_EQ(Dialogs.Boxes[0].Text, Question);
+      EXPECT_EQ(Dialogs.Boxes[0].Icon, TBoxIcon::Warning);
+      EXPECT_EQ(Dialogs.Boxes[0].Buttons, TBoxButtons::YesNo);
+      EXPECT_EQ(Dialogs.Boxes[0].Default, TBoxAnswer::No);
+    } else if (Asked == "table") {
+      EXPECT_EQ(Dialogs.Boxes[0].Text, TableQuestion);
+    }
+    EXPECT_EQ(Form->isVisible(), !Case.Closes);
+    // Nothing is written by the question, whatever the answer.
+    EXPECT_EQ(QFile::exists(BoxPath()), Case.Then == std::string("save"));
+  }
+}
+
 // Ctrl + Down, from the grid or the character box, selects the next glyph without a label.
 TEST_F(PageLabelsWindow, CtrlDownGoesToTheNextGlyphWithoutALabel) {
   StartOnPage();
