@@ -7,6 +7,8 @@
 // after the page's A was also stored as R, both marked.
 // Usage: screenshot_quillmark OUT.png
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTemporaryDir>
@@ -25,6 +27,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   TBigHintWindow::Install();
+  // OUT is named from where the program starts, before it moves to the samples' parent folder.
+  const QString Out = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
   QTemporaryDir AppDir;
   // Every box is answered Ignore, so the A of the page replaces the one above.
   TScriptedDialogs Dialogs;
@@ -33,7 +37,14 @@ int main(int argc, char** argv) {
   TFormSettings Settings;
   Settings.AppDir = AppDir.path();
   Settings.Dialogs = &Dialogs;
-  Settings.SearchPaths = std::vector<std::string>{QM_SAMPLES_DIR "/"};
+  // Searched from the folder above, so that the list shows "samples/ABC.gif" and so on rather
+  // than where the sources happen to lie.
+  const QDir SampleDir(QStringLiteral(QM_SAMPLES_DIR));
+  if (!QDir::setCurrent(SampleDir.absoluteFilePath(QStringLiteral("..")))) {
+    std::fprintf(stderr, "cannot change to the folder above %s\n", QM_SAMPLES_DIR);
+    return 1;
+  }
+  Settings.SearchPaths = std::vector<std::string>{SampleDir.dirName().toStdString() + "/"};
   TForm1 Form(Settings);
   Form.show();
   const QList<QListWidgetItem*> Samples =
@@ -50,7 +61,6 @@ int main(int argc, char** argv) {
   Form.Edit1->setText(QStringLiteral("A"));
   Form.ActionGenerateNeuralDataExecute();
   QApplication::processEvents();
-  const QString Out = QString::fromLocal8Bit(argv[1]);
   if (!Form.grab().save(Out)) {
     std::fprintf(stderr, "cannot write %s\n", argv[1]);
     return 1;
