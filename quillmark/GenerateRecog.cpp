@@ -177,13 +177,14 @@ void TForm1::OpenPage(const QString& Path) {
   if (Opened.Problems.empty()) return;
   QString Text =
       QStringLiteral("Some lines of %1 were not read; the other labels are kept:").arg(File);
-  for (size_t I = 0; I < Opened.Problems.size() && I < kProblemsListed; ++I) {
+  const size_t Listed = std::min(Opened.Problems.size(), kProblemsListed);
+  for (size_t I = 0; I < Listed; ++I) {
     Text += QStringLiteral("\nline %1: %2")
                 .arg(Opened.Problems[I].Line)
                 .arg(QString::fromUtf8(Opened.Problems[I].Message.c_str()));
   }
-  if (Opened.Problems.size() > kProblemsListed)
-    Text += QStringLiteral("\nand %1 more").arg(Opened.Problems.size() - kProblemsListed);
+  if (Opened.ProblemCount > Listed)
+    Text += QStringLiteral("\nand %1 more").arg(Opened.ProblemCount - Listed);
   FDialogs.Ask(this, TBoxIcon::Warning, TBoxButtons::Ok, TBoxAnswer::Ok, Text);
 }
 

@@ -37,10 +37,12 @@ bool IsUtf8(std::string_view Text) {
   return true;
 }
 
-std::vector<std::string_view> Words(std::string_view Line) {
+// The first Most words of Line: enough to tell a line of too many, without a vector as long as
+// a line of a million words.
+std::vector<std::string_view> Words(std::string_view Line, size_t Most) {
   std::vector<std::string_view> Out;
   size_t i = 0;
-  while (i < Line.size()) {
+  while (i < Line.size() && Out.size() < Most) {
     while (i < Line.size() && IsBlank(Line[i])) ++i;
     const size_t Start = i;
     while (i < Line.size() && !IsBlank(Line[i])) ++i;
@@ -65,7 +67,7 @@ struct TLineResult {
 TLineResult ParseLine(std::string_view Line, int32_t Width, int32_t Height) {
   // A line that begins blank carries a space or a tab as its character: a word or line end.
   if (Line.empty() || IsBlank(Line.front())) return {};
-  const std::vector<std::string_view> Word = Words(Line);
+  const std::vector<std::string_view> Word = Words(Line, 7);
   if (Word.front() == "WordStr") return {};
   // CHAR LEFT BOTTOM RIGHT TOP PAGE; older files leave the page out.
   if (Word.size() != 6 && Word.size() != 5)
@@ -77,6 +79,8 @@ TLineResult ParseLine(std::string_view Line, int32_t Width, int32_t Height) {
     Edge[k - 1] = *Value;
   }
   if (!IsUtf8(Word[0])) return {{}, "the character is not UTF-8"};
+  // A NUL byte would end the character wherever it is shown or typed.
+  if (Word[0].find('\0') != std::string_view::npos) return {{}, "the character holds a NUL byte"};
   const auto [Left, Bottom, Right, Top, Page] = Edge;
   if (Page != 0) return {{}, "page " + std::to_string(Page) + ": only the first frame is shown"};
   if (Left >= Right || Bottom >= Top) return {{}, "the rectangle is empty"};
@@ -120,16 +124,18 @@ TBoxFileContents ParseBoxFile(std::string_view Text, int32_t Width, int32_t Heig
   if (Text.starts_with("\xEF\xBB\xBF")) Text.remove_prefix(3);
   while (!Text.empty()) {
     ++LineNumber;
-    const size_t End = Text.find('\n');
-    std::string_view Line = Text.substr(0, End);
-    Text.remove_prefix(End == std::string_view::npos ? Text.size() : End + 1);
-    if (Line.ends_with('\r')) Line.remove_suffix(1);
+    // Lines end in LF, CR LF or a CR alone.
+    const size_t End = Text.find_first_of("\r\n");
+    const std::string_view Line = Text.substr(0, End);
+    const size_t Ending = End == std::string_view::npos ? 0 : Text.substr(End, 2) == "\r\n" ? 2 : 1;
+    Text.remove_prefix(Line.size() + Ending);
     TLineResult Result = ParseLine(Line, Width, Height);
     if (Result.Label) {
       Out.Labels.push_back(std::move(*Result.Label));
       continue;
     }
-    if (!Result.Problem.empty()) Out.Problems.push_back({LineNumber, std::move(Result.Problem)});
+    if (!Result.Problem.empty() && Out.ProblemCount++ < kProblemsKept)
+      Out.Problems.push_back({LineNumber, std::move(Result.Problem)});
     if (!Line.empty()) Out.Others.emplace_back(Line);
   }
   return Out;

@@ -42,9 +42,13 @@ struct TBoxFileProblem {
   friend bool operator==(const TBoxFileProblem&, const TBoxFileProblem&) = default;
 };
 
+// Problems kept with their texts; those past them are only counted.
+inline constexpr std::size_t kProblemsKept = 100;
+
 struct TBoxFileContents {
   std::vector<TLabel> Labels;
-  std::vector<TBoxFileProblem> Problems;
+  std::vector<TBoxFileProblem> Problems;  // the first kProblemsKept of them
+  std::size_t ProblemCount = 0;           // all of them
   // The lines that are no label, empty ones aside, as they stand without their line ends: the
   // problems' and those passed over. Written back after the labels, so that a Save loses none
   // of another tool's lines nor a line the user still has to mend.
@@ -63,8 +67,10 @@ TBoxFileContents ParseBoxFile(std::string_view Text, int32_t Width, int32_t Heig
 std::filesystem::path BoxFilePath(const std::filesystem::path& Picture,
                                   const std::optional<std::filesystem::path>& LabelsDir);
 
-// Box files are small; anything larger is not one.
-inline constexpr std::size_t kLargestBoxFile = std::size_t{64} << 20;
+// Box files are small: a line of some 20 bytes per glyph, and even a 600-dpi page holds a few
+// ten thousand glyphs. Anything larger is not read, which keeps the memory that the lines of a
+// crafted file take (each one kept to be written back) within some ten times this.
+inline constexpr std::size_t kLargestBoxFile = std::size_t{4} << 20;
 
 // Writes Labels to File whole or not at all (see SafeFile.h); throws std::system_error.
 void WriteBoxFile(const std::filesystem::path& File, std::span<const TLabel> Labels, int32_t Height,

@@ -127,6 +127,7 @@ TOpenedPage TCharacterDocument::OpenPage(const std::filesystem::path& Picture, i
       Page.Saved = Page.Labels;
       Page.Others = std::move(Contents.Others);
       Out.Problems = std::move(Contents.Problems);
+      Out.ProblemCount = Contents.ProblemCount;
     } catch (const std::exception& Error) {
       Out.Error = Error.what();
       Page.ReadError = Out.Error;

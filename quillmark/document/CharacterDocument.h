@@ -55,7 +55,8 @@ struct TDocumentSaved {
 struct TOpenedPage {
   std::filesystem::path BoxFile;
   bool Read = false;  // the box file was read now, for the first time in this run
-  std::vector<TBoxFileProblem> Problems;
+  std::vector<TBoxFileProblem> Problems;  // the first of them (see TBoxFileContents)
+  size_t ProblemCount = 0;
   std::string Error;  // the box file exists but could not be read at all
 };
 

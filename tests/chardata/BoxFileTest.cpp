@@ -55,6 +55,66 @@ TEST(BoxFiles, ABadLineIsNamedByItsNumberAndTheRestIsKept) {
             "a 0 0 1 1 0\nb 0 0 1 1 0\ni 3 3 4 4 0\nq 0 0 1 1 3\n");
 }
 
+// Crafted lines: each is read or refused on its own, the memory they take stays near the
+// file's size, and what is read writes back to a file that reads the same again.
+TEST(BoxFiles, CraftedLinesAreReadOrRefusedAndWrittenBackAsRead) {
+  using namespace std::string_literals;
+  struct TCase {
+    const char* Name;
+    std::string Text;
+    std::vector<TLabel> Labels;
+    std::vector<int> ProblemLines;
+  };
+  const std::string ManyWords = [] {
+    std::string Line = "a";
+    for (int i = 0; i < 1'000'000; ++i) Line += " 0";
+    return Line;
+  }();
+  const TCase Cases[] = {
+      {"CR alone ends lines",
+       "a 0 0 1 1 0\rb 1 1 2 2 0\r\rc 0 0 1 1 0",
+       {{{0, 3, 0, 3}, "a"}, {{1, 2, 1, 2}, "b"}, {{0, 3, 0, 3}, "c"}},
+       {}},
+      {"CR LF and CR mixed",
+       "a 0 0 1 1 0\r\nx\rb 1 1 2 2 0\n",
+       {{{0, 3, 0, 3}, "a"}, {{1, 2, 1, 2}, "b"}},
+       {2}},
+      {"a NUL byte in the character", "a\0b 0 0 1 1 0\nc 0 0 1 1 0\n"s, {{{0, 3, 0, 3}, "c"}}, {1}},
+      {"a NUL byte among the numbers", "a 0 0\0 1 1 0\n"s, {}, {1}},
+      {"edges past 32 bits", "a 0 0 4294967297 1 0\nb 0 -4294967296 1 1 0\n", {}, {1, 2}},
+      {"edges past 64 bits", "a 0 0 99999999999999999999 1 0\n", {}, {1}},
+      {"a box of no width or no height", "a 1 1 1 2 0\nb 1 1 2 1 0\nc 2 2 1 3 0\n", {}, {1, 2, 3}},
+      {"a million words on one line", ManyWords + "\nb 0 0 1 1 0\n", {{{0, 3, 0, 3}, "b"}}, {1}},
+      {"binary junk", "\x01\x02\x7F\x80\xFE\n\xFF\xFF 0 0 1 1 0\n", {}, {1, 2}},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const TBoxFileContents Read = ParseBoxFile(Case.Text, 4, 4);
+    EXPECT_EQ(Read.Labels, Case.Labels);
+    std::vector<int> Lines;
+    for (const TBoxFileProblem& Problem : Read.Problems) Lines.push_back(Problem.Line);
+    EXPECT_EQ(Lines, Case.ProblemLines);
+    EXPECT_EQ(Read.ProblemCount, Case.ProblemLines.size());
+    const std::string Written = BoxFileText(Read.Labels, 4, Read.Others);
+    const TBoxFileContents Again = ParseBoxFile(Written, 4, 4);
+    EXPECT_EQ(Again.Labels, Read.Labels);
+    EXPECT_EQ(Again.Others, Read.Others);
+    EXPECT_EQ(BoxFileText(Again.Labels, 4, Again.Others), Written);
+  }
+}
+
+// A file of nothing but bad lines keeps the first problems' texts and counts the rest; every
+// line is still kept to be written back.
+TEST(BoxFiles, ManyBadLinesAreCountedPastTheFirst) {
+  std::string Text;
+  for (int i = 0; i < 200'000; ++i) Text += "x\n";
+  const TBoxFileContents Read = ParseBoxFile(Text, 4, 4);
+  EXPECT_EQ(Read.ProblemCount, 200'000u);
+  ASSERT_EQ(Read.Problems.size(), kProblemsKept);
+  EXPECT_EQ(Read.Problems.back().Line, static_cast<int>(kProblemsKept));
+  EXPECT_EQ(Read.Others.size(), 200'000u);
+}
+
 TEST(BoxFiles, TheFileLiesBesideThePictureOrInTheLabelsFolder) {
   EXPECT_EQ(BoxFilePath("/p/page.gif", std::nullopt), "/p/page.box");
   EXPECT_EQ(BoxFilePath("/p/page.two.GIF", std::nullopt), "/p/page.two.box");
@@ -73,6 +133,13 @@ TEST(BoxFiles, AMissingFileHoldsNoLabelsAndAWrittenOneReadsBack) {
   EXPECT_EQ(ReadBoxFile(File, 5, 5).Labels, Labels);
   std::filesystem::remove(File);
   std::filesystem::create_directory(File);  // a folder where the file should be
+  EXPECT_THROW(ReadBoxFile(File, 5, 5), std::system_error);
+  std::filesystem::remove(File);
+  std::filesystem::create_symlink(Folder / "nowhere.box", File);  // a link to nothing
+  EXPECT_THROW(ReadBoxFile(File, 5, 5), std::system_error);
+  std::filesystem::remove(File);
+  // Larger than any box file: refused before it is read.
+  std::ofstream(File) << std::string(kLargestBoxFile + 1, '\n');
   EXPECT_THROW(ReadBoxFile(File, 5, 5), std::system_error);
   std::filesystem::remove_all(Folder);
 }

@@ -131,6 +131,21 @@ TEST_F(PageLabelsWindow, ABoxFileWithBadLinesIsReadAsFarAsItGoes) {
   EXPECT_EQ(Shown().size(), 2u);
 }
 
+// Of many bad lines the box lists the first ten and counts all the others, also those whose
+// texts the reading did not keep.
+TEST_F(PageLabelsWindow, ManyBadLinesAreListedAndCounted) {
+  Start();
+  PagePath = Write(QStringLiteral("page.png"), PictureOf(kPage));
+  WriteFile(BoxPath(), QByteArray("i 1 4 2 9 0\n") + QByteArray("bad\n").repeated(1000));
+  Pick(PagePath);
+  ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+  const QString& Text = Dialogs.Boxes[0].Text;
+  EXPECT_TRUE(Text.contains(QStringLiteral("\nline 11: "))) << Text.toStdString();
+  EXPECT_FALSE(Text.contains(QStringLiteral("\nline 12: "))) << Text.toStdString();
+  EXPECT_TRUE(Text.endsWith(QStringLiteral("\nand 990 more"))) << Text.toStdString();
+  EXPECT_EQ(Shown(), (std::vector<TLabel>{{kI, "i"}}));
+}
+
 // A box file that cannot be written is named in the error box; its labels stay and the title
 // keeps its mark until a Save writes them. With --labels-dir the files go there instead.
 TEST_F(PageLabelsWindow, ABoxFileThatCannotBeWrittenIsNamedAndTheTitleKeepsItsMark) {
