@@ -145,6 +145,9 @@ std::filesystem::path BoxFilePath(const std::filesystem::path& Picture,
                                   const std::optional<std::filesystem::path>& LabelsDir) {
   std::filesystem::path Name = Picture.filename();
   Name.replace_extension(".box");
+  // A picture that is itself named so keeps its name and gets one more suffix, so that a Save
+  // never writes labels over it.
+  if (Name == Picture.filename()) Name += ".box";
   return LabelsDir ? *LabelsDir / Name : Picture.parent_path() / Name;
 }
 

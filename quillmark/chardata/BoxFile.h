@@ -63,7 +63,8 @@ struct TBoxFileContents {
 TBoxFileContents ParseBoxFile(std::string_view Text, int32_t Width, int32_t Height);
 
 // Where the labels of Picture are kept: beside it with the suffix replaced by ".box"
-// (page.gif -> page.box), or in LabelsDir under the picture's file name so.
+// (page.gif -> page.box), or in LabelsDir under the picture's file name so. A picture whose
+// name ends in ".box" already gets a second one (scan.box -> scan.box.box).
 std::filesystem::path BoxFilePath(const std::filesystem::path& Picture,
                                   const std::optional<std::filesystem::path>& LabelsDir);
 

@@ -120,6 +120,13 @@ TEST(BoxFiles, TheFileLiesBesideThePictureOrInTheLabelsFolder) {
   EXPECT_EQ(BoxFilePath("/p/page.two.GIF", std::nullopt), "/p/page.two.box");
   EXPECT_EQ(BoxFilePath("/p/page", std::nullopt), "/p/page.box");
   EXPECT_EQ(BoxFilePath("/p/page.gif", "/labels"), "/labels/page.box");
+  // Never the picture itself, whatever it is called.
+  EXPECT_EQ(BoxFilePath("/p/page.box", std::nullopt), "/p/page.box.box");
+  EXPECT_EQ(BoxFilePath("/labels/page.box", "/labels"), "/labels/page.box.box");
+  EXPECT_EQ(BoxFilePath("/p/page.BOX", std::nullopt), "/p/page.box");
+  EXPECT_EQ(BoxFilePath("/p/.box", std::nullopt), "/p/.box.box");
+  // Only the file name counts: no folder of the picture's reaches into the labels folder.
+  EXPECT_EQ(BoxFilePath("/p/../../etc/page.gif", "/labels"), "/labels/page.box");
 }
 
 TEST(BoxFiles, AMissingFileHoldsNoLabelsAndAWrittenOneReadsBack) {
