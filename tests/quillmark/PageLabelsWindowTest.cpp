@@ -1,5 +1,6 @@
 // Page labels in the window: box files read on a pick and written on Save, the labels framed on
 // the grid, double-click and Ctrl + Down over them, and Delete in the grid taking one off.
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QScrollBar>
@@ -366,4 +367,29 @@ TEST(LabelsFolderOption, TakesTheFolderOutOfTheArguments) {
   }
   EXPECT_EQ(TakeDataDirOption({QStringLiteral("--labels-dir"), Dir}).Rest,
             (QStringList{QStringLiteral("--labels-dir"), Dir}));
+}
+
+// The ink rule changed after labelling leaves the labels as they were made: the rectangles the
+// rule of their time gave them. A glyph that the new rule trims still counts as labelled (its
+// label shares most of its cells), and Save writes the labels unchanged.
+TEST_F(PageLabelsWindow, ChangingTheInkKeepsTheLabelsAsMade) {
+  Start();
+  QApplication::setActiveWindow(Form.get());
+  // An i with an almost-white cell above it: ink under "not white", paper under "darker than".
+  PagePath = Write(QStringLiteral("page.png"),
+                   PictureOf({"....", ".g..", ".#..", ".#..", ".#..", ".#..", "...."}));
+  Pick(PagePath);
+  Transcribe(QStringLiteral("i"));
+  const std::vector<TLabel> Made = {{{1, 1, 1, 5}, "i"}};
+  ASSERT_EQ(Shown(), Made);
+  Form->ComboInk->setCurrentIndex(1);  // darker than 128
+  ASSERT_EQ(Form->Glyphs().size(), 1u);
+  EXPECT_EQ(Form->Glyphs()[0].Box, (TRect{1, 2, 1, 5}));
+  EXPECT_EQ(Shown(), Made);
+  Form->DrawGridCharArea->SetSelection({0, 0, 0, 0});
+  Form->DrawGridCharArea->setFocus();
+  Key(Qt::Key_Down, Qt::ControlModifier);
+  EXPECT_EQ(Form->Panels[2]->text(), QStringLiteral("Every glyph after this one is labelled"));
+  Key(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(FileBytes(BoxPath()), "i 1 1 2 6 0\n");
 }
