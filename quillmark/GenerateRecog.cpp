@@ -366,6 +366,12 @@ TForm1::TTranscriptReading TForm1::ReadTranscript() const {
   const std::vector<TTranscriptItem>& Items = Reading.Parsed.Items;
   for (const TTranscriptItem& Item : Items) {
     const QString Char = QString::fromStdString(Item.Text);
+    if (IsJoined(Item) && !IsBoxFileText(Item.Text)) {
+      Reading.Refusal =
+          QStringLiteral("A glyph's characters are more than %1 bytes: ").arg(kLongestLabelText) +
+          Char;
+      break;
+    }
     if (IsSkip(Item) || IsJoined(Item) || (Char.size() == 1 && Cp1252Byte(Char[0]))) continue;
     Reading.Refusal = QStringLiteral("The transcript holds a character that has no code: ") + Char;
     break;

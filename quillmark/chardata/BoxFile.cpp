@@ -78,6 +78,8 @@ TLineResult ParseLine(std::string_view Line, int32_t Width, int32_t Height) {
     if (!Value) return {{}, "\"" + std::string(Word[k]) + "\" is not a whole number"};
     Edge[k - 1] = *Value;
   }
+  if (Word[0].size() > kLongestLabelText)
+    return {{}, "the character is longer than " + std::to_string(kLongestLabelText) + " bytes"};
   if (!IsUtf8(Word[0])) return {{}, "the character is not UTF-8"};
   // A NUL byte would end the character wherever it is shown or typed.
   if (Word[0].find('\0') != std::string_view::npos) return {{}, "the character holds a NUL byte"};
@@ -98,7 +100,8 @@ TLineResult ParseLine(std::string_view Line, int32_t Width, int32_t Height) {
 }  // namespace
 
 bool IsBoxFileText(std::string_view Text) {
-  return !Text.empty() && Text.find_first_of(" \t\r\n\v\f") == std::string_view::npos;
+  return !Text.empty() && Text.size() <= kLongestLabelText &&
+         Text.find_first_of(" \t\r\n\v\f") == std::string_view::npos;
 }
 
 std::string BoxFileText(std::span<const TLabel> Labels, int32_t Height,

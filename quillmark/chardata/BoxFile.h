@@ -26,7 +26,12 @@ struct TLabel {
   friend bool operator==(const TLabel&, const TLabel&) = default;
 };
 
-// Whether Text can be a label's text in a box file: one word, without blanks or line ends.
+// A label's text is a character or a few joined ones; longer texts are no label, and would
+// cost their length at every paint of the grid.
+inline constexpr std::size_t kLongestLabelText = 64;
+
+// Whether Text can be a label's text in a box file: one word, without blanks or line ends, of
+// at most kLongestLabelText bytes.
 bool IsBoxFileText(std::string_view Text);
 
 // The box file's text of Labels, in the order given, for a picture Height rows high, followed

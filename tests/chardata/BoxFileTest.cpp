@@ -85,6 +85,10 @@ TEST(BoxFiles, CraftedLinesAreReadOrRefusedAndWrittenBackAsRead) {
       {"edges past 64 bits", "a 0 0 99999999999999999999 1 0\n", {}, {1}},
       {"a box of no width or no height", "a 1 1 1 2 0\nb 1 1 2 1 0\nc 2 2 1 3 0\n", {}, {1, 2, 3}},
       {"a million words on one line", ManyWords + "\nb 0 0 1 1 0\n", {{{0, 3, 0, 3}, "b"}}, {1}},
+      {"characters of 64 bytes and of 65",
+       std::string(64, 'w') + " 0 0 1 1 0\n" + std::string(65, 'w') + " 0 0 1 1 0\n",
+       {{{0, 3, 0, 3}, std::string(64, 'w')}},
+       {2}},
       {"binary junk", "\x01\x02\x7F\x80\xFE\n\xFF\xFF 0 0 1 1 0\n", {}, {1, 2}},
   };
   for (const TCase& Case : Cases) {

@@ -182,6 +182,29 @@ TEST_F(TranscriptLine, AFaultyLineIsShownAsTypedAndMendedInPlace) {
   EXPECT_EQ(Dialogs.Boxes.size(), 1u);
 }
 
+// A bracketed glyph may hold at most as many bytes as a label's text: one longer is refused as
+// the line is typed and at Enter, and the line shortened by a key is taken.
+TEST_F(TranscriptLine, ABracketedGlyphLongerThanALabelIsRefused) {
+  QTest::keyClick(Form->DrawGridCharArea, Qt::Key_T, Qt::ControlModifier);
+  const std::string Long = "a[" + std::string(kLongestLabelText + 1, 'x') + "]";
+  Type(Long.c_str());
+  const QString Refusal = QStringLiteral("A glyph's characters are more than 64 bytes: ") +
+                          QString(kLongestLabelText + 1, QLatin1Char('x'));
+  EXPECT_EQ(Note(), Refusal);
+  Key(Qt::Key_Return);
+  ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+  EXPECT_EQ(Dialogs.Boxes[0].Text, Refusal);
+  EXPECT_EQ(QApplication::focusWidget(), Form->TranscriptLine);
+  EXPECT_TRUE(Form->Document().Labels().empty());
+  Key(Qt::Key_Backspace);
+  Key(Qt::Key_Backspace);
+  Type("]");
+  Key(Qt::Key_Return);
+  EXPECT_EQ(Table(), "a");
+  ASSERT_EQ(Form->Document().Labels().size(), 2u);
+  EXPECT_EQ(Form->Document().Labels()[1].Text, std::string(kLongestLabelText, 'x'));
+}
+
 // The line belongs to the glyphs it was opened on: Ctrl + T again returns to it as typed, and
 // picking a picture closes it, storing nothing.
 TEST_F(TranscriptLine, PickingAPictureClosesTheLine) {
