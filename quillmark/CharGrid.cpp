@@ -318,10 +318,17 @@ void TCharGridView::PaintLabels(QPainter& Painter) const {
   const int Rows = model()->rowCount();
   const int Cols = model()->columnCount();
   const int Line = FCellSize >= 8 ? 2 : 1;
+  // A plate lies inside the frame or just above or below it, from its left edge on.
+  const int Reach = QFontMetrics(LabelFont()).height() + 3;
   for (const TLabel& Label : FLabels) {
     const TRect& Box = Label.Box;
     if (Box.Left < 0 || Box.Top < 0 || Box.Right >= Cols || Box.Bottom >= Rows) continue;
     const QRect Frame = LabelFrame(Box);
+    // Labels out of sight are passed over before their texts are measured: a page may hold
+    // thousands of them.
+    if (Frame.bottom() + Reach < Port.top() || Frame.top() - Reach > Port.bottom() ||
+        Frame.left() - 1 > Port.right())
+      continue;
     const QString Text = QString::fromUtf8(Label.Text.c_str());
     const QRect Plate = LabelPlate(Frame, Text);
     if (!Frame.united(Plate).adjusted(-1, -1, 1, 1).intersects(Port)) continue;
