@@ -68,7 +68,9 @@ TLineResult ParseLine(std::string_view Line, int32_t Width, int32_t Height) {
   // A line that begins blank carries a space or a tab as its character: a word or line end.
   if (Line.empty() || IsBlank(Line.front())) return {};
   const std::vector<std::string_view> Word = Words(Line, 7);
-  if (Word.front() == "WordStr") return {};
+  // A WordStr line carries its text after the page; one without is the label of a glyph that
+  // reads "WordStr", as a transcript's brackets may give.
+  if (Word.front() == "WordStr" && Word.size() > 6) return {};
   // CHAR LEFT BOTTOM RIGHT TOP PAGE; older files leave the page out.
   if (Word.size() != 6 && Word.size() != 5)
     return {{}, "expected a character, four edges and a page"};

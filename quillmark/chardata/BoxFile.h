@@ -64,7 +64,8 @@ struct TBoxFileContents {
 // be read, whose rectangle is empty or leaves the picture, that names another page than the
 // first, or that is not valid UTF-8 is a problem and the rest is kept. Lines that label no
 // glyph are passed over without a word: empty lines, the space and tab lines that mark word
-// and line ends in some tools' files, and whole-line "WordStr" lines.
+// and line ends in some tools' files, and whole-line "WordStr" lines (those with a text after the
+// page).
 TBoxFileContents ParseBoxFile(std::string_view Text, int32_t Width, int32_t Height);
 
 // Where the labels of Picture are kept: beside it with the suffix replaced by ".box"

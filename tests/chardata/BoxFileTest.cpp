@@ -89,6 +89,10 @@ TEST(BoxFiles, CraftedLinesAreReadOrRefusedAndWrittenBackAsRead) {
        std::string(64, 'w') + " 0 0 1 1 0\n" + std::string(65, 'w') + " 0 0 1 1 0\n",
        {{{0, 3, 0, 3}, std::string(64, 'w')}},
        {2}},
+      {"a glyph that reads WordStr beside a WordStr line",
+       "WordStr 0 0 1 1 0\nWordStr 0 0 4 4 0 #WordStr\n",
+       {{{0, 3, 0, 3}, "WordStr"}},
+       {}},
       {"binary junk", "\x01\x02\x7F\x80\xFE\n\xFF\xFF 0 0 1 1 0\n", {}, {1, 2}},
   };
   for (const TCase& Case : Cases) {
