@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 bool IsBlank(char C) {
   return C == ' ' || C == '\t' || C == '\r' || C == '\v' || C == '\f';
 }
@@ -119,6 +121,8 @@ std::string BoxFileText(std::span<const TLabel> Labels, int32_t Height,
     Out += '\n';
   }
   for (const std::string& Line : Others) Out += Line + '\n';
+  // A text that begins as a byte-order mark does would lose it when read: one more goes first.
+  if (Out.starts_with(kByteOrderMark)) Out.insert(0, kByteOrderMark);
   return Out;
 }
 
@@ -126,7 +130,7 @@ TBoxFileContents ParseBoxFile(std::string_view Text, int32_t Width, int32_t Heig
   TBoxFileContents Out;
   int LineNumber = 0;
   // A byte-order mark, which some editors put first, belongs to no character.
-  if (Text.starts_with("\xEF\xBB\xBF")) Text.remove_prefix(3);
+  if (Text.starts_with(kByteOrderMark)) Text.remove_prefix(kByteOrderMark.size());
   while (!Text.empty()) {
     ++LineNumber;
     // Lines end in LF, CR LF or a CR alone.

@@ -19,6 +19,12 @@ TEST(BoxFiles, EdgesCountFromTheBottomLeftAndReadBackToTheSameRectangles) {
   const TBoxFileContents Back = ParseBoxFile(Text, 10, 10);
   EXPECT_EQ(Back.Labels, Labels);
   EXPECT_TRUE(Back.Problems.empty());
+  // A first label that begins with U+FEFF, the byte-order mark, keeps it.
+  const std::vector<TLabel> Marked = {{{2, 0, 4, 1},
+                                       "\xEF\xBB\xBF"
+                                       "a"},
+                                      {{9, 9, 9, 9}, "b"}};
+  EXPECT_EQ(ParseBoxFile(BoxFileText(Marked, 10), 10, 10).Labels, Marked);
 }
 
 TEST(BoxFiles, ABadLineIsNamedByItsNumberAndTheRestIsKept) {
