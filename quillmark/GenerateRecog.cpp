@@ -557,15 +557,12 @@ bool TForm1::AskToDropLabels() {
 
 void TForm1::SpeedButtonExitClick() {
   Guard([this] {
-    if (FDocument.UnsavedPages() > 0) {
-      FExitAsked = AskToDropLabels();
-      if (FExitAsked) close();
-      FExitAsked = false;
-      return;
-    }
-    if (Characters().CharCount() <= 1 ||
-        FDialogs.Ask(this, TBoxIcon::Warning, TBoxButtons::YesNoCancel, TBoxAnswer::Yes,
-                     BoxText(kSavedQuestion)) == TBoxAnswer::Yes) {
+    // Two or more characters: the table's reminder, which covers the labels as Save writes
+    // both. Fewer, the labels are all that a Save would keep, so their own question comes.
+    if (Characters().CharCount() <= 1) {
+      if (AskToDropLabels()) close();
+    } else if (FDialogs.Ask(this, TBoxIcon::Warning, TBoxButtons::YesNoCancel, TBoxAnswer::Yes,
+                            BoxText(kSavedQuestion)) == TBoxAnswer::Yes) {
       close();
     }
   });
@@ -635,10 +632,6 @@ void TForm1::DeleteCharacter(uint8_t Code) {
 }
 
 void TForm1::closeEvent(QCloseEvent* Event) {
-  if (!FExitAsked && !AskToDropLabels()) {
-    Event->ignore();
-    return;
-  }
   if (FCharactersWindow) FCharactersWindow->close();
   QWidget::closeEvent(Event);
 }

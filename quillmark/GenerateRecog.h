@@ -132,9 +132,9 @@ class TForm1 : public QWidget {
   // the pages picked in this run there (see ExportSamples.h); panel 2 says what was written.
   void ExportSamplesClick();
   void BitBtnSelectFilesClick();
-  // The exit button. With labels that no Save has written yet, it asks whether to exit without
-  // them (see AskToDropLabels) instead of the table's question; otherwise it asks the table's
-  // question only when the table holds two or more characters.
+  // The exit button. It asks the table's question when the table holds two or more
+  // characters; with fewer, it asks whether to exit without the labels that no Save has written
+  // yet, if there are any (see AskToDropLabels).
   void SpeedButtonExitClick();
   // Fills the character table from the store beside the executable; start-up only.
   void LoadNeuralData();
@@ -179,7 +179,7 @@ class TForm1 : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* Event) override;
-  // The close box closes at once, but asks first while labels are unsaved (AskToDropLabels).
+  // The close box closes at once, the characters window with it.
   void closeEvent(QCloseEvent* Event) override;
 
  private:
@@ -272,5 +272,4 @@ class TForm1 : public QWidget {
   std::optional<size_t> FTranscriptFirst;
   QPointer<QWidget> FFocusBeforeTranscript;  // given the focus back by Escape
   TRunSamples FSamples;
-  bool FExitAsked = false;  // the exit button asked about the labels and closes the window now
 };

@@ -175,13 +175,9 @@ TEST_F(CharacterOverview, F2OpensTheWindowFromAnyControl) {
     EXPECT_EQ(Shown(), Before);
   }
   ExpectDrawingsOfTheTable();
-  // The two labels are unsaved, so the close box asks first.
-  Dialogs.Answers = {TBoxAnswer::Yes};
   Form->close();
   EXPECT_FALSE(Window()->isVisible());
-  ASSERT_EQ(Dialogs.Boxes.size(), 1u);
-  EXPECT_EQ(Dialogs.Boxes[0].Text,
-            QStringLiteral("The labels of 1 picture are not saved. Exit without saving them?"));
+  EXPECT_TRUE(Dialogs.Boxes.empty());
 }
 
 // A right-click in the memo shows the text box's own entries, then the undo and redo of the

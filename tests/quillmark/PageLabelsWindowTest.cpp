@@ -176,10 +176,10 @@ TEST_F(PageLabelsWindow, ABoxFileThatCannotBeWrittenIsNamedAndTheTitleKeepsItsMa
   EXPECT_FALSE(QFile::exists(BoxPath()));
 }
 
-// Labels that no Save has written are not lost without a word: the exit button and the close
-// box ask first, with No as the default; once they are saved, or taken back by undo, the exit
-// button asks the table's question exactly as before, and the close box asks nothing.
-TEST_F(PageLabelsWindow, ExitAndCloseAskBeforeUnsavedLabelsAreLost) {
+// The exit button with fewer than two characters in the table asks before labels that no Save
+// has written are lost, with No as the default; with two or more it asks the table's question
+// exactly as before, which covers the labels too. The close box asks nothing.
+TEST_F(PageLabelsWindow, ExitButtonAsksBeforeUnsavedLabelsAreLost) {
   const QString Question =
       QStringLiteral("The labels of 1 picture are not saved. Exit without saving them?");
   struct TCase {
@@ -194,14 +194,13 @@ TEST_F(PageLabelsWindow, ExitAndCloseAskBeforeUnsavedLabelsAreLost) {
   const TCase Cases[] = {
       {"i", "", false, TBoxAnswer::No, "labels", false},
       {"i", "", false, TBoxAnswer::Yes, "labels", true},
-      {"i54", "", false, TBoxAnswer::No, "labels", false},
-      {"i54", "", false, TBoxAnswer::Yes, "labels", true},
-      {"i", "", true, TBoxAnswer::No, "labels", false},
-      {"i", "", true, TBoxAnswer::Yes, "labels", true},
+      {"i54", "", false, TBoxAnswer::No, "table", false},
+      {"i54", "", false, TBoxAnswer::Yes, "table", true},
+      {"i", "", true, TBoxAnswer::No, "", true},
       {"i", "save", false, TBoxAnswer::No, "", true},
-      {"i", "undo", true, TBoxAnswer::No, "", true},
+      {"i", "undo", false, TBoxAnswer::No, "", true},
       {"i54", "save", false, TBoxAnswer::No, "table", false},
-      {"i54", "save", true, TBoxAnswer::No, "", true},
+      {"i54", "", true, TBoxAnswer::No, "", true},
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(testing::Message()
