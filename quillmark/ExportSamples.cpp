@@ -103,6 +103,11 @@ std::vector<TLabel> BoxFileLabels(const QString& Path, const QImage& Picture,
                     .arg(Problem.Line)
                     .arg(QString::fromStdString(Problem.Message));
   }
+  if (Contents.ProblemCount > Contents.Problems.size()) {
+    Messages << QStringLiteral("%1: and %2 more bad lines")
+                    .arg(QFile::decodeName(QByteArray::fromStdString(File.string())))
+                    .arg(Contents.ProblemCount - Contents.Problems.size());
+  }
   return std::move(Contents.Labels);
 }
 

@@ -103,6 +103,23 @@ TEST_F(ExportCommand, ExportsTheLabelsOfTheBoxFilesWithoutADisplay) {
             QByteArray("\0\0\x08\x01\0\0\0\x03\xE9l.", 11));
 }
 
+// A box file of many bad lines: the good one is exported, the first bad ones are told by number
+// and the rest are counted, so that the messages stay short.
+TEST_F(ExportCommand, ManyBadLinesAreToldByNumberThenCounted) {
+  ASSERT_TRUE(TwoGlyphs().save(At(QStringLiteral("page.png"))));
+  QByteArray Box = "l 1 3 3 6 0\n";
+  for (int i = 0; i < 103; ++i) Box += "bad\n";
+  WriteText(At(QStringLiteral("page.box")), Box);
+  const TRun Run = RunQuillmark(
+      {QStringLiteral("--export-samples"), QStringLiteral("set"), QStringLiteral("page.png")},
+      Dir.path());
+  EXPECT_EQ(Run.Code, 0) << Run.Err.toStdString();
+  EXPECT_EQ(Run.Out.toStdString(), "1 samples of 1 pictures exported to set\n");
+  EXPECT_EQ(Run.Err.count(QStringLiteral(", line ")), 100);
+  EXPECT_TRUE(Run.Err.contains(QStringLiteral("page.box: and 3 more bad lines\n")))
+      << Run.Err.toStdString();
+}
+
 TEST_F(ExportCommand, TheInkRuleDecidesTheInkOfTheSquares) {
   ASSERT_TRUE(TwoGlyphs().save(At(QStringLiteral("page.png"))));
   WriteText(At(QStringLiteral("page.box")), ". 8 1 10 2 0\n");
