@@ -144,7 +144,7 @@ void TForm1::BuildControls() {
   FInkRule = FSettings.Ink;
   AddLabel(this, "LabelInk", 588, 306, 18, "Ink");
   ComboInk = new QComboBox(this);
-  Place(ComboInk, "ComboInk", 608, 302, 82, 21,
+  Place(ComboInk, "ComboInk", 606, 302, 78, 21,
         "Which pixels are ink: any pixel that is not pure white, those darker than the grey "
         "level beside it (0 black to 255 white), or those darker than a level chosen from the "
         "picture's greys");
@@ -152,7 +152,7 @@ void TForm1::BuildControls() {
       {QStringLiteral("not white"), QStringLiteral("darker than"), QStringLiteral("automatic")});
   ComboInk->setCurrentIndex(static_cast<int>(FInkRule.Kind));
   SpinInkLevel = new QSpinBox(this);
-  Place(SpinInkLevel, "SpinInkLevel", 692, 302, 41, 21,
+  Place(SpinInkLevel, "SpinInkLevel", 686, 302, 48, 21,
         "The grey level of \"darker than\": 0 is black, 255 white");
   SpinInkLevel->setRange(0, kMaxDarkerThan);
   SpinInkLevel->setValue(FInkRule.Level);
