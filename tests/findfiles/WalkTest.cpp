@@ -30,9 +30,11 @@ class WalkTest : public ::testing::TestWithParam<bool> {
     };
   }
 
+  // The wait ends as soon as the walk does; its bound is generous for a busy machine, on which
+  // the deepest walk below has taken over 20 s.
   void Run() {
     Finder.Execute();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !Finder.Busy(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Finder.Busy(); }, 120000));
   }
 
   TFindFiles Finder;
