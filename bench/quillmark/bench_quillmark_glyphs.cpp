@@ -14,8 +14,8 @@ int main(int argc, char** argv) {
   try {
     double Min = 1;
     double MinNotWhite = 1;
-    for (const TNamedSpec& Named : PurityPageSpecs()) {
-      const TFontPage Page = RenderFontPage(Named.Spec);
+    for (const TNamedRecipe& Named : PurityPageRecipes()) {
+      const TFontPage Page = RenderFontPage(Named.Recipe);
       const TGlyphPurity Auto = PagePurity(Page, {TInkKind::Automatic});
       const TGlyphPurity NotWhite = PagePurity(Page, {});
       const QByteArray Name = Named.Name.toLatin1();

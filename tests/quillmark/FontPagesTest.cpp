@@ -11,7 +11,7 @@
 
 namespace {
 
-TFontPageSpec Prose(const char* File, int Size, double Turn = 0, bool Jpeg = false) {
+TFontPageRecipe Prose(const char* File, int Size, double Turn = 0, bool Jpeg = false) {
   const QString Font = QString::fromLatin1(File);
   return {Font, Size, WrapText(ProseText(), Font, Size, 32 * Size), 0, Turn, Jpeg};
 }
@@ -90,12 +90,12 @@ TEST(FontPages, LinesStayApartOnTurnedPagesAtTheFontsOwnSpacing) {
 // Where no two characters touch under the automatic rule (DejaVu Sans at 16 and 20 pixels),
 // nearly every glyph is one whole character, on the page as drawn, as JPEG and turned.
 TEST(FontPages, AutomaticInkGivesGlyphsOfOneCharacterEach) {
-  for (const TNamedSpec& Named : PurityPageSpecs()) {
+  for (const TNamedRecipe& Named : PurityPageRecipes()) {
     if (!Named.Name.startsWith(QStringLiteral("sans_16")) &&
         !Named.Name.startsWith(QStringLiteral("sans_20")))
       continue;
     SCOPED_TRACE(Named.Name.toStdString());
-    const TFontPage Page = RenderFontPage(Named.Spec);
+    const TFontPage Page = RenderFontPage(Named.Recipe);
     const TGlyphPurity Auto = PagePurity(Page, {TInkKind::Automatic});
     EXPECT_GE(Auto.Share(), 0.97) << Auto.Pure << " of " << Auto.Glyphs;
     // "Not white" joins the grey fringes: far fewer, and on JPEG almost none.
@@ -130,13 +130,13 @@ TEST(FontPages, WrittenPagesReadBackAsDrawn) {
   Tool.start(QStringLiteral(QM_MAKE_FONT_PAGES), {Folder.path()});
   ASSERT_TRUE(Tool.waitForFinished(60000));
   ASSERT_EQ(Tool.exitCode(), 0) << Tool.readAllStandardError().toStdString();
-  for (const TNamedSpec& Named : PurityPageSpecs()) {
+  for (const TNamedRecipe& Named : PurityPageRecipes()) {
     if (!Named.Name.startsWith(QStringLiteral("serif_12"))) continue;
     SCOPED_TRACE(Named.Name.toStdString());
-    const TFontPage Page = RenderFontPage(Named.Spec);
+    const TFontPage Page = RenderFontPage(Named.Recipe);
     const QString Stem = Folder.filePath(Named.Name);
     const QImage Read =
-        QImage(Stem + (Named.Spec.Jpeg ? QStringLiteral(".jpg") : QStringLiteral(".png")))
+        QImage(Stem + (Named.Recipe.Jpeg ? QStringLiteral(".jpg") : QStringLiteral(".png")))
             .convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(Read, Page.Image);
     const QImage Owners =

@@ -77,21 +77,22 @@ TCoverage DrawAlone(const QFont& Font, QChar Ch, double X, int Baseline) {
 
 }  // namespace
 
-TFontPage RenderFontPage(const TFontPageSpec& Spec) {
-  const QFont Font = PageFont(Spec.FontFile, Spec.PixelSize);
+TFontPage RenderFontPage(const TFontPageRecipe& Recipe) {
+  const QFont Font = PageFont(Recipe.FontFile, Recipe.PixelSize);
   const QFontMetricsF Metrics(Font);
-  const int Margin = Spec.PixelSize;
-  const int Pitch = static_cast<int>(std::ceil(Metrics.height())) + Spec.ExtraSpacing;
+  const int Margin = Recipe.PixelSize;
+  const int Pitch = static_cast<int>(std::ceil(Metrics.height())) + Recipe.ExtraSpacing;
   const int Ascent = static_cast<int>(std::round(Metrics.ascent()));
   double Widest = 0;
-  for (const QString& Line : Spec.Lines) Widest = std::max(Widest, Metrics.horizontalAdvance(Line));
+  for (const QString& Line : Recipe.Lines)
+    Widest = std::max(Widest, Metrics.horizontalAdvance(Line));
   const int W = static_cast<int>(std::ceil(Widest)) + 2 * Margin;
-  const int H = Pitch * static_cast<int>(Spec.Lines.size()) + 2 * Margin;
+  const int H = Pitch * static_cast<int>(Recipe.Lines.size()) + 2 * Margin;
 
   TFontPage Page;
   std::vector<TCoverage> Alone;
-  for (int L = 0; L < Spec.Lines.size(); ++L) {
-    const QString& Line = Spec.Lines[L];
+  for (int L = 0; L < Recipe.Lines.size(); ++L) {
+    const QString& Line = Recipe.Lines[L];
     for (int i = 0; i < Line.size(); ++i) {
       if (Line[i].isSpace()) continue;
       Alone.push_back(DrawAlone(Font, Line[i], Margin + Metrics.horizontalAdvance(Line.left(i)),
@@ -111,7 +112,7 @@ TFontPage RenderFontPage(const TFontPageSpec& Spec) {
         uint8_t& To = Drawn.Values[static_cast<size_t>(Py * W + Px)];
         To = std::max(To, C.At(x, y));
       }
-  const double Angle = Spec.TurnDegrees * M_PI / 180;
+  const double Angle = Recipe.TurnDegrees * M_PI / 180;
   const double Cos = std::cos(Angle), Sin = std::sin(Angle);
   const double Cx = W / 2.0, Cy = H / 2.0;
   // The point of the drawn page that lands on the centre of page pixel (X, Y): anticlockwise on
@@ -168,7 +169,7 @@ TFontPage RenderFontPage(const TFontPageSpec& Spec) {
       }
   }
 
-  if (Spec.Jpeg) {
+  if (Recipe.Jpeg) {
     QByteArray Bytes;
     QBuffer Buffer(&Bytes);
     Buffer.open(QIODevice::WriteOnly);
@@ -208,7 +209,7 @@ QString ProseText() {
       "plums and 98 kinds of roses [all red], which nobody expected.");
 }
 
-std::vector<TNamedSpec> PurityPageSpecs() {
+std::vector<TNamedRecipe> PurityPageRecipes() {
   struct TFace {
     const char* Name;
     const char* File;
@@ -221,17 +222,17 @@ std::vector<TNamedSpec> PurityPageSpecs() {
   };
   const TWay Ways[] = {
       {"aa", 0, false}, {"jpeg", 0, true}, {"turn1", 1, false}, {"turn2", 2, false}};
-  std::vector<TNamedSpec> Specs;
+  std::vector<TNamedRecipe> Recipes;
   for (const TFace& Face : Faces)
     for (const int Size : {12, 16, 20}) {
       const QString File = QString::fromLatin1(Face.File);
       const QStringList Lines = WrapText(ProseText(), File, Size, 32 * Size);
       for (const TWay& Way : Ways)
-        Specs.push_back({QStringLiteral("%1_%2_%3")
-                             .arg(QLatin1String(Face.Name))
-                             .arg(Size)
-                             .arg(QLatin1String(Way.Name)),
-                         {File, Size, Lines, 0, Way.TurnDegrees, Way.Jpeg}});
+        Recipes.push_back({QStringLiteral("%1_%2_%3")
+                               .arg(QLatin1String(Face.Name))
+                               .arg(Size)
+                               .arg(QLatin1String(Way.Name)),
+                           {File, Size, Lines, 0, Way.TurnDegrees, Way.Jpeg}});
     }
-  return Specs;
+  return Recipes;
 }

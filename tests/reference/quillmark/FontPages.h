@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-struct TFontPageSpec {
+struct TFontPageRecipe {
   QString FontFile;  // a file name under /usr/share/fonts/truetype/dejavu/
   int PixelSize = 16;
   QStringList Lines;     // the text, one entry a line
@@ -37,7 +37,7 @@ struct TFontPage {
 };
 
 // Throws std::runtime_error when the font file cannot be read.
-TFontPage RenderFontPage(const TFontPageSpec& Spec);
+TFontPage RenderFontPage(const TFontPageRecipe& Recipe);
 
 // Text wrapped at Width pixels in FontFile at PixelSize; words are split at blanks only.
 QStringList WrapText(const QString& Text, const QString& FontFile, int PixelSize, int Width);
@@ -47,8 +47,8 @@ QString ProseText();
 
 // The pages of the glyph purity figure: DejaVu Sans and DejaVu Serif at 12, 16 and 20 pixels,
 // the prose wrapped at 32 em with the font's own line spacing, each finished in the four ways.
-struct TNamedSpec {
+struct TNamedRecipe {
   QString Name;  // "sans_16_aa", "serif_12_jpeg", "sans_20_turn2", ...
-  TFontPageSpec Spec;
+  TFontPageRecipe Recipe;
 };
-std::vector<TNamedSpec> PurityPageSpecs();
+std::vector<TNamedRecipe> PurityPageRecipes();

@@ -23,11 +23,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   try {
-    for (const TNamedSpec& Named : PurityPageSpecs()) {
-      const TFontPage Page = RenderFontPage(Named.Spec);
+    for (const TNamedRecipe& Named : PurityPageRecipes()) {
+      const TFontPage Page = RenderFontPage(Named.Recipe);
       QString Path;
       bool Written;
-      if (Named.Spec.Jpeg) {
+      if (Named.Recipe.Jpeg) {
         Path = Folder.filePath(Named.Name + QStringLiteral(".jpg"));
         QFile File(Path);
         Written = File.open(QIODevice::WriteOnly) &&
