@@ -60,10 +60,8 @@ class TRowsPicture {
   std::vector<uint8_t> FBits;
 };
 
-// "Generate data" for the one-byte Character from Block of Picture, sized as the block; the
-// overwrite question is answered Ignore when Overwrite holds, else Cancel.
-inline TGenerateResult GenerateBlock(TCharacterDocument& Document, const TRowsPicture& Picture,
-                                     char Character, const TRect& Block, bool Overwrite = false) {
+// "Generate data"'s input for the one-byte Character from Block of Picture, sized as the block.
+inline TGenerateInput BlockInput(const TRowsPicture& Picture, char Character, const TRect& Block) {
   TGenerateInput In;
   In.PicturePresent = true;
   In.CharText = std::string(1, Character);
@@ -71,6 +69,14 @@ inline TGenerateResult GenerateBlock(TCharacterDocument& Document, const TRowsPi
   In.CharX = Block.Right - Block.Left + 1;
   In.CharY = Block.Bottom - Block.Top + 1;
   In.Raster = Picture.View();
+  return In;
+}
+
+// "Generate data" for the one-byte Character from Block of Picture, sized as the block; the
+// overwrite question is answered Ignore when Overwrite holds, else Cancel.
+inline TGenerateResult GenerateBlock(TCharacterDocument& Document, const TRowsPicture& Picture,
+                                     char Character, const TRect& Block, bool Overwrite = false) {
+  TGenerateInput In = BlockInput(Picture, Character, Block);
   In.AskOverwrite = [Overwrite] { return Overwrite; };
   return Document.Generate(In);
 }

@@ -45,13 +45,7 @@ std::vector<TLabel> LabelsOf(const TCharacterDocument& Document) {
 
 // "Generate data" as Ctrl + Enter and Ctrl + T run it: a character the table holds is kept.
 TGenerateResult GenerateKeeping(TCharacterDocument& Document, char Character, const TRect& Block) {
-  TGenerateInput In;
-  In.PicturePresent = true;
-  In.CharText = std::string(1, Character);
-  In.Selection = Block;
-  In.CharX = Block.Right - Block.Left + 1;
-  In.CharY = Block.Bottom - Block.Top + 1;
-  In.Raster = kPage.View();
+  TGenerateInput In = BlockInput(kPage, Character, Block);
   In.KeepStored = true;
   In.AskOverwrite = [] {
     ADD_FAILURE() << "asked";

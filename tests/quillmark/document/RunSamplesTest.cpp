@@ -21,13 +21,7 @@ constexpr TRect kRing1{1, 1, 3, 4}, kRing2{6, 1, 8, 4}, kRing3{11, 1, 13, 4}, kB
 
 // "Generate data" as Ctrl + Enter runs it: a character the table holds is kept, and labelled.
 void Label(TCharacterDocument& Document, char Character, const TRect& Block) {
-  TGenerateInput In;
-  In.PicturePresent = true;
-  In.CharText = std::string(1, Character);
-  In.Selection = Block;
-  In.CharX = Block.Right - Block.Left + 1;
-  In.CharY = Block.Bottom - Block.Top + 1;
-  In.Raster = kPage.View();
+  TGenerateInput In = BlockInput(kPage, Character, Block);
   In.KeepStored = true;
   In.AskOverwrite = [] { return false; };
   Document.Generate(In);
