@@ -89,9 +89,9 @@ TExportReport ExportSamples(const QString& Out, int Size, const TInkRule& Ink,
   return Report;
 }
 
-std::vector<TLabel> BoxFileLabels(const QString& Path, const QImage& Picture,
-                                  QStringList& Messages) {
-  const std::filesystem::path File = BoxFilePath(ToPath(Path), std::nullopt);
+std::vector<TLabel> BoxFileLabels(const QString& Path, const QImage& Picture, QStringList& Messages,
+                                  const TLabelsDir& LabelsDir) {
+  const std::filesystem::path File = BoxFilePath(ToPath(Path), LabelsDir);
   if (!std::filesystem::exists(File)) {
     Messages << QStringLiteral("%1 has no box file").arg(Path);
     return {};
@@ -111,7 +111,7 @@ std::vector<TLabel> BoxFileLabels(const QString& Path, const QImage& Picture,
   return std::move(Contents.Labels);
 }
 
-TExportPictures PicturesToExport(const QStringList& Arguments) {
+TExportPictures PicturesToExport(const QStringList& Arguments, const TLabelsDir& LabelsDir) {
   QStringList Suffixes;
   for (const QByteArray& Format : QImageReader::supportedImageFormats())
     Suffixes << QString::fromLatin1(Format).toLower();
@@ -131,8 +131,8 @@ TExportPictures PicturesToExport(const QStringList& Arguments) {
     while (Files.hasNext()) {
       const QFileInfo File(Files.next());
       if (!Suffixes.contains(File.suffix().toLower())) continue;
-      if (!QFileInfo::exists(QFile::decodeName(QByteArray::fromStdString(
-              BoxFilePath(ToPath(File.filePath()), std::nullopt).string()))))
+      if (!QFileInfo::exists(QFile::decodeName(
+              QByteArray::fromStdString(BoxFilePath(ToPath(File.filePath()), LabelsDir).string()))))
         continue;
       InFolder << QDir::cleanPath(File.absoluteFilePath());
     }
@@ -170,9 +170,9 @@ std::optional<QString> OptionValue(const QStringList& Arguments, qsizetype& i, c
 
 int Refuse(const QString& Message) {
   std::fprintf(stderr, "quillmark: %s\n", Message.toLocal8Bit().constData());
-  std::fprintf(
-      stderr,
-      "usage: quillmark --export-samples OUT [--size N] [--ink RULE] PICTURES-OR-FOLDERS...\n");
+  std::fprintf(stderr,
+               "usage: quillmark --export-samples OUT [--size N] [--ink RULE] [--labels-dir DIR]\n"
+               "                 PICTURES-OR-FOLDERS...\n");
   return 2;
 }
 
@@ -183,6 +183,7 @@ int ExportSamplesMain(const QStringList& All) {
   if (!Ink.Error.isEmpty()) return Refuse(Ink.Error);
   const QStringList& Arguments = Ink.Rest;
   std::optional<QString> Out;
+  TLabelsDir LabelsDir;
   int Size = kDefaultExportSize;
   QStringList Paths;
   for (qsizetype i = 0; i < Arguments.size(); ++i) {
@@ -199,6 +200,11 @@ int ExportSamplesMain(const QStringList& All) {
                           .arg(kLargestExportSize)
                           .arg(*Value));
       }
+    } else if (const auto Value =
+                   OptionValue(Arguments, i, QStringLiteral("--labels-dir"), Missing)) {
+      if (Missing || !QFileInfo(*Value).isDir())
+        return Refuse(QStringLiteral("--labels-dir: \"%1\" is not a folder").arg(*Value));
+      LabelsDir = ToPath(*Value);
     } else if (Arguments[i].startsWith(QLatin1String("--"))) {
       return Refuse(QStringLiteral("unknown option \"%1\"").arg(Arguments[i]));
     } else {
@@ -207,13 +213,13 @@ int ExportSamplesMain(const QStringList& All) {
   }
   if (!Out) return Refuse(QStringLiteral("--export-samples needs a folder"));
   if (Paths.isEmpty()) return Refuse(QStringLiteral("no pictures or folders named"));
-  const TExportPictures Pictures = PicturesToExport(Paths);
+  const TExportPictures Pictures = PicturesToExport(Paths, LabelsDir);
   if (!Pictures.Error.isEmpty()) return Refuse(Pictures.Error);
   // Problems with the labels are told as each picture is read, so they show when the export
   // then fails as well.
-  const TLabelsOf Labels = [](const QString& Path, const QImage& Picture, QStringList&) {
+  const TLabelsOf Labels = [&LabelsDir](const QString& Path, const QImage& Picture, QStringList&) {
     QStringList Messages;
-    std::vector<TLabel> Found = BoxFileLabels(Path, Picture, Messages);
+    std::vector<TLabel> Found = BoxFileLabels(Path, Picture, Messages, LabelsDir);
     for (const QString& Message : Messages)
       std::fprintf(stderr, "quillmark: %s\n", Message.toLocal8Bit().constData());
     return Found;

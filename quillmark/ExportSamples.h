@@ -5,7 +5,9 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "BoxFile.h"
@@ -30,21 +32,27 @@ using TLabelsOf = std::function<std::vector<TLabel>(const QString& Path, const Q
 TExportReport ExportSamples(const QString& Out, int Size, const TInkRule& Ink,
                             const QStringList& Pictures, const TLabelsOf& LabelsOf);
 
-// The labels of the box file beside the picture at Path, when it has one.
-std::vector<TLabel> BoxFileLabels(const QString& Path, const QImage& Picture,
-                                  QStringList& Messages);
+// The folder that holds the pictures' box files, as the window's --labels-dir names it; none
+// for box files beside their pictures.
+using TLabelsDir = std::optional<std::filesystem::path>;
+
+// The labels of the picture at Path from its box file (see BoxFilePath), when it has one.
+std::vector<TLabel> BoxFileLabels(const QString& Path, const QImage& Picture, QStringList& Messages,
+                                  const TLabelsDir& LabelsDir);
 
 // The pictures named by Arguments: files as given, and in folders, recursively and sorted, the
-// files of a picture type that have a box file beside them. Error names a path that is neither.
+// files of a picture type that have a box file (beside them, or in LabelsDir). Error names a
+// path that is neither.
 struct TExportPictures {
   QStringList Pictures;
   QString Error;
 };
-TExportPictures PicturesToExport(const QStringList& Arguments);
+TExportPictures PicturesToExport(const QStringList& Arguments, const TLabelsDir& LabelsDir);
 
 // Whether Arguments (without the program's name) ask for an export.
 bool IsExportCommand(const QStringList& Arguments);
-// "quillmark --export-samples OUT [--size N] [--ink RULE] PICTURES-OR-FOLDERS...": runs the export
+// "quillmark --export-samples OUT [--size N] [--ink RULE] [--labels-dir DIR]
+// PICTURES-OR-FOLDERS...": runs the export
 // and returns the exit code: 0 when done, 2 with a message on the standard error when the input is
 // bad or the export could not be made (nothing is then left in OUT). Needs a QCoreApplication.
 int ExportSamplesMain(const QStringList& Arguments);

@@ -40,8 +40,11 @@ int main(int argc, char** argv) {
   }
   QElapsedTimer Timer;
   Timer.start();
-  const TExportReport Report = ExportSamples(
-      Dir.filePath(QStringLiteral("set")), kDefaultExportSize, TInkRule(), Pictures, BoxFileLabels);
+  const TExportReport Report =
+      ExportSamples(Dir.filePath(QStringLiteral("set")), kDefaultExportSize, TInkRule(), Pictures,
+                    [](const QString& Path, const QImage& Picture, QStringList& Messages) {
+                      return BoxFileLabels(Path, Picture, Messages, std::nullopt);
+                    });
   const double Ms = Timer.nsecsElapsed() / 1e6;
   std::printf("exported %zu samples of %zu pictures of %d x %d\n", Report.Samples, Report.Pictures,
               Page.Image.width(), Page.Image.height());

@@ -120,6 +120,34 @@ TEST_F(ExportCommand, ManyBadLinesAreToldByNumberThenCounted) {
       << Run.Err.toStdString();
 }
 
+// Box files saved into a labels folder are read from there, also for pictures found in folders;
+// a box file beside the picture is then not read.
+TEST_F(ExportCommand, ReadsTheBoxFilesOfALabelsFolder) {
+  ASSERT_TRUE(QDir(Dir.path()).mkpath(QStringLiteral("pages")));
+  ASSERT_TRUE(QDir(Dir.path()).mkpath(QStringLiteral("labels")));
+  ASSERT_TRUE(TwoGlyphs().save(At(QStringLiteral("pages/page.png"))));
+  ASSERT_TRUE(TwoGlyphs().save(At(QStringLiteral("pages/other.png"))));
+  WriteText(At(QStringLiteral("labels/page.box")), ". 8 1 10 2 0\n");
+  WriteText(At(QStringLiteral("pages/other.box")), "l 1 3 3 6 0\n");
+  for (const QString& Named : {QStringLiteral("pages"), QStringLiteral("pages/page.png")}) {
+    QDir(At(QStringLiteral("set"))).removeRecursively();
+    const TRun Run = RunQuillmark({QStringLiteral("--export-samples=set"),
+                                   QStringLiteral("--labels-dir"), QStringLiteral("labels"), Named},
+                                  Dir.path());
+    ASSERT_EQ(Run.Code, 0) << Run.Err.toStdString();
+    EXPECT_EQ(Run.Out.toStdString(), "1 samples of 1 pictures exported to set\n");
+    EXPECT_TRUE(QFileInfo::exists(At(QStringLiteral("set/images/46/page-1.png"))));
+  }
+  const TRun Missing =
+      RunQuillmark({QStringLiteral("--export-samples=set2"), QStringLiteral("--labels-dir=nowhere"),
+                    QStringLiteral("pages/page.png")},
+                   Dir.path());
+  EXPECT_EQ(Missing.Code, 2);
+  EXPECT_TRUE(Missing.Err.contains(QStringLiteral("--labels-dir: \"nowhere\" is not a folder")))
+      << Missing.Err.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(At(QStringLiteral("set2"))));
+}
+
 TEST_F(ExportCommand, TheInkRuleDecidesTheInkOfTheSquares) {
   ASSERT_TRUE(TwoGlyphs().save(At(QStringLiteral("page.png"))));
   WriteText(At(QStringLiteral("page.box")), ". 8 1 10 2 0\n");
