@@ -508,7 +508,15 @@ std::vector<TGlyph> GroupGlyphs(std::span<const TPiece> Pieces) {
     // Members come in order of their left column.
     for (size_t i = 0; i < Line.size();) {
       TRect Glyph = Boxes[Line[i]];
-      for (++i; i < Line.size() && Boxes[Line[i]].Left <= Glyph.Right; ++i) {
+      // A piece joins when it shares a column with the glyph so far, or when it begins in the
+      // very next column within the glyph's rows and is at most half as tall: the serif at the
+      // top of a v, y or w that a thin stroke, gone under a dark ink level, parted from it.
+      const auto Joins = [&Glyph](const TRect& Box) {
+        if (Box.Left <= Glyph.Right) return true;
+        return Box.Left - 1 == Glyph.Right && Box.Top >= Glyph.Top && Box.Bottom <= Glyph.Bottom &&
+               2 * (int64_t{Box.Bottom} - Box.Top + 1) <= int64_t{Glyph.Bottom} - Glyph.Top + 1;
+      };
+      for (++i; i < Line.size() && Joins(Boxes[Line[i]]); ++i) {
         const TRect& Box = Boxes[Line[i]];
         Glyph.Top = std::min(Glyph.Top, Box.Top);
         Glyph.Right = std::max(Glyph.Right, Box.Right);

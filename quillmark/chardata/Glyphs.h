@@ -22,7 +22,9 @@
 //    a line each.
 // 2. Glyphs. Inside a line, pieces whose column spans overlap, directly or through other
 //    pieces of the line, make one glyph: the dot of an i or j, the two bars of =, the dots of :
-//    and ", the parts of %.
+//    and ", the parts of %. A piece that begins in the column right after a glyph, lies within
+//    its rows and is at most half its height joins it too: the serif that a thin stroke, lost
+//    under a dark ink level, parted from its v or w.
 // A glyph is the bounding rectangle of its pieces. Glyphs come in reading order: lines from the
 // top down by the rows where they begin, in a line from left to right. The glyphs of a line have
 // disjoint column spans; on an upright page with lines apart, no two glyphs share a cell and

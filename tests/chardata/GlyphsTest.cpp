@@ -160,6 +160,15 @@ TEST(FindingGlyphs, GlyphsGroupPiecesByLineAndColumnsInReadingOrder) {
       {"chained overlap",
        "#.##...../#..###.../#....##..",
        {{{0, 0, 0, 2}, 0, 2}, {{2, 0, 6, 2}, 0, 2}}},
+      // A serif parted from its v in the very next column joins it; a piece there that is
+      // more than half as tall, or that reaches below the glyph's rows (a comma), does not.
+      {"parted serif",
+       "#...#.##..##./#...#.#...#../#.....#.#.#../.#.#..#.#.#../..#...#.#.#.#/............#",
+       {{{0, 0, 4, 4}, 0, 5},
+        {{6, 0, 7, 4}, 0, 5},
+        {{8, 2, 8, 4}, 0, 5},
+        {{10, 0, 11, 4}, 0, 5},
+        {{12, 4, 12, 5}, 0, 5}}},
       {"dots on two lines",
        "#.#./..../.#.#",
        {{{0, 0, 0, 0}, 0, 0}, {{2, 0, 2, 0}, 0, 0}, {{1, 2, 1, 2}, 2, 2}, {{3, 2, 3, 2}, 2, 2}}},
