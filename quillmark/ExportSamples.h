@@ -51,8 +51,8 @@ TExportPictures PicturesToExport(const QStringList& Arguments, const TLabelsDir&
 
 // Whether Arguments (without the program's name) ask for an export.
 bool IsExportCommand(const QStringList& Arguments);
-// "quillmark --export-samples OUT [--size N] [--ink RULE] [--labels-dir DIR]
-// PICTURES-OR-FOLDERS...": runs the export
-// and returns the exit code: 0 when done, 2 with a message on the standard error when the input is
-// bad or the export could not be made (nothing is then left in OUT). Needs a QCoreApplication.
+// The export command, "quillmark --export-samples OUT [--size N] [--ink RULE] [--labels-dir DIR]
+// PICTURES-OR-FOLDERS...": runs the export and returns the exit code: 0 when done, 2 with a
+// message on the standard error when the input is bad or the export could not be made (nothing is
+// then left in OUT). Needs a QCoreApplication.
 int ExportSamplesMain(const QStringList& Arguments);
