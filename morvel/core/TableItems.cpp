@@ -323,48 +323,47 @@ tTableRec::tColumns tTableRec::Columns() const {
   return columns;
 }
 
-void tTableRec::PeekMeans(double* trueMean, double* falseMean) const {
+template <typename tAsk>
+void tTableRec::Peek(const tAsk& ask) const {
   const std::size_t grown = TrueSum.size();
   // The columns are only read, as Store is off.
-  Run({.Items = grown,
-       .Words = tSubjectValues::WordCount(grown),
-       .Count = Waiting.size(),
-       .Rewards = Waiting.data(),
-       .Traces = WaitingTraces.data(),
-       .TrueSum = const_cast<double*>(TrueSum.data()),
-       .TrueWeight = const_cast<double*>(TrueWeight.data()),
-       .FalseSum = const_cast<double*>(FalseSum.data()),
-       .FalseWeight = const_cast<double*>(FalseWeight.data()),
-       .Store = false,
-       .TrueMean = trueMean,
-       .FalseMean = falseMean});
+  tPass pass{.Items = grown,
+             .Words = tSubjectValues::WordCount(grown),
+             .Count = Waiting.size(),
+             .Rewards = Waiting.data(),
+             .Traces = WaitingTraces.data(),
+             .TrueSum = const_cast<double*>(TrueSum.data()),
+             .TrueWeight = const_cast<double*>(TrueWeight.data()),
+             .FalseSum = const_cast<double*>(FalseSum.data()),
+             .FalseWeight = const_cast<double*>(FalseWeight.data()),
+             .Store = false};
+  ask(pass);
+  Run(pass);
+}
+
+void tTableRec::PeekMeans(double* trueMean, double* falseMean) const {
+  Peek([&](tPass& pass) {
+    pass.TrueMean = trueMean;
+    pass.FalseMean = falseMean;
+  });
   // Items not grown yet have sums 0 and weights 1.
+  const std::size_t grown = TrueSum.size();
   std::fill(trueMean + grown, trueMean + Count(), 0.0);
   std::fill(falseMean + grown, falseMean + Count(), 0.0);
 }
 
 void tTableRec::PeekScores(const tSubjectValues* const* values, std::size_t count,
                            double* scores) const {
-  const std::size_t grown = TrueSum.size();
   for (std::size_t first = 0; first < count; first += kMostScored) {
     const std::size_t boards = std::min(kMostScored, count - first);
     const std::uint64_t* words[kMostScored];
     for (std::size_t c = 0; c < boards; ++c) words[c] = values[first + c]->Words();
-    // The columns are only read, as Store is off.
-    Run({.Items = grown,
-         .Words = tSubjectValues::WordCount(grown),
-         .Count = Waiting.size(),
-         .Rewards = Waiting.data(),
-         .Traces = WaitingTraces.data(),
-         .TrueSum = const_cast<double*>(TrueSum.data()),
-         .TrueWeight = const_cast<double*>(TrueWeight.data()),
-         .FalseSum = const_cast<double*>(FalseSum.data()),
-         .FalseWeight = const_cast<double*>(FalseWeight.data()),
-         .Store = false,
-         .MoreItems = grown < Count(),
-         .Boards = boards,
-         .Values = words,
-         .Scores = scores + first});
+    Peek([&](tPass& pass) {
+      pass.MoreItems = TrueSum.size() < Count();
+      pass.Boards = boards;
+      pass.Values = words;
+      pass.Scores = scores + first;
+    });
   }
 }
 

@@ -73,6 +73,10 @@ class tTableRec {
   // Folds the waiting reinforcements in; with scores, every remembered board whose score is
   // not known gets it in the same pass.
   void Settle(bool scores);
+  // One pass over the grown items that folds the waiting reinforcements into what it reports,
+  // the columns left as they are; ask(pass) names what the pass reports.
+  template <typename tAsk>
+  void Peek(const tAsk& ask) const;
   std::size_t Words() const { return tSubjectValues::WordCount(Count()); }
 
   std::vector<const tSubject*> ItemSubjects;

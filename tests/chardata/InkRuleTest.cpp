@@ -102,12 +102,14 @@ TEST(InkRules, DecideInkInEveryPixelLayout) {
   }
 }
 
+// A histogram with these counts of greys, 0 elsewhere.
+TGreyHistogram Histogram(std::initializer_list<std::pair<int, uint64_t>> Counts) {
+  TGreyHistogram H{};
+  for (const auto& [Grey, Count] : Counts) H[Grey] = Count;
+  return H;
+}
+
 TEST(InkRules, AutomaticSplitsTheGreyHistogramByOtsusMethod) {
-  auto Histogram = [](std::initializer_list<std::pair<int, uint64_t>> Counts) {
-    TGreyHistogram H{};
-    for (const auto& [Grey, Count] : Counts) H[Grey] = Count;
-    return H;
-  };
   struct {
     const char* Name;
     TGreyHistogram Histogram;
@@ -132,11 +134,6 @@ TEST(InkRules, AutomaticSplitsTheGreyHistogramByOtsusMethod) {
 }
 
 TEST(InkRules, AutomaticHoldsThePapersPeakDown) {
-  auto Histogram = [](std::initializer_list<std::pair<int, uint64_t>> Counts) {
-    TGreyHistogram H{};
-    for (const auto& [Grey, Count] : Counts) H[Grey] = Count;
-    return H;
-  };
   struct {
     const char* Name;
     TGreyHistogram In, Out;

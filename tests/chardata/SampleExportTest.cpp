@@ -6,6 +6,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "../common/FillingDisk.h"
 #include "PatternText.h"
 #include "SampleExport.h"
 
@@ -229,22 +230,6 @@ TEST_F(SampleExportTest, AnEmptyFolderTakesTheExportAndAnythingElseIsRefusedUnto
   // No work folder is left behind by the refusals.
   for (const std::string& Name : Entries(Folder)) EXPECT_NE(Name.rfind(".", 0), 0u) << Name;
 }
-
-namespace {
-
-int WriteBudget = 0;
-// A disk that fills after WriteBudget bytes.
-ssize_t WriteUntilFull(int Fd, const void* Bytes, size_t Count) {
-  if (WriteBudget <= 0) {
-    errno = ENOSPC;
-    return -1;
-  }
-  const ssize_t Done = ::write(Fd, Bytes, std::min<size_t>(Count, WriteBudget));
-  if (Done > 0) WriteBudget -= static_cast<int>(Done);
-  return Done;
-}
-
-}  // namespace
 
 TEST_F(SampleExportTest, ADiskThatFillsLeavesNothingAtAnyPoint) {
   fs::create_directory(Folder / "set");

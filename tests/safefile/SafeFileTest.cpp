@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 
+#include "../common/FillingDisk.h"
 #include "../common/OrdinaryUser.h"
 #include "CharTable.h"
 #include "LearnerFile.h"
@@ -47,18 +48,6 @@ std::map<std::string, std::string> Tree(const fs::path& Folder) {
       What = fs::is_directory(Status) ? "folder" : "other";
   }
   return Entries;
-}
-
-int WriteBudget = 0;
-// A disk that fills after WriteBudget bytes.
-ssize_t WriteUntilFull(int Fd, const void* Bytes, size_t Count) {
-  if (WriteBudget <= 0) {
-    errno = ENOSPC;
-    return -1;
-  }
-  const ssize_t Done = ::write(Fd, Bytes, std::min<size_t>(Count, WriteBudget));
-  if (Done > 0) WriteBudget -= static_cast<int>(Done);
-  return Done;
 }
 
 // One writer of the programs: it saves to Target and returns its error text, empty on success.

@@ -9,20 +9,9 @@
 #include <vector>
 
 #include "DocumentTestKit.h"
+#include "LinePage.h"
 
 namespace {
-
-// One line of text: an i (1 wide), a 5 and a 4 (3 wide), all 5 high.
-const TRowsPicture kPage({
-    "...............",
-    ".#..###..#.#...",
-    "......#..#.#...",
-    ".#..###..###...",
-    ".#..#......#...",
-    ".#..###....#...",
-    "...............",
-});
-constexpr TRect kI{1, 1, 1, 5}, kFive{4, 1, 6, 5}, kFour{9, 1, 11, 5};
 
 // Undoes from the last of States to the first, then redoes to the last, each step landing on
 // its state.

@@ -12,21 +12,10 @@
 #include <vector>
 
 #include "DocumentTestKit.h"
+#include "LinePage.h"
 #include "PageLabels.h"
 
 namespace {
-
-// One line: an i, a 5 and a 4, each 5 high, a blank column to the right of the 4.
-const TRowsPicture kPage({
-    "...............",
-    ".#..###..#.#...",
-    "......#..#.#...",
-    ".#..###..###...",
-    ".#..#......#...",
-    ".#..###....#...",
-    "...............",
-});
-constexpr TRect kI{1, 1, 1, 5}, kFive{4, 1, 6, 5}, kFour{9, 1, 11, 5};
 
 std::string FileText(const std::filesystem::path& File) {
   std::ifstream In(File, std::ios::binary);
@@ -346,13 +335,7 @@ TEST_F(PageLabels, RandomRunsOfStepsKeepTheLabelsOfEachState) {
     auto Generate = [&](std::vector<TLabel>& State) {
       const TRect Block = Blocks[Pick(4)];
       const char Character = "ab5"[Pick(3)];
-      TGenerateInput In;
-      In.PicturePresent = true;
-      In.CharText = std::string(1, Character);
-      In.Selection = Block;
-      In.CharX = Block.Right - Block.Left + 1;
-      In.CharY = Block.Bottom - Block.Top + 1;
-      In.Raster = kPage.View();
+      TGenerateInput In = BlockInput(kPage, Character, Block);
       In.KeepStored = Pick(2) == 0;
       const bool Answer = Pick(2) == 0;
       In.AskOverwrite = [Answer] { return Answer; };
