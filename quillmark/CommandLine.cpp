@@ -41,6 +41,20 @@ TFormSettings SettingsFromArguments(const QStringList& Arguments, const QString&
   return Settings;
 }
 
+std::optional<QString> OptionValue(const QStringList& Arguments, qsizetype& i, const QString& Name,
+                                   bool& Missing) {
+  const QString& Argument = Arguments[i];
+  if (Argument == Name) {
+    if (i + 1 == Arguments.size()) {
+      Missing = true;
+      return QString();
+    }
+    return Arguments[++i];
+  }
+  if (Argument.startsWith(Name + QLatin1Char('='))) return Argument.mid(Name.size() + 1);
+  return std::nullopt;
+}
+
 namespace {
 
 // Empty when files can be created and replaced in Folder by this user; else why not, for
@@ -61,18 +75,17 @@ QString FolderError(const QString& Option, const QString& Folder) {
 TDataDirOption TakeFolderOption(const QStringList& Arguments, const QString& kOption) {
   TDataDirOption Option;
   for (qsizetype i = 0; i < Arguments.size(); ++i) {
-    const QString& Argument = Arguments[i];
-    if (Argument == kOption) {
-      if (i + 1 == Arguments.size()) {
-        Option.Error = kOption + QStringLiteral(" needs a folder");
-        return Option;
-      }
-      Option.DataDir = Arguments[++i];
-    } else if (Argument.startsWith(kOption + QLatin1Char('='))) {
-      Option.DataDir = Argument.mid(kOption.size() + 1);
-    } else {
-      Option.Rest << Argument;
+    bool Missing = false;
+    const std::optional<QString> Value = OptionValue(Arguments, i, kOption, Missing);
+    if (!Value) {
+      Option.Rest << Arguments[i];
+      continue;
     }
+    if (Missing) {
+      Option.Error = kOption + QStringLiteral(" needs a folder");
+      return Option;
+    }
+    Option.DataDir = *Value;
   }
   if (Option.DataDir) {
     if (Option.DataDir->isEmpty())
@@ -97,19 +110,15 @@ TInkOption TakeInkOption(const QStringList& Arguments) {
   static const QString kOption = QStringLiteral("--ink");
   TInkOption Option;
   for (qsizetype i = 0; i < Arguments.size(); ++i) {
-    const QString& Argument = Arguments[i];
-    std::optional<QString> Value;
-    if (Argument == kOption) {
-      if (i + 1 == Arguments.size()) {
-        Option.Error = QStringLiteral("--ink needs a rule: not-white, darker:N or auto");
-        return Option;
-      }
-      Value = Arguments[++i];
-    } else if (Argument.startsWith(kOption + QLatin1Char('='))) {
-      Value = Argument.mid(kOption.size() + 1);
-    } else {
-      Option.Rest << Argument;
+    bool Missing = false;
+    const std::optional<QString> Value = OptionValue(Arguments, i, kOption, Missing);
+    if (!Value) {
+      Option.Rest << Arguments[i];
       continue;
+    }
+    if (Missing) {
+      Option.Error = QStringLiteral("--ink needs a rule: not-white, darker:N or auto");
+      return Option;
     }
     const std::optional<TInkRule> Rule = ParseInkRule(Value->toStdString());
     if (!Rule) {

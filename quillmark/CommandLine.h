@@ -17,6 +17,12 @@ std::vector<std::string> DefaultSearchPaths();
 TFormSettings SettingsFromArguments(const QStringList& Arguments, const QString& AppDir,
                                     TDialogs* Dialogs);
 
+// An option's value, from "Name VALUE" (i then moves on to VALUE) or "Name=VALUE" at
+// Arguments[i]; none when the argument is not the option. Missing is set, and the value is
+// empty, when the option is the last argument and has no value.
+std::optional<QString> OptionValue(const QStringList& Arguments, qsizetype& i, const QString& Name,
+                                   bool& Missing);
+
 // The program's arguments with "--data-dir DIR" or "--data-dir=DIR" taken out: DataDir is the
 // folder for the data files when given, and Error says why the option cannot be used (no
 // folder named, not a folder, or not one this user may write); the last one given counts.

@@ -152,22 +152,6 @@ bool IsExportCommand(const QStringList& Arguments) {
 
 namespace {
 
-// An option's value, from "--name VALUE" or "--name=VALUE" at Arguments[i]; none when the
-// argument is not the option. Missing is set when the option has no value.
-std::optional<QString> OptionValue(const QStringList& Arguments, qsizetype& i, const QString& Name,
-                                   bool& Missing) {
-  const QString& Argument = Arguments[i];
-  if (Argument == Name) {
-    if (i + 1 == Arguments.size()) {
-      Missing = true;
-      return QString();
-    }
-    return Arguments[++i];
-  }
-  if (Argument.startsWith(Name + QLatin1Char('='))) return Argument.mid(Name.size() + 1);
-  return std::nullopt;
-}
-
 int Refuse(const QString& Message) {
   std::fprintf(stderr, "quillmark: %s\n", Message.toLocal8Bit().constData());
   std::fprintf(stderr,
