@@ -81,37 +81,62 @@ class TPieceSets {
   std::vector<TPiece> FPieces;
 };
 
-// One row's run of ink, Start..End inclusive, and the set it went into.
-struct TRun {
-  int32_t Start;
-  int32_t End;
-  uint32_t Set;
+// The runs of one row of ink from its bits (the bits past the width clear), as their edges: the
+// column where each run begins and the column after its end, in turn, so that run k lies from
+// Columns[2k] to Columns[2k + 1] - 1. A bit differs from the one before it exactly at an edge,
+// so each word's edges are one exclusive or, read by bit scans. The edge words are kept with
+// the count of edges before each, so that the row below can count edges left of any column.
+class TRowRuns {
+ public:
+  TRowRuns(size_t Words, int32_t Width)
+      : FEdges(Words + 1), FBefore(Words + 1), FColumns(static_cast<size_t>(Width) + 4) {}
+
+  void Read(const uint64_t* Bits, size_t Words) {
+    uint32_t Count = 0;
+    uint64_t Carry = 0;  // the last bit of the word before
+    for (size_t w = 0; w < Words; ++w) {
+      const uint64_t Word = Bits[w];
+      uint64_t Edges = Word ^ ((Word << 1) | Carry);
+      Carry = Word >> 63;
+      FEdges[w] = Edges;
+      FBefore[w] = Count;
+      const auto Base = static_cast<int32_t>(w * 64);
+      for (; Edges != 0; Edges &= Edges - 1) FColumns[Count++] = Base + std::countr_zero(Edges);
+    }
+    FEdges[Words] = Carry;  // a run that reaches the last bit of the last word ends after it
+    FBefore[Words] = Count;
+    if (Carry != 0) FColumns[Count++] = static_cast<int32_t>(Words * 64);
+    FCount = Count / 2;
+  }
+  uint32_t Count() const { return FCount; }
+  int32_t Start(uint32_t Run) const { return FColumns[2 * Run]; }
+  int32_t End(uint32_t Run) const { return FColumns[2 * Run + 1] - 1; }
+  // The runs of this row that touch a run from Left to Right of the row below, diagonally
+  // included (those reaching column Left - 1 .. Right + 1): runs First .. Last - 1. Run k's
+  // edges are edges 2k and 2k + 1, so the runs that end before Left - 1 are half the edges left
+  // of Left, rounded down, and the runs that begin by Right + 1 half the edges left of
+  // Right + 2, rounded up.
+  std::pair<uint32_t, uint32_t> Touching(int32_t Left, int32_t Right) const {
+    return {EdgesBefore(static_cast<uint32_t>(Left)) / 2,
+            (EdgesBefore(static_cast<uint32_t>(Right) + 2) + 1) / 2};
+  }
+
+ private:
+  uint32_t EdgesBefore(uint32_t Column) const {
+    const uint64_t Below = (uint64_t{1} << (Column % 64)) - 1;
+    return FBefore[Column / 64] + static_cast<uint32_t>(std::popcount(FEdges[Column / 64] & Below));
+  }
+  std::vector<uint64_t> FEdges;
+  std::vector<uint32_t> FBefore;
+  std::vector<int32_t> FColumns;
+  uint32_t FCount = 0;
 };
 
-// The edges of a row's runs of ink, from its bits (the bits past the width clear): the column
-// where each run begins and the column after its end, in turn. A bit differs from the one
-// before it exactly at an edge, so each word's edges are one exclusive or, read by bit scans;
-// a word without edges costs one test. Out needs room for one edge a column and four more.
-size_t RowEdges(const uint64_t* Bits, size_t Words, int32_t* Out) {
-  size_t Count = 0;
-  uint64_t Carry = 0;  // the last bit of the word before
-  for (size_t w = 0; w < Words; ++w) {
-    const uint64_t Word = Bits[w];
-    uint64_t Edges = Word ^ ((Word << 1) | Carry);
-    Carry = Word >> 63;
-    const auto Base = static_cast<int32_t>(w * 64);
-    for (; Edges != 0; Edges &= Edges - 1) Out[Count++] = Base + std::countr_zero(Edges);
-  }
-  if (Carry != 0) Out[Count++] = static_cast<int32_t>(Words * 64);
-  return Count;
-}
-
-}  // namespace
-
-// Each row is read as bits (RowBits.h) and its runs found from them by bit scans. A row equal to
-// the one above it has the same runs, each touching only its own twin above, so such rows are
-// counted and added to their sets at once.
-std::vector<TPiece> FindPieces(const TRasterView& Raster) {
+// Each row is read as bits (RowBits.h) and its runs found from them by bit scans; the runs above
+// that touch a run are counted out of the edges above, with no search. A row equal to the one
+// above it has the same runs, each touching only its own twin above, so such rows are counted
+// and added to their sets at once. Inlined into a plain and a bit-instruction build below.
+[[gnu::always_inline]] inline std::vector<TPiece> Pieces(const TRasterView& Raster, bool Avx2) {
   const int32_t W = Raster.Width;
   const int32_t H = Raster.Height;
   if (W <= 0 || H <= 0) return {};
@@ -120,20 +145,16 @@ std::vector<TPiece> FindPieces(const TRasterView& Raster) {
   const size_t RunRoom = static_cast<size_t>(W) / 2 + 1;
   TPieceSets Sets(std::min(RunRoom * static_cast<size_t>(H),
                            static_cast<size_t>(W) * static_cast<size_t>(H) / 64 + 64));
-  const TRowBits Rows(Raster);
+  const TRowBits Rows(Raster, Avx2);
   const size_t Words = Rows.Words();
   std::vector<uint64_t> Bits(Words), Before(Words);
-  // The runs of the row above and of this row, each list closed by one that touches nothing.
-  constexpr TRun kClosing{INT32_MAX, INT32_MAX, 0};
-  std::vector<TRun> Above(RunRoom + 1, kClosing), Here(RunRoom + 1, kClosing);
-  std::vector<int32_t> Edges(static_cast<size_t>(W) + 4);
-  size_t AboveCount = 0;
+  TRowRuns Above(Words, W), Here(Words, W);
+  std::vector<uint32_t> AboveSets(RunRoom), HereSets(RunRoom);  // each run's set
   int32_t Repeats = 0;  // rows just passed that equal the row of the runs above
   auto AddRepeats = [&](int32_t Bottom) {
-    for (size_t k = 0; k < AboveCount; ++k) {
-      TRun& Run = Above[k];
-      Run.Set = Sets.Find(Run.Set);
-      Sets.Repeat(Run.Set, Run.Start, Run.End, Repeats, Bottom);
+    for (uint32_t k = 0; k < Above.Count(); ++k) {
+      AboveSets[k] = Sets.Find(AboveSets[k]);
+      Sets.Repeat(AboveSets[k], Above.Start(k), Above.End(k), Repeats, Bottom);
     }
     Repeats = 0;
   };
@@ -144,31 +165,45 @@ std::vector<TPiece> FindPieces(const TRasterView& Raster) {
       continue;
     }
     if (Repeats > 0) AddRepeats(y - 1);
-    const size_t EdgeCount = RowEdges(Bits.data(), Words, Edges.data());
-    size_t First = 0;  // the first run above that can still touch a run of this row
-    for (size_t e = 0; e < EdgeCount; e += 2) {
-      const int32_t x = Edges[e];
-      const int32_t End = Edges[e + 1] - 1;
-      // A run above touches this one, diagonally included, when it reaches x - 1 .. End + 1.
-      while (Above[First].End < x - 1) ++First;
+    Here.Read(Bits.data(), Words);
+    for (uint32_t r = 0; r < Here.Count(); ++r) {
+      const int32_t x = Here.Start(r);
+      const int32_t End = Here.End(r);
+      const auto [First, Last] = Above.Touching(x, End);
       uint32_t Set;
-      size_t k = First;
-      if (Above[k].Start <= End + 1) {
-        Set = Sets.Find(Above[k].Set);
-        for (++k; Above[k].Start <= End + 1; ++k) Set = Sets.Union(Set, Above[k].Set);
+      if (First < Last) {
+        Set = Sets.Find(AboveSets[First]);
+        for (uint32_t k = First + 1; k < Last; ++k) Set = Sets.Union(Set, AboveSets[k]);
         Sets.Extend(Set, x, End, y);
       } else {
         Set = Sets.Add(x, End, y);
       }
-      Here[e / 2] = {x, End, Set};
+      HereSets[r] = Set;
     }
-    AboveCount = EdgeCount / 2;
-    Here[AboveCount] = kClosing;
     std::swap(Above, Here);
+    std::swap(AboveSets, HereSets);
     std::swap(Bits, Before);
   }
   if (Repeats > 0) AddRepeats(H - 1);
   return std::move(Sets).Roots();
+}
+
+#ifdef __x86_64__
+// The same with the processor's bit counts and scans, which the plain x86-64 build lacks.
+__attribute__((target("popcnt,bmi"))) std::vector<TPiece> PiecesWithBitInstructions(
+    const TRasterView& Raster, bool Avx2) {
+  return Pieces(Raster, Avx2);
+}
+#endif
+
+}  // namespace
+
+std::vector<TPiece> FindPieces(const TRasterView& Raster, bool Avx2) {
+#ifdef __x86_64__
+  static const bool Has = __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi");
+  if (Avx2 && Has) return PiecesWithBitInstructions(Raster, true);
+#endif
+  return Pieces(Raster, Avx2);
 }
 
 namespace {

@@ -37,6 +37,7 @@
 
 #include "Area.h"
 #include "Generate.h"
+#include "RowBits.h"
 
 struct TPiece {
   TRect Box;          // inclusive bounding rectangle
@@ -45,8 +46,9 @@ struct TPiece {
 };
 
 // Every piece of Raster, in order of its first pixel in reading order. One pass over the rows as
-// runs of ink, joined by a union-find over the runs; nothing is kept per pixel.
-std::vector<TPiece> FindPieces(const TRasterView& Raster);
+// runs of ink, joined by a union-find over the runs; nothing is kept per pixel. Avx2: whether
+// the processor's AVX2-era instructions may be used where it has them; the tests try both ways.
+std::vector<TPiece> FindPieces(const TRasterView& Raster, bool Avx2 = TRowBits::CpuHasAvx2());
 
 struct TGlyph {
   TRect Box;  // the bounding rectangle of its pieces

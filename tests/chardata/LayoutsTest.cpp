@@ -148,16 +148,19 @@ TEST(RowBits, AreTheInkOfThePlainRuleInEveryLayout) {
   }
 }
 
-// The pieces of random pictures in every layout are the flood fill's, in the same order.
+// The pieces of random pictures in every layout are the flood fill's, in the same order, with
+// the processor's AVX2-era instructions and without.
 TEST(FindingGlyphs, PiecesAgreeWithAFloodFillInEveryLayout) {
   std::mt19937 Random(20261230);
   for (const TPixelFormat Layout : kLayouts) {
     for (int Round = 0; Round < 600; ++Round) {
       const TRandomPicture Picture(Layout, Random);
       const TRasterView View = Picture.View();
-      ASSERT_EQ(FindPieces(View), FloodFillPieces(View))
-          << "layout " << static_cast<int>(Layout) << ", round " << Round << ", " << View.Width
-          << " x " << View.Height;
+      const std::vector<TPiece> Expected = FloodFillPieces(View);
+      for (const bool Avx2 : {false, true})
+        ASSERT_EQ(FindPieces(View, Avx2), Expected)
+            << "layout " << static_cast<int>(Layout) << ", round " << Round << ", "
+            << View.Width << " x " << View.Height << (Avx2 ? ", AVX2" : "");
     }
   }
 }

@@ -15,7 +15,7 @@ namespace {
 
 // The benchmark's rendered pages, antialiased, monochrome and with salt-and-pepper noise, in
 // the three layouts the decoders give: the glyph finder finds the flood fill's pieces, in the
-// same order.
+// same order, with the processor's AVX2-era instructions and without.
 TEST(RenderedPages, PiecesAgreeWithAFloodFillInEveryLayout) {
   const QImage Text = TextPage(true);
   const struct {
@@ -30,9 +30,10 @@ TEST(RenderedPages, PiecesAgreeWithAFloodFillInEveryLayout) {
     for (const QImage& Raster : {Page, AsGreyIndexed8(Page), AsMono(Page)}) {
       SCOPED_TRACE(::testing::Message() << Name << ", format " << Raster.format());
       const TRasterView View = RasterView(Raster);
-      const std::vector<TPiece> Pieces = FindPieces(View);
-      EXPECT_GT(Pieces.size(), 4000u);
-      EXPECT_EQ(Pieces, FloodFillPieces(View));
+      const std::vector<TPiece> Expected = FloodFillPieces(View);
+      EXPECT_GT(Expected.size(), 4000u);
+      EXPECT_EQ(FindPieces(View, false), Expected);
+      EXPECT_EQ(FindPieces(View, true), Expected);
     }
   }
 }
