@@ -1,6 +1,7 @@
 #include "Glyphs.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <climits>
 #include <limits>
@@ -9,6 +10,10 @@
 
 #include "Raster.h"
 #include "RowBits.h"
+
+#ifdef __x86_64__
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -81,36 +86,92 @@ class TPieceSets {
   std::vector<TPiece> FPieces;
 };
 
+// The columns of the edges in Edges[0 .. Words - 1], word by word; Before[w] gets the count of
+// edges before word w.
+uint32_t EdgeColumns(const uint64_t* Edges, size_t Words, uint32_t* Before, int32_t* Out) {
+  uint32_t Count = 0;
+  for (size_t w = 0; w < Words; ++w) {
+    Before[w] = Count;
+    const auto Base = static_cast<int32_t>(w * 64);
+    for (uint64_t E = Edges[w]; E != 0; E &= E - 1) Out[Count++] = Base + std::countr_zero(E);
+  }
+  return Count;
+}
+
+#ifdef __x86_64__
+// Byte value -> the positions of its set bits, one byte each, lowest first.
+constexpr std::array<uint64_t, 256> kBitPositions = [] {
+  std::array<uint64_t, 256> Table{};
+  for (unsigned Byte = 0; Byte < 256; ++Byte)
+    for (unsigned Bit = 0, k = 0; Bit < 8; ++Bit)
+      if ((Byte >> Bit) & 1) Table[Byte] |= uint64_t{Bit} << (8 * k++);
+  return Table;
+}();
+
+// The same eight bits at a time: each byte's positions come from the table, widened and stored
+// eight at once, and Out moves on by the byte's bit count, so no branch depends on how many
+// edges a word holds (the scan loop above mispredicts about once a word on text). Out needs
+// room for seven columns past the last edge.
+__attribute__((target("avx2,popcnt,bmi"))) uint32_t EdgeColumnsAvx2(const uint64_t* Edges,
+                                                                    size_t Words, uint32_t* Before,
+                                                                    int32_t* Out) {
+  uint32_t Count = 0;
+  for (size_t w = 0; w < Words; ++w) {
+    Before[w] = Count;
+    uint64_t E = Edges[w];
+    if (E == 0) continue;
+    __m256i Base = _mm256_set1_epi32(static_cast<int32_t>(w * 64));
+    for (int Byte = 0; Byte < 8; ++Byte, E >>= 8) {
+      const auto* Packed = reinterpret_cast<const __m128i*>(&kBitPositions[E & 0xFF]);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + Count),
+                          _mm256_add_epi32(_mm256_cvtepu8_epi32(_mm_loadl_epi64(Packed)), Base));
+      Count += static_cast<uint32_t>(std::popcount(E & 0xFF));
+      Base = _mm256_add_epi32(Base, _mm256_set1_epi32(8));
+    }
+  }
+  return Count;
+}
+#endif
+
 // The runs of one row of ink from its bits (the bits past the width clear), as their edges: the
 // column where each run begins and the column after its end, in turn, so that run k lies from
 // Columns[2k] to Columns[2k + 1] - 1. A bit differs from the one before it exactly at an edge,
-// so each word's edges are one exclusive or, read by bit scans. The edge words are kept with
-// the count of edges before each, so that the row below can count edges left of any column.
+// so each word's edges are one exclusive or, whose columns are read out by bit scans or a
+// table. The edge words are kept with the count of edges before each, so that the row below can
+// count edges left of any column.
 class TRowRuns {
  public:
   TRowRuns(size_t Words, int32_t Width)
-      : FEdges(Words + 1), FBefore(Words + 1), FColumns(static_cast<size_t>(Width) + 4) {}
+      : FEdges(Words + 1), FBefore(Words + 1), FColumns(static_cast<size_t>(Width) + 12) {}
 
-  void Read(const uint64_t* Bits, size_t Words) {
-    uint32_t Count = 0;
+  // Avx2: whether the edges may be read with AVX2 and the bit instructions.
+  void Read(const uint64_t* Bits, size_t Words, bool Avx2) {
     uint64_t Carry = 0;  // the last bit of the word before
     for (size_t w = 0; w < Words; ++w) {
-      const uint64_t Word = Bits[w];
-      uint64_t Edges = Word ^ ((Word << 1) | Carry);
-      Carry = Word >> 63;
-      FEdges[w] = Edges;
-      FBefore[w] = Count;
-      const auto Base = static_cast<int32_t>(w * 64);
-      for (; Edges != 0; Edges &= Edges - 1) FColumns[Count++] = Base + std::countr_zero(Edges);
+      FEdges[w] = Bits[w] ^ ((Bits[w] << 1) | Carry);
+      Carry = Bits[w] >> 63;
     }
     FEdges[Words] = Carry;  // a run that reaches the last bit of the last word ends after it
+#ifdef __x86_64__
+    uint32_t Count = (Avx2 ? EdgeColumnsAvx2 : EdgeColumns)(FEdges.data(), Words, FBefore.data(),
+                                                            FColumns.data());
+#else
+    uint32_t Count = EdgeColumns(FEdges.data(), Words, FBefore.data(), FColumns.data());
+#endif
     FBefore[Words] = Count;
     if (Carry != 0) FColumns[Count++] = static_cast<int32_t>(Words * 64);
     FCount = Count / 2;
   }
-  uint32_t Count() const { return FCount; }
-  int32_t Start(uint32_t Run) const { return FColumns[2 * Run]; }
-  int32_t End(uint32_t Run) const { return FColumns[2 * Run + 1] - 1; }
+  // The row's runs, and the first and last column of one of them.
+  uint32_t Count() const {
+    return FCount;
+  }
+  int32_t Start(uint32_t Run) const {
+    return FColumns[2 * Run];
+  }
+  int32_t End(uint32_t Run) const {
+    return FColumns[2 * Run + 1] - 1;
+  }
   // The runs of this row that touch a run from Left to Right of the row below, diagonally
   // included (those reaching column Left - 1 .. Right + 1): runs First .. Last - 1. Run k's
   // edges are edges 2k and 2k + 1, so the runs that end before Left - 1 are half the edges left
@@ -135,7 +196,8 @@ class TRowRuns {
 // Each row is read as bits (RowBits.h) and its runs found from them by bit scans; the runs above
 // that touch a run are counted out of the edges above, with no search. A row equal to the one
 // above it has the same runs, each touching only its own twin above, so such rows are counted
-// and added to their sets at once. Inlined into a plain and a bit-instruction build below.
+// and added to their sets at once. Inlined into a plain build and an AVX2 one below; Avx2 only
+// where the processor has AVX2 and the bit instructions.
 [[gnu::always_inline]] inline std::vector<TPiece> Pieces(const TRasterView& Raster, bool Avx2) {
   const int32_t W = Raster.Width;
   const int32_t H = Raster.Height;
@@ -165,7 +227,7 @@ class TRowRuns {
       continue;
     }
     if (Repeats > 0) AddRepeats(y - 1);
-    Here.Read(Bits.data(), Words);
+    Here.Read(Bits.data(), Words, Avx2);
     for (uint32_t r = 0; r < Here.Count(); ++r) {
       const int32_t x = Here.Start(r);
       const int32_t End = Here.End(r);
@@ -189,10 +251,11 @@ class TRowRuns {
 }
 
 #ifdef __x86_64__
-// The same with the processor's bit counts and scans, which the plain x86-64 build lacks.
-__attribute__((target("popcnt,bmi"))) std::vector<TPiece> PiecesWithBitInstructions(
-    const TRasterView& Raster, bool Avx2) {
-  return Pieces(Raster, Avx2);
+// The same with AVX2 and the processor's bit counts and scans, which the plain x86-64 build
+// lacks.
+__attribute__((target("avx2,popcnt,bmi"))) std::vector<TPiece> PiecesAvx2(
+    const TRasterView& Raster) {
+  return Pieces(Raster, true);
 }
 #endif
 
@@ -200,10 +263,11 @@ __attribute__((target("popcnt,bmi"))) std::vector<TPiece> PiecesWithBitInstructi
 
 std::vector<TPiece> FindPieces(const TRasterView& Raster, bool Avx2) {
 #ifdef __x86_64__
-  static const bool Has = __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi");
-  if (Avx2 && Has) return PiecesWithBitInstructions(Raster, true);
+  static const bool Has =
+      TRowBits::CpuHasAvx2() && __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi");
+  if (Avx2 && Has) return PiecesAvx2(Raster);
 #endif
-  return Pieces(Raster, Avx2);
+  return Pieces(Raster, false);
 }
 
 namespace {
