@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <climits>
 #include <limits>
 #include <map>
 #include <unordered_map>
@@ -141,6 +140,7 @@ __attribute__((target("avx2,popcnt,bmi"))) uint32_t EdgeColumnsAvx2(const uint64
 // count edges left of any column.
 class TRowRuns {
  public:
+  // Room for an edge in every column and the one after the last, and the AVX2 reader's spare.
   TRowRuns(size_t Words, int32_t Width)
       : FEdges(Words + 1), FBefore(Words + 1), FColumns(static_cast<size_t>(Width) + 12) {}
 
