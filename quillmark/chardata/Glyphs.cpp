@@ -196,8 +196,8 @@ class TRowRuns {
 // Each row is read as bits (RowBits.h) and its runs found from them by bit scans; the runs above
 // that touch a run are counted out of the edges above, with no search. A row equal to the one
 // above it has the same runs, each touching only its own twin above, so such rows are counted
-// and added to their sets at once. Inlined into a plain build and an AVX2 one below; Avx2 only
-// where the processor has AVX2 and the bit instructions.
+// and added to their sets at once. Inlined into the builds below for each kind of processor;
+// Avx2 only where the processor has AVX2 and the bit instructions.
 [[gnu::always_inline]] inline std::vector<TPiece> Pieces(const TRasterView& Raster, bool Avx2) {
   const int32_t W = Raster.Width;
   const int32_t H = Raster.Height;
@@ -251,8 +251,11 @@ class TRowRuns {
 }
 
 #ifdef __x86_64__
-// The same with AVX2 and the processor's bit counts and scans, which the plain x86-64 build
-// lacks.
+// The same with the processor's bit counts, which the plain x86-64 build lacks (without them a
+// count is a dozen instructions, and text takes half as long again), and with AVX2 as well.
+__attribute__((target("popcnt"))) std::vector<TPiece> PiecesPopcnt(const TRasterView& Raster) {
+  return Pieces(Raster, false);
+}
 __attribute__((target("avx2,popcnt,bmi"))) std::vector<TPiece> PiecesAvx2(
     const TRasterView& Raster) {
   return Pieces(Raster, true);
@@ -263,9 +266,10 @@ __attribute__((target("avx2,popcnt,bmi"))) std::vector<TPiece> PiecesAvx2(
 
 std::vector<TPiece> FindPieces(const TRasterView& Raster, bool Avx2) {
 #ifdef __x86_64__
-  static const bool Has =
-      TRowBits::CpuHasAvx2() && __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi");
-  if (Avx2 && Has) return PiecesAvx2(Raster);
+  static const bool HasPopcnt = __builtin_cpu_supports("popcnt");
+  static const bool HasAvx2 = HasPopcnt && TRowBits::CpuHasAvx2() && __builtin_cpu_supports("bmi");
+  if (Avx2 && HasAvx2) return PiecesAvx2(Raster);
+  if (HasPopcnt) return PiecesPopcnt(Raster);
 #endif
   return Pieces(Raster, false);
 }
