@@ -71,22 +71,36 @@ QString FolderError(const QString& Option, const QString& Folder) {
   return {};
 }
 
+// Every "Name VALUE" and "Name=VALUE" of Arguments taken out: the values in the order given
+// and the other arguments; Missing when the last argument is Name without its value.
+struct TTakenOption {
+  QStringList Values;
+  QStringList Rest;
+  bool Missing = false;
+};
+
+TTakenOption TakeOption(const QStringList& Arguments, const QString& Name) {
+  TTakenOption Taken;
+  for (qsizetype i = 0; i < Arguments.size(); ++i) {
+    const std::optional<QString> Value = OptionValue(Arguments, i, Name, Taken.Missing);
+    if (!Value)
+      Taken.Rest << Arguments[i];
+    else if (!Taken.Missing)
+      Taken.Values << *Value;
+  }
+  return Taken;
+}
+
 // The arguments with "Option DIR" or "Option=DIR" taken out; see TakeDataDirOption.
 TDataDirOption TakeFolderOption(const QStringList& Arguments, const QString& kOption) {
   TDataDirOption Option;
-  for (qsizetype i = 0; i < Arguments.size(); ++i) {
-    bool Missing = false;
-    const std::optional<QString> Value = OptionValue(Arguments, i, kOption, Missing);
-    if (!Value) {
-      Option.Rest << Arguments[i];
-      continue;
-    }
-    if (Missing) {
-      Option.Error = kOption + QStringLiteral(" needs a folder");
-      return Option;
-    }
-    Option.DataDir = *Value;
+  const TTakenOption Taken = TakeOption(Arguments, kOption);
+  Option.Rest = Taken.Rest;
+  if (Taken.Missing) {
+    Option.Error = kOption + QStringLiteral(" needs a folder");
+    return Option;
   }
+  if (!Taken.Values.isEmpty()) Option.DataDir = Taken.Values.last();
   if (Option.DataDir) {
     if (Option.DataDir->isEmpty())
       Option.Error = kOption + QStringLiteral(" needs a folder");
@@ -109,28 +123,23 @@ TDataDirOption TakeLabelsDirOption(const QStringList& Arguments) {
 TInkOption TakeInkOption(const QStringList& Arguments) {
   static const QString kOption = QStringLiteral("--ink");
   TInkOption Option;
-  for (qsizetype i = 0; i < Arguments.size(); ++i) {
-    bool Missing = false;
-    const std::optional<QString> Value = OptionValue(Arguments, i, kOption, Missing);
-    if (!Value) {
-      Option.Rest << Arguments[i];
-      continue;
-    }
-    if (Missing) {
-      Option.Error = QStringLiteral("--ink needs a rule: not-white, darker:N or auto");
-      return Option;
-    }
-    const std::optional<TInkRule> Rule = ParseInkRule(Value->toStdString());
+  const TTakenOption Taken = TakeOption(Arguments, kOption);
+  Option.Rest = Taken.Rest;
+  // A value can be missing only after the last one, so the rules given are checked first.
+  for (const QString& Value : Taken.Values) {
+    const std::optional<TInkRule> Rule = ParseInkRule(Value.toStdString());
     if (!Rule) {
       Option.Error = QStringLiteral(
                          "--ink: \"%1\" is no rule; use not-white, darker:N (N from 0 to %2) "
                          "or auto")
-                         .arg(*Value)
+                         .arg(Value)
                          .arg(kMaxDarkerThan);
       return Option;
     }
     Option.Rule = *Rule;
   }
+  if (Taken.Missing)
+    Option.Error = QStringLiteral("--ink needs a rule: not-white, darker:N or auto");
   return Option;
 }
 
